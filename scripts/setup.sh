@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the tests and the benchmarks need.
+# One list for the README's commands and for CI; idempotent (apt-get skips what is there).
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain and test frameworks
+  build-essential cmake pkg-config ninja-build
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # screen saver
+  libfltk1.3-dev fonts-liberation fonts-dejavu-core fontconfig
+  # command-line host
+  libcli11-dev nlohmann-json3-dev libfmt-dev
+  # test oracles, peers and tools (never linked into a shipped library)
+  libswe-dev swe-basic-data python3-dbf libshp-dev
+  xvfb xdotool imagemagick x11-utils libxml2-utils
+  clang libclang-rt-14-dev binutils
+  # Windows build, tested under Wine
+  g++-mingw-w64-x86-64 wine64
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
