@@ -54,8 +54,12 @@ int16_t circgreater(double a, double b) {
   return std::fabs(a - b) < 180.0 ? (a > b) : (a <= b);
 }
 
-// Two decimals, halves away from zero (of the binary value).
-double round2(double x) { return INT(x * 100.0 + SGN(x) * 0.5) / 100.0; }
+// Two decimals, halves away from zero of the binary value: the product is kept in extended
+// precision, so a value stored just below a half hundredth (2.345) rounds down.
+double round2(double x) {
+  const long double scaled = static_cast<long double>(x) * 100.0L + SGN(x) * 0.5L;
+  return static_cast<double>(std::trunc(scaled)) / 100.0;
+}
 
 double INT(double x) {
   double whole;
