@@ -56,13 +56,17 @@ bool KeyValue(std::string_view line, std::string_view* key, std::string_view* va
   return true;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
+// The file's lines without their ends; *crlf tells whether the first line ended in CR LF.
+std::vector<std::string> ReadLines(const std::string& path, bool* crlf = nullptr) {
   std::vector<std::string> lines;
+  if (crlf != nullptr) *crlf = false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return lines;
   std::string line;
   while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool cr = !line.empty() && line.back() == '\r';
+    if (cr) line.pop_back();
+    if (crlf != nullptr && lines.empty()) *crlf = cr;
     lines.push_back(line);
   }
   return lines;
@@ -157,7 +161,8 @@ int GetProfileString(const char* section, const char* key, const char* def, char
 bool WriteProfileString(const char* section, const char* key, const char* value) {
   if (section == nullptr) return false;
   const std::string path = ProfilePath();
-  std::vector<std::string> lines = ReadLines(path);
+  bool crlf = false;
+  std::vector<std::string> lines = ReadLines(path, &crlf);
   std::vector<std::string> out;
   out.reserve(lines.size() + 2);
 
@@ -204,7 +209,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value)
   }
 
   std::string content;
-  for (const std::string& line : out) content += line + "\n";
+  for (const std::string& line : out) content += line + (crlf ? "\r\n" : "\n");
   return ReplaceFile(path, content);
 }
 
