@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # screen saver
   libfltk1.3-dev fonts-liberation fonts-dejavu-core fontconfig
+  libfreetype-dev libfontconfig-dev libxrandr-dev
   # command-line host
   libcli11-dev nlohmann-json3-dev libfmt-dev
   # test oracles, peers and tools (never linked into a shipped library)
