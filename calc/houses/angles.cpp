@@ -1,0 +1,88 @@
+// The frame of a chart: Julian centuries, mean obliquity, mean lunar node, sidereal offset,
+// local sidereal time (ramc) and the four angles (ascendant, midheaven, vertex, east point).
+// Each step stores its result, then yields once to the calling program.
+#include <cmath>
+
+#include "house_math.h"
+#include "orbexa.h"
+
+using orbexa::houses::kPi;
+using orbexa::houses::kZeroSubstitute;
+using orbexa::houses::quotient_direction;
+
+Angles::Angles(RADIX* radix_record, DEFAULTS* settings) : radix(radix_record), defaults(settings) {}
+
+Angles::~Angles() {}
+
+// T from the day number; the obliquity linear in T; the mean node from arc-seconds; the sidereal
+// offset (minus the ayanamsa, referred to the true equinox of date) when the settings ask for
+// the sidereal zodiac; the right ascension of the midheaven from the Greenwich sidereal time in
+// hours, T taken at the chart's instant (so 2400.0513 T already carries the sidereal excess of
+// the time of day), minus the west-positive longitude.
+void Angles::ramc() {
+  RADIX* r = radix;
+  const double t = r->jd / 36525.0;
+  r->tcent = t;
+  r->obliq = torad(23.45229444 - 0.0130125 * t);
+  node = modcircle((933060.0 - 6962911.0 * t + 7.5 * (t * t)) / 3600.0);
+  if (defaults->sidereal != 0) {
+    const double twice_sun = (259205536.0 * t + 2013816.0) / 3600.0;
+    const double s = 17.23 * std::sin(torad(node)) + 1.27 * std::sin(torad(twice_sun)) -
+                     (1.11 * t + 5025.64) * t;
+    r->sid_offset = (s - 84038.27) / 3600.0;
+  } else {
+    r->sid_offset = 0.0;
+  }
+  r->ramc = torad(modcircle((6.6460656 + 2400.0513 * t + 0.00002581 * (t * t) + r->ut) * 15.0 -
+                            r->geolon));
+  MsgLoop();
+}
+
+void Angles::ascendant() {
+  RADIX* r = radix;
+  const double ramc = r->ramc, obliq = r->obliq;
+  const double y = std::cos(ramc);
+  const double x = -std::sin(ramc) * std::cos(obliq) - std::tan(r->geolat) * std::sin(obliq);
+  r->asc = modcircle(todeg(quotient_direction(y, x, y)) + r->sid_offset);
+  MsgLoop();
+}
+
+// The second correction looks at sin ramc: tan ramc has the sign of the quadrant pair, not of
+// the half of the circle.
+void Angles::midheaven() {
+  RADIX* r = radix;
+  const double ramc = r->ramc;
+  r->mc = modcircle(todeg(quotient_direction(std::tan(ramc), std::cos(r->obliq), std::sin(ramc))) +
+                    r->sid_offset);
+  MsgLoop();
+}
+
+// The ascendant of the opposite meridian for the co-latitude. At latitude exactly 0 a
+// ten-millionth of a degree stands in, so that tan 0 is never divided by.
+void Angles::vertex() {
+  RADIX* r = radix;
+  const double opposite = r->ramc + kPi, obliq = r->obliq;
+  const double lat = r->geolat == 0.0 ? kZeroSubstitute : r->geolat;
+  const double y = std::cos(opposite);
+  const double x = -std::sin(opposite) * std::cos(obliq) - std::sin(obliq) / std::tan(lat);
+  r->vertex = modcircle(todeg(quotient_direction(y, x, y)) + r->sid_offset);
+  MsgLoop();
+}
+
+// The ascendant for latitude 0 (equatorial ascendant).
+void Angles::eastpoint() {
+  RADIX* r = radix;
+  const double ramc = r->ramc;
+  const double y = std::cos(ramc);
+  const double x = -std::sin(ramc) * std::cos(r->obliq);
+  r->eastpoint = modcircle(todeg(quotient_direction(y, x, y)) + r->sid_offset);
+  MsgLoop();
+}
+
+void Angles::angles() {
+  ramc();
+  ascendant();
+  midheaven();
+  vertex();
+  eastpoint();
+}

@@ -1,0 +1,208 @@
+// The house cusps of a chart in nine systems, from the angles already in the record (ramc,
+// obliquity, sidereal offset, ascendant, midheaven) and the latitude.
+//
+// The systems whose opposite cusps are the exact reflections of each other through the centre
+// (Meridian, Regiomontanus, Morinus, Koch, Campanus) compute cusps 1 to 6 and set 7 to 12 half a
+// turn on; evaluating the second half separately differs only in the last bits. Where Placidus or
+// Koch is undefined (beyond the polar circles for part of the day) the chart falls back to
+// Porphyry, so a chart record never receives NaN cusps.
+#include <cmath>
+
+#include "house_math.h"
+#include "orbexa.h"
+
+namespace {
+
+using namespace orbexa::houses;
+
+// What every system reads of the record, with the trigonometry that several share.
+struct Chart {
+  double ramc, obliq, lat, sid, asc, mc;
+  double sin_obliq, cos_obliq, tan_lat;
+};
+
+using Cusps = double[14];
+
+// H_k = 30 k + 60 degrees in radians (90, 120, ... 420 degrees for k = 1 .. 12).
+double hour_angle(int k) { return torad(30.0 * k + 60.0); }
+
+double to_cusp(const Chart& c, double direction) {
+  return modcircle(todeg(direction) + c.sid);
+}
+
+void opposite_half(Cusps cusp) {
+  for (int k = 1; k <= 6; ++k) cusp[k + 6] = modcircle(cusp[k] + 180.0);
+}
+
+// Equal steps of right ascension from the midheaven, projected along hour circles.
+void meridian(const Chart& c, Cusps cusp) {
+  for (int k = 1; k <= 6; ++k) {
+    const double h = c.ramc + hour_angle(k);
+    cusp[k] = to_cusp(c, pair_direction(std::sin(h), std::cos(h) * c.cos_obliq));
+  }
+  opposite_half(cusp);
+}
+
+// Equal steps on the equator, position circles with poles tan p = sin H tan phi.
+void regiomontanus(const Chart& c, Cusps cusp) {
+  for (int k = 1; k <= 6; ++k) {
+    const double hk = hour_angle(k);
+    const double h = c.ramc + hk;
+    const double x = std::cos(h) * c.cos_obliq - std::sin(hk) * c.tan_lat * c.sin_obliq;
+    cusp[k] = to_cusp(c, pair_direction(std::sin(h), x));
+  }
+  opposite_half(cusp);
+}
+
+// Each quadrant between the angles in three equal arcs of longitude; the angles already carry
+// the sidereal offset.
+void porphyry(const Chart& c, Cusps cusp) {
+  const double asc = c.asc, mc = c.mc;
+  double q = asc - mc;
+  if (q < 0.0) q += 360.0;
+  q /= 3.0;
+  cusp[1] = asc;
+  cusp[5] = modcircle(mc + 180.0 + q);
+  cusp[6] = modcircle(mc + 180.0 + 2.0 * q);
+  q = modcircle(mc + 180.0) - asc;
+  if (q < 0.0) q += 360.0;
+  q /= 3.0;
+  for (int j = 1; j <= 3; ++j) cusp[j + 1] = modcircle(asc + j * q);
+  for (int j = 1; j <= 6; ++j) cusp[j + 6] = modcircle(cusp[j] + 180.0);
+}
+
+void equal(const Chart& c, Cusps cusp) {
+  const double b = modcircle(c.asc - 30.0);
+  for (int k = 1; k <= 12; ++k) cusp[k] = modcircle(30.0 * k + b);
+}
+
+// Equal steps of right ascension projected onto the ecliptic along circles through its poles.
+void morinus(const Chart& c, Cusps cusp) {
+  for (int k = 1; k <= 6; ++k) {
+    const double h = c.ramc + hour_angle(k);
+    cusp[k] = to_cusp(c, pair_direction(std::sin(h) * c.cos_obliq, std::cos(h)));
+  }
+  opposite_half(cusp);
+}
+
+// Trisection of the time the midheaven's degree takes to rise; false where the ascensional
+// difference is undefined.
+bool koch(const Chart& c, Cusps cusp) {
+  const double n = std::asin(std::sin(c.ramc) * c.tan_lat * std::tan(c.obliq));
+  if (std::isnan(n)) return false;
+  const double ramc_deg = todeg(c.ramc), n_deg = todeg(n);
+  // tan phi * s * sin e with s = +-1 is exactly s * (tan phi * sin e).
+  const double lat_term = c.tan_lat * c.sin_obliq;
+  for (int k = 1; k <= 6; ++k) {
+    const double h = modcircle(30.0 * k + 60.0);
+    double s, share;
+    if (h >= 180.0) {
+      s = -1.0;
+      share = h / 90.0 - 3.0;
+    } else {
+      s = 1.0;
+      share = h / 90.0 - 1.0;
+    }
+    const double theta = torad(modcircle(ramc_deg + h + n_deg * share));
+    const double x = std::cos(theta) * c.cos_obliq - s * lat_term;
+    cusp[k] = to_cusp(c, pair_direction(std::sin(theta), x));
+  }
+  opposite_half(cusp);
+  return true;
+}
+
+// Poles tan p = tan(phi) / 3 and 2 tan(phi) / 3 for the intermediate cusps, 30-degree steps of
+// oblique ascension from the midheaven.
+void topocentric(const Chart& c, Cusps cusp) {
+  cusp[4] = modcircle2(torad(c.mc + 180.0 - c.sid));  // radians until the end
+  const double t = std::tan(c.lat);
+  const double p1 = std::atan2(t, 3.0);
+  const double p2 = std::atan(t / 3.0 * 2.0);
+  const double step = torad(30.0);
+  double theta = modcircle2(step + c.ramc);
+  cusp[5] = modcircle2(pole_cusp(c.obliq, theta, p1) + kPi);
+  theta = modcircle2(step + theta);
+  cusp[6] = modcircle2(pole_cusp(c.obliq, theta, p2) + kPi);
+  theta = modcircle2(step + theta);
+  cusp[1] = pole_cusp(c.obliq, theta, c.lat);
+  theta = modcircle2(step + theta);
+  cusp[2] = pole_cusp(c.obliq, theta, p2);
+  theta = modcircle2(step + theta);
+  cusp[3] = pole_cusp(c.obliq, theta, p1);
+  for (int j = 1; j <= 6; ++j) {
+    cusp[j] = modcircle(todeg(cusp[j]) + c.sid);
+    cusp[j + 6] = modcircle(cusp[j] + 180.0);
+  }
+}
+
+// Equal steps on the prime vertical carried to the equator. The extra millionth of a degree
+// keeps the tangent finite at 90 and 270 degrees.
+void campanus(const Chart& c, Cusps cusp) {
+  const double cos_lat = std::cos(c.lat);
+  for (int k = 1; k <= 6; ++k) {
+    const double h = torad(30.0 * k + 60.000001);
+    double a = std::atan(std::tan(h) * cos_lat);
+    if (a < 0.0) a += kPi;
+    if (std::sin(h) < 0.0) a += kPi;
+    const double y = std::sin(c.ramc + a);
+    const double x = std::cos(c.ramc + a) * c.cos_obliq - std::sin(a) * c.tan_lat * c.sin_obliq;
+    cusp[k] = to_cusp(c, pair_direction(y, x));
+  }
+  opposite_half(cusp);
+}
+
+// Trisection of the semi-arcs by the fixed-count iteration; false where a semi-arc is undefined.
+bool placidus(const Chart& c, Cusps cusp) {
+  const SemiArcFrame frame = semi_arc_frame(c.ramc, c.obliq, c.lat);
+  cusp[4] = modcircle(c.mc + 180.0 - c.sid);
+  cusp[1] = modcircle(c.asc - c.sid);
+  double rho = c.ramc + torad(30.0);
+  cusp[5] = modcircle(semi_arc_cusp(frame, -1, &rho, 3.0) + 180.0);
+  rho = c.ramc + torad(60.0);
+  cusp[6] = modcircle(semi_arc_cusp(frame, -1, &rho, 1.5) + 180.0);
+  rho = c.ramc + torad(120.0);
+  cusp[2] = semi_arc_cusp(frame, 1, &rho, 1.5);
+  rho = c.ramc + torad(150.0);
+  cusp[3] = semi_arc_cusp(frame, 1, &rho, 3.0);
+  if (std::isnan(cusp[2]) || std::isnan(cusp[3]) || std::isnan(cusp[5]) || std::isnan(cusp[6]))
+    return false;
+  for (int k = 1; k <= 6; ++k) cusp[k] = modcircle(cusp[k] + c.sid);
+  opposite_half(cusp);
+  return true;
+}
+
+}  // namespace
+
+void Angles::houses() {
+  RADIX* r = radix;
+  Chart c;
+  c.ramc = r->ramc;
+  c.obliq = r->obliq;
+  c.lat = r->geolat;
+  c.sid = r->sid_offset;
+  c.asc = r->asc;
+  c.mc = r->mc;
+  c.sin_obliq = std::sin(c.obliq);
+  c.cos_obliq = std::cos(c.obliq);
+  c.tan_lat = std::tan(c.lat);
+
+  Cusps cusp = {};
+  switch (defaults->house_system) {
+    case 0: meridian(c, cusp); break;
+    case 1: regiomontanus(c, cusp); break;
+    case 2: porphyry(c, cusp); break;
+    case 3: equal(c, cusp); break;
+    case 4: morinus(c, cusp); break;
+    case 5:
+      if (!koch(c, cusp)) porphyry(c, cusp);
+      break;
+    case 6: topocentric(c, cusp); break;
+    case 7: campanus(c, cusp); break;
+    default:
+      if (!placidus(c, cusp)) porphyry(c, cusp);
+      break;
+  }
+  for (int k = 1; k <= 12; ++k) r->cusp[k] = cusp[k];
+  r->cusp[13] = cusp[1];
+  MsgLoop();
+}
