@@ -1,0 +1,85 @@
+// Internal parts of the ephemeris shared by its files and reached by its tests: the constants
+// of the planet theory and of the lunar theory, the mean orbital elements, the outer-planet
+// correction tables, the reduction both classes use, and the evaluation of the lunar series.
+// Not exported.
+#ifndef ORBEXA_EPHEMERIS_EPHEMERIS_INTERNAL_H
+#define ORBEXA_EPHEMERIS_EPHEMERIS_INTERNAL_H
+
+#include <cmath>
+#include <cstdint>
+
+namespace orbexa::ephemeris {
+
+// The planet theory works with pi to twelve digits, not full double precision; its last digits
+// depend on it.
+constexpr double kPi = 3.14159265359;
+constexpr double kTwoPi = 6.28318530718;
+// Gaussian gravitational constant, AU^1.5 per day.
+constexpr double kGauss = 0.01720209;
+// Below this distance of E from pi the true anomaly is taken as E itself (aphelion).
+constexpr double kAphelionGuard = 5e-9;
+// Radians per arcsecond, as both theories write it.
+constexpr double kArcsecond = 4.848136811e-06;
+
+// The lunar theory reduces with full-precision 2 pi and converts degrees with its own constant.
+constexpr double kMoonTwoPi = 6.283185307179586;
+constexpr double kMoonDegree = 0.01745329252;
+
+// x reduced into [0, m): the fraction of x / m scaled back, then moved in by one m where the
+// floating-point product lands just outside.
+inline double reduce(double x, double m) {
+  const double q = x / m;
+  double f = (q - std::floor(q)) * m;
+  const int c1 = f < -m ? 1 : 0;
+  const int c2 = f < 0 ? 1 : 0;
+  const int c3 = f >= m ? 1 : 0;
+  f = f + m * (c1 + c2 - c3);
+  return f;
+}
+
+// Mean orbital elements by body index (0 and 2 repeat the Earth's row and are not used):
+// element n (0 mean anomaly, 1 eccentricity, 2 argument of perihelion, 3 inclination,
+// 4 longitude of the ascending node) as c0, c1, c2 of c0 + c1 t + c2 t^2, radians, t in Julian
+// centuries from 1900 January 1, 0h.
+extern const double kElements[11][5][3];
+// Semi-major axes, AU, by body index.
+extern const double kSemiMajorAxis[11];
+
+// Correction tables of Jupiter .. Pluto (body index 6..10), single precision as they were
+// tabulated: the secular part s0, s1, s2 of each component (0 longitude, 1 latitude, 2 radius),
+// and the periodic records, record 0 holding the term counts of the three components.
+struct OuterCorrection {
+  float secular[3][3];
+  const float (*records)[3];
+};
+extern const OuterCorrection kOuterCorrections[5];
+
+// sqrt(a) of each body, formed once; the same value the literal formula computes.
+extern const double kSqrtSemiMajorAxis[11];
+
+// The fundamental arguments of the lunar theory at day number jd, radians. F, l and D are
+// differences of reduced values and stay unreduced.
+struct MoonArguments {
+  double T;   // Julian centuries from 1900 January 1, 0h
+  double L0;  // mean longitude of the Moon
+  double N;   // mean longitude of the ascending node
+  double F;   // argument of latitude
+  double l;   // mean anomaly of the Moon
+  double lp;  // mean anomaly of the Sun
+  double D;   // mean elongation
+};
+MoonArguments moon_arguments(double jd);
+
+// The four sums of the lunar theory, arcseconds: s1 the longitude series, s2 the auxiliary
+// series of the latitude argument, s3 the latitude (leading term and its series), s4 the true
+// node minus the mean node. Every sine of an integer combination of l, l', F and D comes from
+// the sines and cosines of the four arguments by the angle-addition rules; the terms are summed
+// in the order of the theory.
+struct MoonSums {
+  double s1, s2, s3, s4;
+};
+MoonSums moon_series(const MoonArguments& a);
+
+}  // namespace orbexa::ephemeris
+
+#endif  // ORBEXA_EPHEMERIS_EPHEMERIS_INTERNAL_H

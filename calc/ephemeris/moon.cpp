@@ -1,0 +1,60 @@
+// The Moon's geocentric longitude and latitude from the leading terms of a trigonometric lunar
+// theory, the lunar node (mean, or true by a periodic series), the part of fortune, copies of
+// the ascendant and midheaven, and the south node.
+#include <cmath>
+
+#include "ephemeris_internal.h"
+#include "orbexa.h"
+
+using namespace orbexa::ephemeris;
+
+MoonPos::MoonPos(RADIX* r, DEFAULTS* d) : radix(r), defaults(d) {}
+
+double MoonPos::modulus(double x, double m) { return reduce(x, m); }
+
+double MoonPos::moc(double x) { return modulus(x, kMoonTwoPi); }
+
+namespace orbexa::ephemeris {
+
+MoonArguments moon_arguments(double jd) {
+  MoonArguments a;
+  const double T = (jd - 0.5) / 36525;
+  a.T = T;
+  a.L0 = reduce(4.83495 + 8399.70914 * T - 0.00002 * T * T, kMoonTwoPi);
+  a.N = reduce(4.52314 - 33.75715 * T + 0.000036 * T * T, kMoonTwoPi);
+  a.F = a.L0 - a.N;
+  a.l = a.L0 - reduce(5.8362 + 71.01804 * T + 0.00018 * T * T, kMoonTwoPi);
+  a.lp = reduce(6.266 + 628.302 * T, kMoonTwoPi);
+  a.D = a.L0 - reduce(4.8901 + 628.332 * T - 0.000042 * T * T, kMoonTwoPi);
+  return a;
+}
+
+}  // namespace orbexa::ephemeris
+
+// Needs jd, sid_offset, asc, mc and the Sun's lon[1] of the same chart: the part of fortune
+// is formed from them.
+void MoonPos::calc_moon() {
+  RADIX& r = *radix;
+  const MoonArguments a = moon_arguments(r.jd);
+  const MoonSums s = moon_series(a);
+
+  const double lambda = moc(a.L0 + s.s1 * kArcsecond);
+  r.lon[2] = todeg(lambda);
+  if (r.sid_offset != 0) r.lon[2] = modcircle(r.sid_offset + r.lon[2]);
+  r.lat[2] = todeg(s.s3 * kArcsecond);
+
+  double node = a.N;
+  if (defaults->mean_node == 0) node = moc(a.N + (s.s4 / 3600) * kMoonDegree);
+  r.lon[11] = todeg(node);
+  if (r.sid_offset != 0) r.lon[11] = modcircle(r.sid_offset + r.lon[11]);
+
+  for (int i = 11; i <= 15; ++i) {
+    r.lat[i] = 0;
+    r.speed[i] = 0;
+    r.retro[i] = 0;
+  }
+  r.lon[12] = std::fmod(r.asc + 360 + r.lon[2] - r.lon[1], 360);
+  r.lon[13] = r.asc;
+  r.lon[14] = r.mc;
+  r.lon[15] = std::fmod(r.lon[11] + 180, 360);
+}

@@ -1,0 +1,169 @@
+// Periodic corrections: the heliocentric longitude, latitude and radius vector of Jupiter to
+// Pluto (a secular polynomial and a table of periodic terms, faded out outside two centuries
+// around 1910), and the correction of the Sun's longitude (principal nutation terms,
+// long-period terms, and the perturbations by Venus, Mars, Jupiter, Saturn and the Moon).
+#include <cmath>
+
+#include "ephemeris_internal.h"
+#include "orbexa.h"
+
+namespace orbexa::ephemeris {
+
+namespace {
+
+// Periodic records (A arcseconds or 0.0001 AU, f radians per Julian century, p radians) of
+// A sin(f t - p); record 0 holds the term counts of longitude, latitude and radius.
+const float kJupiter[][3] = {
+    {16, 0, 2},
+    // longitude
+    {197.4f, 63.4009f, 4.1518f}, {128.3f, 51.9441f, 6.1502f}, {122.5f, 10.2474f, 2.174f},
+    {83.9f, 41.9482f, 3.441f}, {77.6f, 31.5692f, 0.5031f}, {25.3f, 54.5981f, 3.3047f},
+    {17.7f, 20.6698f, 5.4193f}, {15.8f, 61.7729f, 3.9419f}, {23.6f, 2.87f, 0.4192f},
+    {15.6f, 73.6922f, 0.8073f}, {18.1f, 94.8716f, 4.9227f}, {12.f, 116.3829f, 0.1893f},
+    {11.1f, 64.8229f, 1.164f}, {9.2f, 104.9286f, 2.0322f}, {8.4f, 49.9369f, 2.7671f},
+    {6.9f, 11.1285f, 3.6367f},
+    // radius
+    {27.9f, 63.3847f, 5.7078f}, {16.f, 51.9441f, 1.43f},
+};
+
+const float kSaturn[][3] = {
+    {16, 5, 2},
+    // longitude
+    {747.6f, 20.6034f, 2.7143f}, {365.6f, 10.2712f, 5.3969f}, {118.9f, 22.6111f, 1.0773f},
+    {71.1f, 2.8977f, 3.5324f}, {50.1f, 19.7834f, 3.7952f}, {30.4f, 31.7864f, 2.5648f},
+    {30.f, 41.9617f, 5.2289f}, {26.7f, 11.1874f, 0.2425f}, {24.9f, 9.0779f, 4.4729f},
+    {32.2f, 63.3294f, 1.0491f}, {17.1f, 27.5801f, 2.3741f}, {16.5f, 5.2163f, 0.2399f},
+    {14.6f, 24.1548f, 4.9535f}, {14.f, 21.4596f, 2.9528f}, {9.f, 53.1228f, 4.1254f},
+    {7.f, 18.1848f, 5.8782f},
+    // latitude
+    {75.3f, 21.0551f, 2.2154f}, {42.8f, 22.7392f, 1.0069f}, {23.4f, 19.803f, 3.5259f},
+    {17.7f, 42.0219f, 6.1064f}, {9.3f, 31.9479f, 2.6066f},
+    // radius
+    {177.f, 20.512f, 4.3254f}, {79.7f, 31.6163f, 2.1018f},
+};
+
+const float kUranus[][3] = {
+    {7, 1, 1},
+    // longitude
+    {619.9f, 7.395f, 0.9271f}, {59.8f, 3.9806f, 2.7097f}, {52.1f, 45.5108f, 3.2202f},
+    {35.f, 9.1864f, 5.1809f}, {38.2f, 6.3255f, 1.5215f}, {25.4f, 11.4791f, 1.8719f},
+    {21.7f, 15.0947f, 5.6268f},
+    // latitude
+    {40.9f, 7.4362f, 1.6994f},
+    // radius
+    {275.3f, 7.0105f, 2.416f},
+};
+
+const float kNeptune[][3] = {
+    {4, 1, 0},
+    // longitude
+    {288.7f, 3.4439f, 0.1681f}, {35.3f, 5.2137f, 0.2375f}, {34.2f, 49.0863f, 0.4828f},
+    {18.7f, 17.7084f, 6.188f},
+    // latitude
+    {56.6f, 4.142f, 2.4115f},
+};
+
+const float kPluto[][3] = {
+    {10, 4, 0},
+    // longitude
+    {428.8f, 3.1071f, 0.0496f}, {125.2f, 5.4618f, 2.5273f}, {33.3f, 9.1345f, 5.206f},
+    {26.3f, 50.4694f, 0.638f}, {15.5f, 18.9306f, 0.2856f}, {15.5f, 12.1262f, 1.2802f},
+    {14.f, 6.7392f, 3.6162f}, {9.1f, 47.8212f, 4.5424f}, {11.9f, 2.8442f, 6.1097f},
+    {9.5f, 15.0714f, 3.9958f},
+    // latitude
+    {74.2f, 2.6844f, 2.4298f}, {43.7f, 5.7941f, 6.2825f}, {27.2f, 8.5059f, 2.5498f},
+    {13.6f, 10.5966f, 4.9333f},
+};
+
+}  // namespace
+
+// Secular parts s0, s1, s2 (s0 t^2 + s1 t + s2) of longitude, latitude (arcseconds) and
+// radius (0.0001 AU).
+const OuterCorrection kOuterCorrections[5] = {
+    {{{169.1f, 505.6f, -849.9f}, {0.f, 0.f, 0.f}, {-0.5f, -0.2f, -3.8f}}, kJupiter},
+    {{{-414.8f, -1259.5f, 2085.3f}, {-2.2f, -5.8f, 9.4f}, {3.2f, 12.1f, 143.8f}}, kSaturn},
+    {{{-92.6f, -7.f, 3044.1f}, {8.1f, 2.6f, -1.3f}, {98.5f, -14.6f, 211.5f}}, kUranus},
+    {{{0.f, 59.6f, -2033.8f}, {22.6f, -2.6f, -0.9f}, {0.f, -19.7f, 427.1f}}, kNeptune},
+    {{{0.f, -297.7f, -171.2f}, {0.f, 134.6f, 3.8f}, {0.f, -184.7f, 748.3f}}, kPluto},
+};
+
+}  // namespace orbexa::ephemeris
+
+// Correction of body k (6..10), component c (0 longitude and 1 latitude in radians, 2 radius
+// in AU) at time t; 0 for the other bodies. Full from 1780 to 2040, faded out along a half
+// cosine to zero at 1710 and 2110, zero beyond.
+double PlanPos::pert(int16_t k, int16_t c, double t) {
+  using namespace orbexa::ephemeris;
+  if (k < 6 || k > 10) return 0;
+  const double d = std::fabs(t - 0.1);
+  if (d > 2.0) return 0;
+  double w = 1;
+  if (d > 1.3) w = (std::cos((d - 1.3) / 0.7 * kPi) + 1) / 2;
+
+  const OuterCorrection& table = kOuterCorrections[k - 6];
+  const float* s = table.secular[c];
+  double f = (s[0] * t + s[1]) * t + s[2];
+  int g = 1;
+  for (int before = 0; before < c; ++before) g = g + static_cast<int>(table.records[0][before]);
+  const int count = static_cast<int>(table.records[0][c]);
+  for (int j = g; j < g + count; ++j) {
+    const float* term = table.records[j];
+    f = f + term[0] * std::sin(term[1] * t - term[2]);
+  }
+  if (c == 2)
+    f = f / 10000;
+  else
+    f = f * kArcsecond;
+  return f * w;
+}
+
+// Correction of the Sun's longitude at the object's t, radians. The arguments are not reduced.
+double PlanPos::pertsun() {
+  const double L = 4.890229 + 628.3319509 * t + 9.17e-08 * t * t;
+  const double M = 6.265184 + 628.3019469 * t;
+  const double V = 1.106 + 393.021 * t;
+  const double Ma = 2.9 + 294.2463 * t;
+  const double J = 3.8763 + 575.338484 * t;
+  const double Sa = 3.38 + 606.978 * t;
+  const double D = 6.228 + 7771.377863 * t;
+  const double A = 5.28 + 8382.68985 * t;
+
+  double s = -17.23 * std::sin(4.5231 - 33.7571 * t);  // nutation: node of the Moon
+  s = s - 1.27 * std::sin(2 * L);                       // nutation: twice the Sun
+  s = s + 6.4 * std::sin(0.35 * t + 4.04);
+  s = s + 1.96 * std::sin(2.62 * t + 1);
+  s = s + 0.27 * std::sin(2.1 * t + 0.6);
+  s = s + 0.2 * std::sin(16 * t + 5.5);
+  // Venus
+  s = s + 4.84 * std::cos(V + 1.571);
+  s = s + 5.53 * std::cos(2 * V + 1.573);
+  s = s + 2.5 * std::cos(2 * V - M + 4.499);
+  s = s + 1.56 * std::cos(3 * V - M + 1.361);
+  s = s + 1.02 * std::cos(3 * V - 2 * M + 0.887);
+  s = s + 0.67 * std::cos(3 * V + 4.72);
+  s = s + 0.21 * std::cos(4 * V + 1.57);
+  s = s + 0.15 * std::cos(5 * V - 3 * M + 0.6);
+  s = s + 0.15 * std::cos(4 * V - 2 * M + 3.97);
+  s = s + 0.14 * std::cos(4 * V - M + 1.38);
+  // Mars
+  s = s + 2.04 * std::cos(2 * Ma + 1.567);
+  s = s + 1.77 * std::cos(2 * Ma - M + 5.345);
+  s = s + 0.59 * std::cos(4 * Ma - 2 * M + 3.24);
+  s = s + 0.5 * std::cos(4 * Ma - M + 5.55);
+  s = s + 0.43 * std::cos(3 * Ma - M + 5.55);
+  s = s + 0.2 * std::cos(5 * Ma - 2 * M + 3.24);
+  // Jupiter
+  s = s + 7.21 * std::cos(J + 1.59);
+  s = s + 2.73 * std::cos(2 * J + 4.717);
+  s = s + 2.6 * std::cos(J - M + 3.05);
+  s = s + 1.61 * std::cos(2 * J - M + 5.107);
+  s = s + 0.56 * std::cos(3 * J - M + 3.095);
+  // Saturn
+  s = s + 0.42 * std::cos(Sa + 1.58);
+  s = s + 0.32 * std::cos(Sa - M + 4.52);
+  // the Moon
+  s = s + 6.45 * std::sin(D);
+  s = s + 0.34 * std::cos(M);
+  s = s + 0.42 * std::sin(D - A);
+  return s * orbexa::ephemeris::kArcsecond;
+}
