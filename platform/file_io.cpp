@@ -1,0 +1,106 @@
+// POSIX file calls behind file_io.h.
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+// Keeps handles within the 16-bit range of the callers' members.
+int Admit(int fd) {
+  if (fd < 0) return kNoFile;
+  if (fd > 32767) {
+    ::close(fd);
+    return kNoFile;
+  }
+  return fd;
+}
+
+bool Lock(int handle, short type, int64_t offset, int64_t length) {
+  if (handle < 0 || offset < 0 || length <= 0) return false;
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  const int cmd = type == F_UNLCK ? F_SETLK : F_SETLKW;
+  while (::fcntl(handle, cmd, &fl) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int OpenReadWrite(const char* path) { return Admit(::open(path, O_RDWR | O_CLOEXEC)); }
+
+int CreateTruncated(const char* path) {
+  return Admit(::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+void CloseFile(int handle) {
+  if (handle >= 0) ::close(handle);
+}
+
+size_t ReadAt(int handle, int64_t offset, void* buffer, size_t size) {
+  if (handle < 0 || offset < 0) return 0;
+  size_t done = 0;
+  auto* p = static_cast<char*>(buffer);
+  while (done < size) {
+    ssize_t n = ::pread(handle, p + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+size_t WriteAt(int handle, int64_t offset, const void* buffer, size_t size) {
+  if (handle < 0 || offset < 0) return 0;
+  size_t done = 0;
+  const auto* p = static_cast<const char*>(buffer);
+  while (done < size) {
+    ssize_t n = ::pwrite(handle, p + done, size - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+int SetFileSize(int handle, int64_t size) {
+  if (handle < 0 || size < 0) return -1;
+  while (::ftruncate(handle, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return -1;
+  }
+  return 0;
+}
+
+int64_t FileSize(int handle) {
+  struct stat st {};
+  if (handle < 0 || ::fstat(handle, &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool FileExists(const char* path) { return ::access(path, F_OK) == 0; }
+
+bool RemoveFile(const char* path) {
+  struct stat st {};
+  if (::stat(path, &st) == 0) ::chmod(path, (st.st_mode & 07777) | S_IWUSR);
+  return ::unlink(path) == 0 || errno == ENOENT;
+}
+
+bool LockRange(int handle, int64_t offset, int64_t length) {
+  return Lock(handle, F_WRLCK, offset, length);
+}
+
+bool UnlockRange(int handle, int64_t offset, int64_t length) {
+  return Lock(handle, F_UNLCK, offset, length);
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+// The index file: a flat array of (record number, key) entries sorted by key after a 16-byte
+// header. Building, reading, exchanging and sorting entries, and rebuilding from the table.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "file_io.h"
+#include "table_internal.h"
+
+using namespace ledrix::internal;
+
+namespace {
+
+// The one-entry buffer of get_index, shared by every object of the library.
+char shared_entry[256 + 1];
+
+bool InRange(const TLedrix& t, int32_t n) {
+  return HasIndex(t) && n >= 0 && n < IndexCount(t);
+}
+
+// Copies a key specification (up to its zero byte, at most six bytes) into spec[6].
+void CopyKeySpec(const char* keyspec, uint8_t* spec) {
+  std::memset(spec, 0, 6);
+  for (int k = 0; k < 6 && keyspec[k] != '\0'; ++k) spec[k] = static_cast<uint8_t>(keyspec[k]);
+}
+
+}  // namespace
+
+void TLedrix::make_index() {
+  std::memset(entry.key, 0, sizeof entry.key);
+  int key_length = 0;
+  if (!isopen || !ValidKeySpec(*this, KeySpec(*this), &key_length)) {
+    std::memset(curkey, 0, sizeof curkey);
+    return;
+  }
+  const uint8_t* spec = KeySpec(*this);
+  size_t at = 0;
+  for (int k = 0; k < kMaxKeyFields && spec[k] != 0; ++k) {
+    const int f = spec[k] - 1;
+    const size_t width = static_cast<size_t>(fieldlen[f]);
+    std::memcpy(entry.key + at, fieldbuf[f], strnlen(fieldbuf[f], width));
+    at += width;
+  }
+  FoldBytes(entry.key, at);
+  std::memcpy(curkey, entry.key, sizeof curkey);
+}
+
+int32_t TLedrix::DB_read_index(int32_t n) {
+  if (!isopen || !InRange(*this, n)) return recno;
+  std::memset(entry.key, 0, sizeof entry.key);
+  uint8_t image[256] = {};
+  const int entry_size = EntrySize(*this);
+  platform::ReadAt(hndx, EntryOffset(*this, n), image, static_cast<size_t>(entry_size));
+  entry.recno = GetI32(image);
+  std::memcpy(entry.key, image + 4, static_cast<size_t>(entry_size - 4));
+  ndxpos = n;
+  std::memcpy(curkey, entry.key, sizeof curkey);
+  return entry.recno;
+}
+
+char* TLedrix::get_index(int32_t n) {
+  std::memset(shared_entry, 0, sizeof shared_entry);
+  if (isopen && InRange(*this, n)) {
+    platform::ReadAt(hndx, EntryOffset(*this, n), shared_entry,
+                     static_cast<size_t>(EntrySize(*this)));
+  }
+  return shared_entry + 4;  // terminated after exactly the key length
+}
+
+void TLedrix::swap_index(int32_t a, int32_t b) {
+  if (!isopen || !InRange(*this, a) || !InRange(*this, b)) return;
+  char first[256];
+  char second[256];
+  const size_t size = static_cast<size_t>(EntrySize(*this));
+  platform::ReadAt(hndx, EntryOffset(*this, a), first, size);
+  platform::ReadAt(hndx, EntryOffset(*this, b), second, size);
+  platform::WriteAt(hndx, EntryOffset(*this, b), first, size);
+  platform::WriteAt(hndx, EntryOffset(*this, a), second, size);
+}
+
+void TLedrix::DB_index(int32_t lo, int32_t hi) {
+  if (!isopen || !HasIndex(*this)) return;
+  lo = std::max<int32_t>(lo, 0);
+  hi = std::min<int32_t>(hi, IndexCount(*this) - 1);
+  if (lo >= hi) return;
+  // The range is sorted in memory and written back: the same entries in key order as the
+  // sort in the file gives (equal keys in no particular order).
+  const int32_t count = hi - lo + 1;
+  const int entry_size = EntrySize(*this);
+  std::vector<char> entries(static_cast<size_t>(count) * entry_size, 0);
+  MsgLoop();
+  platform::ReadAt(hndx, EntryOffset(*this, lo), entries.data(), entries.size());
+  SortEntries(entries, entry_size, count);
+  WriteEntries(*this, lo, entries.data(), count);
+}
+
+int16_t TLedrix::DB_creat_index(char* path, char* keyspec) {
+  if (keyspec == nullptr || keyspec[0] == '\0') return 0;
+  if (!isopen || path == nullptr || strnlen(path, kPathSize) >= kPathSize) return -1;
+  uint8_t spec[6];
+  CopyKeySpec(keyspec, spec);
+  int key_length = 0;
+  if (!ValidKeySpec(*this, spec, &key_length)) return -1;
+
+  // A table that already has an index gives it up first.
+  if (HasIndex(*this)) {
+    platform::WriteAt(hndx, 0, ndxheader, sizeof ndxheader);
+    platform::CloseFile(hndx);
+    ndxname[0] = '\0';
+    hndx = 0;
+  }
+  if (platform::FileExists(path)) platform::RemoveFile(path);
+  platform::File file(platform::CreateTruncated(path));
+  if (!file.IsOpen()) return -1;
+
+  WriterLock lock(*this);
+  DB_loadheader();
+  const int32_t count = RecordCount(*this);
+  std::memset(ndxheader, 0, sizeof ndxheader);
+  PutU16(ndxheader + 8, 4 + key_length);
+  SetIndexCount(*this, count);
+  std::memcpy(ndxheader + 10, spec, 6);
+  platform::WriteAt(file.Get(), 0, ndxheader, sizeof ndxheader);
+  hndx = static_cast<int16_t>(file.Release());
+  RebuildIndex(*this, count);
+
+  CopyPath(ndxname, path);
+  ndxpos = 0;
+  recno = DB_read_index(0);
+  DB_read();
+  return 0;
+}
+
+int16_t TLedrix::DB_reindex() {
+  if (!isopen || !HasIndex(*this)) return 1;
+  {
+    WriterLock lock(*this);
+    DB_loadheader();
+    const int32_t count = RecordCount(*this);
+    platform::RangeLock index_lock(hndx, 0, EntryOffset(*this, IndexCount(*this)));
+    platform::RangeLock table_lock(hdbf, 0, RecordOffset(*this, count));
+    RebuildIndex(*this, count);
+    // The header on disk goes with the entries, so that the index opens again as it stands.
+    platform::WriteAt(hndx, 0, ndxheader, sizeof ndxheader);
+  }
+  DB_goto(0);
+  DB_read();
+  return 0;
+}

@@ -1,0 +1,41 @@
+// The current record between the table file and the field buffers, through one staging
+// buffer of 256 bytes.
+#include <cstring>
+
+#include "file_io.h"
+#include "table_internal.h"
+
+using namespace ledrix::internal;
+
+void TLedrix::DB_read() {
+  if (!isopen) return;
+  uint8_t stage[kMaxRecord];
+  const size_t length = static_cast<size_t>(RecordLength(*this));
+  const size_t got = platform::ReadAt(hdbf, RecordOffset(*this, recno), stage, length);
+  if (got == 0) return;  // beyond the file: the buffers stay as they were
+  if (got < length) std::memset(stage + got, 0, length - got);
+  deleted = stage[0] == '*' ? 1 : 0;
+  size_t at = 1;
+  for (int i = 0; i < nfields; ++i) {
+    const size_t width = static_cast<size_t>(fieldlen[i]);
+    // A zero byte ends the text early; the rest of the buffer is zero.
+    std::strncpy(fieldbuf[i], reinterpret_cast<const char*>(stage + at), width);
+    fieldbuf[i][width] = '\0';
+    at += width;
+  }
+}
+
+void TLedrix::DB_write() {
+  if (!isopen) return;
+  uint8_t stage[kMaxRecord];
+  const size_t length = static_cast<size_t>(RecordLength(*this));
+  stage[0] = deleted ? '*' : ' ';
+  size_t at = 1;
+  for (int i = 0; i < nfields; ++i) {
+    const size_t width = static_cast<size_t>(fieldlen[i]);
+    // A shorter text is padded with zero bytes.
+    std::strncpy(reinterpret_cast<char*>(stage + at), fieldbuf[i], width);
+    at += width;
+  }
+  platform::WriteAt(hdbf, RecordOffset(*this, recno), stage, length);
+}
