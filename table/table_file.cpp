@@ -82,12 +82,12 @@ int16_t TLedrix::DB_use(char* table, char* index) {
     fieldbuf[i] = new char[static_cast<size_t>(fieldlen[i]) + 2]();
   }
   hdbf = static_cast<int16_t>(dbf.Release());
+  isopen = 1;
   if (with_index) {
     hndx = static_cast<int16_t>(ndx.Release());
     ndxpos = 0;
     recno = DB_read_index(0);
   }
-  isopen = 1;
   DB_read();
   return 0;
 }
