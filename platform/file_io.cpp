@@ -28,7 +28,13 @@ bool Lock(int handle, short type, int64_t offset, int64_t length) {
   fl.l_whence = SEEK_SET;
   fl.l_start = static_cast<off_t>(offset);
   fl.l_len = static_cast<off_t>(length);
+#if defined(F_OFD_SETLKW)
+  // Locks of the open file, not of the process: closing some other handle on the same file
+  // leaves them in place, and two handles of one program exclude each other as two programs do.
+  const int cmd = type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW;
+#else
   const int cmd = type == F_UNLCK ? F_SETLK : F_SETLKW;
+#endif
   while (::fcntl(handle, cmd, &fl) != 0) {
     if (errno != EINTR) return false;
   }

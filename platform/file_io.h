@@ -4,7 +4,8 @@
 //
 // Handles are non-negative integers below 32768 (they are kept in 16-bit members); an open
 // that would give a larger one fails. Locks are advisory, exclusive, and wait until the range
-// is free; they belong to the calling process and end when it unlocks them or closes the file.
+// is free; they belong to the open file (not to the process) and end when it is unlocked or
+// closed.
 #ifndef PLATFORM_FILE_IO_H
 #define PLATFORM_FILE_IO_H
 
