@@ -1,0 +1,71 @@
+// The whole chart: AngPlanMoon parses the birth texts of a chart record into the universal
+// time, zone, place and day number; calcmap computes angles, cusps, Sun and planets, Moon, node
+// and derived points, and the daily motions of the Moon and the node.
+#include "chart_assembly.h"
+
+#include "birth_texts.h"
+#include "orbexa.h"
+
+namespace orbexa::model {
+
+double daily_motion(double after, double before) {
+  double d = after - before;
+  if (d > 180) d = d - 360;
+  if (d < -180) d = d + 360;
+  return d;
+}
+
+}  // namespace orbexa::model
+
+// Nothing is parsed when the date or the time is empty: the record keeps its old values and
+// the planet theory's time stays at 0. `ut` is not reduced to one day: a birth late in the
+// evening east of Greenwich gives a negative `ut`, counted from 0h of the local date, and
+// to_julian of the local date with that `ut` still lands on the right instant.
+AngPlanMoon::AngPlanMoon(RADIX* radix, DEFAULTS* defaults, uint16_t selection)
+    : PlanPos(radix, 0.0, selection), MoonPos(radix, defaults), Angles(radix, defaults) {
+  RADIX* r = radix;
+  if (r->date_txt[0] == '\0' || r->time_txt[0] == '\0') return;
+
+  int16_t day = 0, month = 0, year = 0;
+  stod(r->date_txt, &day, &month, &year);
+  const orbexa::texts::Clock clock = orbexa::texts::read_clock(r->time_txt);
+
+  const double zone = orbexa::texts::read_zone(r->zone_txt);
+  const double ut = todecimal(clock.hours, clock.minutes, clock.seconds) + zone;
+  r->zone = zone;
+  r->ut = ut;
+  r->geolon = orbexa::texts::read_longitude(r->lon_txt);
+  r->geolat = torad(orbexa::texts::read_latitude_degrees(r->lat_txt));
+  r->jd = to_julian(ut, day, month, year);
+  PlanPos::t = (dsew(day, month, year) + ut / 24) / 36525;
+}
+
+// The order matters: the planets and the Moon need the sidereal offset that ramc writes, and
+// the Moon step copies the ascendant and midheaven. The Moon runs half a day after and half a
+// day before the instant for the daily motions, and last at the instant itself.
+extern "C" void calcmap(RADIX* radix, DEFAULTS* defaults) {
+  AngPlanMoon chart(radix, defaults, 255);
+  chart.angles();
+  chart.houses();
+  chart.planets_position();
+
+  const double instant = radix->jd;
+  radix->jd = instant + 0.5;
+  chart.calc_moon();
+  const double moon_after = radix->lon[BODY_MOON];
+  const double node_after = radix->lon[BODY_NORTH_NODE];
+
+  radix->jd = radix->jd - 1;
+  chart.calc_moon();
+  const double moon_before = radix->lon[BODY_MOON];
+  const double node_before = radix->lon[BODY_NORTH_NODE];
+
+  // Back to the chart's instant exactly (adding and taking half days may round in the last
+  // bit where the day number crosses a power of two).
+  radix->jd = instant;
+  chart.calc_moon();
+
+  radix->speed[BODY_MOON] = orbexa::model::daily_motion(moon_after, moon_before);
+  radix->speed[BODY_NORTH_NODE] = orbexa::model::daily_motion(node_after, node_before);
+  radix->chart_state = 1;
+}
