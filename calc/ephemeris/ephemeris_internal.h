@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "orbexa.h"
+
 namespace orbexa::ephemeris {
 
 // The planet theory works with pi to twelve digits, not full double precision; its last digits
@@ -37,6 +39,14 @@ inline double reduce(double x, double m) {
   return f;
 }
 
+// Polar angle of (x, y) in [0, 2 pi) by the arc tangent of -x / y: pi or 0 on the x axis.
+inline double polar_angle(double x, double y) {
+  if (y == 0) return x < 0 ? kPi : 0.0;
+  double angle = std::atan(-x / y) + kPi / 2;
+  if (y < 0) angle = angle + kPi;
+  return angle;
+}
+
 // Mean orbital elements by body index (0 and 2 repeat the Earth's row and are not used):
 // element n (0 mean anomaly, 1 eccentricity, 2 argument of perihelion, 3 inclination,
 // 4 longitude of the ascending node) as c0, c1, c2 of c0 + c1 t + c2 t^2, radians, t in Julian
@@ -53,6 +63,12 @@ struct OuterCorrection {
   const float (*records)[3];
 };
 extern const OuterCorrection kOuterCorrections[5];
+
+// The geocentric step of a planet (body index 3..10): latitude, daily motion, retrograde flag
+// (1 only when the motion is below 0) and longitude with the sidereal offset, from the planet's
+// heliocentric position X, Y, Z and velocity VX, VY and the Earth's position and velocity.
+void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, double VY,
+                      double ex, double ey, double evx, double evy);
 
 // sqrt(a) of each body, formed once; the same value the literal formula computes.
 extern const double kSqrtSemiMajorAxis[11];

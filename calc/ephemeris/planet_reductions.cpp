@@ -40,13 +40,4 @@ int16_t PlanPos::itom(int16_t n) {
 }
 
 // Replaces x by the polar angle of (x, y) in [0, 2 pi); y is left as it is.
-void PlanPos::rtp(double* x, double* y) {
-  double angle;
-  if (*y == 0) {
-    angle = *x < 0 ? kPi : 0.0;
-  } else {
-    angle = std::atan(-*x / *y) + kPi / 2;
-    if (*y < 0) angle = angle + kPi;
-  }
-  *x = angle;
-}
+void PlanPos::rtp(double* x, double* y) { *x = orbexa::ephemeris::polar_angle(*x, *y); }

@@ -111,15 +111,23 @@ void PlanPos::planpos(int16_t k) {
     return;
   }
 
-  double dx = X - ex;
-  double dy = Y - ey;
-  const double dz = Z;
+  write_geocentric(*radix, k, X, Y, Z, VX, VY, ex, ey, evx, evy);
+}
+
+namespace orbexa::ephemeris {
+
+void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, double VY,
+                      double ex, double ey, double evx, double evy) {
+  const double dx = X - ex;
+  const double dy = Y - ey;
+  const double dz = Z;  // the Earth's z is 0: its inclination is 0
   const double dvx = VX - evx;
   const double dvy = VY - evy;
-  radix->lat[k] = todeg(std::atan(dz / std::sqrt(dx * dx + dy * dy)));
+  r.lat[k] = todeg(std::atan(dz / std::sqrt(dx * dx + dy * dy)));
   const double speed = todeg((dx * dvy - dy * dvx) / (dx * dx + dy * dy));
-  radix->speed[k] = speed;
-  radix->retro[k] = speed < 0 ? 1 : 0;
-  rtp(&dx, &dy);
-  radix->lon[k] = modcircle(todeg(dx) + radix->sid_offset);
+  r.speed[k] = speed;
+  r.retro[k] = speed < 0 ? 1 : 0;
+  r.lon[k] = modcircle(todeg(polar_angle(dx, dy)) + r.sid_offset);
 }
+
+}  // namespace orbexa::ephemeris
