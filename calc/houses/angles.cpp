@@ -6,7 +6,6 @@
 #include "house_math.h"
 #include "orbexa.h"
 
-using orbexa::houses::kPi;
 using orbexa::houses::kZeroSubstitute;
 using orbexa::houses::quotient_direction;
 
@@ -38,51 +37,82 @@ void Angles::ramc() {
   MsgLoop();
 }
 
-void Angles::ascendant() {
-  RADIX* r = radix;
+namespace {
+
+// The trigonometry the four angles share, evaluated once when angles() runs them in a row.
+struct AngleTrig {
+  double sin_ramc, cos_ramc, sin_obliq, cos_obliq, tan_lat;
+};
+
+AngleTrig angle_trig(const RADIX* r) {
   const double ramc = r->ramc, obliq = r->obliq;
-  const double y = std::cos(ramc);
-  const double x = -std::sin(ramc) * std::cos(obliq) - std::tan(r->geolat) * std::sin(obliq);
+  return AngleTrig{std::sin(ramc), std::cos(ramc), std::sin(obliq), std::cos(obliq),
+                   std::tan(r->geolat)};
+}
+
+void store_ascendant(RADIX* r, const AngleTrig& t) {
+  const double y = t.cos_ramc;
+  const double x = -t.sin_ramc * t.cos_obliq - t.tan_lat * t.sin_obliq;
   r->asc = modcircle(todeg(quotient_direction(y, x, y)) + r->sid_offset);
-  MsgLoop();
 }
 
 // The second correction looks at sin ramc: tan ramc has the sign of the quadrant pair, not of
 // the half of the circle.
-void Angles::midheaven() {
-  RADIX* r = radix;
-  const double ramc = r->ramc;
-  r->mc = modcircle(todeg(quotient_direction(std::tan(ramc), std::cos(r->obliq), std::sin(ramc))) +
-                    r->sid_offset);
-  MsgLoop();
+void store_midheaven(RADIX* r, const AngleTrig& t) {
+  const double y = std::tan(r->ramc);
+  r->mc = modcircle(todeg(quotient_direction(y, t.cos_obliq, t.sin_ramc)) + r->sid_offset);
 }
 
-// The ascendant of the opposite meridian for the co-latitude. At latitude exactly 0 a
-// ten-millionth of a degree stands in, so that tan 0 is never divided by.
-void Angles::vertex() {
-  RADIX* r = radix;
-  const double opposite = r->ramc + kPi, obliq = r->obliq;
-  const double lat = r->geolat == 0.0 ? kZeroSubstitute : r->geolat;
-  const double y = std::cos(opposite);
-  const double x = -std::sin(opposite) * std::cos(obliq) - std::sin(obliq) / std::tan(lat);
+// The ascendant of the opposite meridian (ramc + pi: sine and cosine change sign) for the
+// co-latitude. At latitude exactly 0 a ten-millionth of a degree stands in, so that tan 0 is
+// never divided by.
+void store_vertex(RADIX* r, const AngleTrig& t) {
+  const double tan_lat = r->geolat == 0.0 ? std::tan(kZeroSubstitute) : t.tan_lat;
+  const double y = -t.cos_ramc;
+  const double x = t.sin_ramc * t.cos_obliq - t.sin_obliq / tan_lat;
   r->vertex = modcircle(todeg(quotient_direction(y, x, y)) + r->sid_offset);
-  MsgLoop();
 }
 
 // The ascendant for latitude 0 (equatorial ascendant).
-void Angles::eastpoint() {
-  RADIX* r = radix;
-  const double ramc = r->ramc;
-  const double y = std::cos(ramc);
-  const double x = -std::sin(ramc) * std::cos(r->obliq);
+void store_eastpoint(RADIX* r, const AngleTrig& t) {
+  const double y = t.cos_ramc;
+  const double x = -t.sin_ramc * t.cos_obliq;
   r->eastpoint = modcircle(todeg(quotient_direction(y, x, y)) + r->sid_offset);
+}
+
+}  // namespace
+
+void Angles::ascendant() {
+  store_ascendant(radix, angle_trig(radix));
   MsgLoop();
 }
 
+void Angles::midheaven() {
+  store_midheaven(radix, angle_trig(radix));
+  MsgLoop();
+}
+
+void Angles::vertex() {
+  store_vertex(radix, angle_trig(radix));
+  MsgLoop();
+}
+
+void Angles::eastpoint() {
+  store_eastpoint(radix, angle_trig(radix));
+  MsgLoop();
+}
+
+// ramc, ascendant, midheaven, vertex and east point in this order, each with its yield; the
+// four angles share one evaluation of the trigonometry of ramc, obliquity and latitude.
 void Angles::angles() {
   ramc();
-  ascendant();
-  midheaven();
-  vertex();
-  eastpoint();
+  const AngleTrig t = angle_trig(radix);
+  store_ascendant(radix, t);
+  MsgLoop();
+  store_midheaven(radix, t);
+  MsgLoop();
+  store_vertex(radix, t);
+  MsgLoop();
+  store_eastpoint(radix, t);
+  MsgLoop();
 }

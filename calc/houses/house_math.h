@@ -53,6 +53,23 @@ SemiArcFrame semi_arc_frame(double ramc, double obliq, double geolat);
 // (beyond the polar circles).
 double semi_arc_cusp(const SemiArcFrame& frame, char f, double* rho, double divisor);
 
+// The same iteration as the houses run it, for the four intermediate cusps at once and carried
+// on the sine and cosine of the iterate: each round solves the trisection cubic
+// 4c^3 - 3c = cos a for c = cos(a / 3) by Newton's method from the previous round's root
+// instead of taking an arc cosine and a sine. Agrees with semi_arc_cusp to the last bits (well
+// within 1e-9 degrees) but does not give the iterates.
+struct PlacidusFrame {
+  double sin_ramc, cos_ramc;
+  double tan_obliq, tan_lat, cos_obliq;
+};
+
+// Longitudes in degrees without the sidereal offset, before the half turn of the two cusps
+// below the horizon: [0] from ramc + 30 degrees (f = -1, divisor 3), [1] ramc + 60 (f = -1,
+// divisor 1.5), [2] ramc + 120 (f = +1, divisor 1.5), [3] ramc + 150 (f = +1, divisor 3), as
+// the semi-arc kernel returns them. False, leaving `lon` unspecified, where a semi-arc is
+// undefined.
+bool placidus_cusps(const PlacidusFrame& frame, double lon[4]);
+
 // Ecliptic longitude in radians, [0, 2pi), of the point whose oblique ascension under `pole` is
 // theta, for an obliquity `obliq` (all radians).
 double pole_cusp(double obliq, double theta, double pole);

@@ -153,19 +153,16 @@ void campanus(const Chart& c, Cusps cusp) {
 
 // Trisection of the semi-arcs by the fixed-count iteration; false where a semi-arc is undefined.
 bool placidus(const Chart& c, Cusps cusp) {
-  const SemiArcFrame frame = semi_arc_frame(c.ramc, c.obliq, c.lat);
+  double lon[4];
+  const PlacidusFrame frame{std::sin(c.ramc), std::cos(c.ramc), c.sin_obliq / c.cos_obliq,
+                            c.tan_lat, c.cos_obliq};
+  if (!placidus_cusps(frame, lon)) return false;
   cusp[4] = modcircle(c.mc + 180.0 - c.sid);
   cusp[1] = modcircle(c.asc - c.sid);
-  double rho = c.ramc + torad(30.0);
-  cusp[5] = modcircle(semi_arc_cusp(frame, -1, &rho, 3.0) + 180.0);
-  rho = c.ramc + torad(60.0);
-  cusp[6] = modcircle(semi_arc_cusp(frame, -1, &rho, 1.5) + 180.0);
-  rho = c.ramc + torad(120.0);
-  cusp[2] = semi_arc_cusp(frame, 1, &rho, 1.5);
-  rho = c.ramc + torad(150.0);
-  cusp[3] = semi_arc_cusp(frame, 1, &rho, 3.0);
-  if (std::isnan(cusp[2]) || std::isnan(cusp[3]) || std::isnan(cusp[5]) || std::isnan(cusp[6]))
-    return false;
+  cusp[5] = modcircle(lon[0] + 180.0);
+  cusp[6] = modcircle(lon[1] + 180.0);
+  cusp[2] = lon[2];
+  cusp[3] = lon[3];
   for (int k = 1; k <= 6; ++k) cusp[k] = modcircle(cusp[k] + c.sid);
   opposite_half(cusp);
   return true;
