@@ -1,0 +1,46 @@
+// Printing charts; see chart_output.h.
+#include "chart_output.h"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "errors.h"
+#include "json_report.h"
+#include "svg_wheel.h"
+#include "text_report.h"
+
+namespace host {
+
+void Print(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    throw MachineError("standard output cannot be written");
+}
+
+std::string BirthLine(const std::string& verb, const Person& p) {
+  std::string s = fmt::format("{} {} {} {}", verb, ShowDate(p.date), ShowTime(p.time), ShowZone(p.zone));
+  if (!p.place.empty()) s += " in " + p.place + (p.country.empty() ? "" : " (" + p.country + ")");
+  s += fmt::format(", {} {}", ShowLongitude(p.lon), ShowLatitude(p.lat));
+  return s;
+}
+
+std::string UniversalTimeLine(const RADIX& r) {
+  double jd = r.jd, hours = 0;
+  int16_t d = 0, m = 0, y = 0;
+  from_julian(jd, &hours, &d, &m, &y);
+  int secs = static_cast<int>(hours * 3600.0);  // from_julian adds half a second already
+  if (secs >= 86400) secs = 86399;
+  return fmt::format("Universal time {:02d}:{:02d}:{:02d} on {:04d}-{:02d}-{:02d}, Julian day {:.6f}",
+                     secs / 3600, secs / 60 % 60, secs % 60, y, m, d, jd + 2415020.0);
+}
+
+void ShowChart(ChartView* view, const OutputFlags& out) {
+  view->local_space = out.local_space;
+  view->prime_vertical = out.prime_vertical;
+  BuildView(view);
+  if (!out.svg.empty()) WriteSvgWheel(*view, out.svg);
+  if (out.json) Print(ChartJson(*view).dump(2) + "\n");
+  else Print(TextReport(*view));
+}
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// Printing a cast chart (text or JSON) and writing its wheel.
+#ifndef HOST_CHART_OUTPUT_H
+#define HOST_CHART_OUTPUT_H
+
+#include <string>
+#include <vector>
+
+#include "chart_view.h"
+#include "options.h"
+
+namespace host {
+
+// "Born 1995-03-21 14:30:00 UTC-03:00 in São Paulo (BR), 46°38'W 23°33'S"
+std::string BirthLine(const std::string& verb, const Person& p);
+// "Universal time 17:30:00 on 1995-03-21, Julian day 2449798.229167"
+std::string UniversalTimeLine(const RADIX& r);
+
+// Fills the view's bodies and aspects, prints it and writes the wheel when asked.
+void ShowChart(ChartView* view, const OutputFlags& out);
+
+// Writes text to standard output, failing as a machine error when it cannot be written.
+void Print(const std::string& text);
+
+}  // namespace host
+
+#endif

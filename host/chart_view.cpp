@@ -1,0 +1,103 @@
+// Building what is shown of a chart; see chart_view.h.
+#include "chart_view.h"
+
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+namespace host {
+namespace {
+
+double Mod360(double x) {
+  double r = std::fmod(x, 360.0);
+  return r < 0 ? r + 360.0 : r;
+}
+
+double Separation(double a, double b) {
+  double d = Mod360(b - a);
+  return d > 180.0 ? 360.0 - d : d;
+}
+
+struct AspectKind {
+  const char* name;
+  int angle;
+  double orb;
+};
+// Orbs in degrees; two more when the Sun or the Moon takes part.
+constexpr AspectKind kAspects[] = {
+    {"conjunction", 0, 8}, {"sextile", 60, 5}, {"square", 90, 7},
+    {"trine", 120, 7},     {"opposition", 180, 8},
+};
+
+}  // namespace
+
+const std::vector<int>& ShownBodies() {
+  static const std::vector<int> bodies = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12};
+  return bodies;
+}
+
+int HouseOf(const RADIX& r, double lon) {
+  for (int k = 1; k <= 12; ++k) {
+    double start = r.cusp[k], end = r.cusp[k + 1];
+    double span = Mod360(end - start);
+    if (Mod360(lon - start) < span) return k;
+  }
+  return 1;
+}
+
+std::vector<AspectView> FindAspects(const std::vector<BodyView>& bodies) {
+  std::vector<AspectView> out;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    for (size_t j = i + 1; j < bodies.size(); ++j) {
+      const BodyView& a = bodies[i];
+      const BodyView& b = bodies[j];
+      if (a.index > 10 || b.index > 10) continue;
+      double sep = Separation(a.lon, b.lon);
+      bool luminary = a.index <= 2 || b.index <= 2;
+      for (const AspectKind& k : kAspects) {
+        double orb = sep - k.angle;
+        if (std::fabs(orb) > k.orb + (luminary ? 2 : 0)) continue;
+        // Applying when the orb shrinks over the next hour of motion.
+        double dt = 1.0 / 24.0;
+        double later = Separation(a.lon + a.speed * dt, b.lon + b.speed * dt) - k.angle;
+        out.push_back(AspectView{a.index, b.index, k.name, k.angle, orb,
+                                 std::fabs(later) < std::fabs(orb)});
+      }
+    }
+  }
+  return out;
+}
+
+void BuildView(ChartView* view) {
+  const RADIX& r = view->chart->radix;
+  auto work = std::make_unique<RADIX>(r);
+  view->bodies.clear();
+  for (int i : ShownBodies()) {
+    BodyView b;
+    b.index = i;
+    b.lon = r.lon[i];
+    b.lat = r.lat[i];
+    b.speed = r.speed[i];
+    b.retro = r.retro[i] != 0;
+    b.house = HouseOf(r, b.lon);
+    // The transforms take tropical ecliptic coordinates: remove the sidereal offset first.
+    double ra = 0, decl = 0;
+    double sid = r.sid_offset;
+    eclip_to_equa(work.get(), Mod360(b.lon - sid), b.lat, &ra, &decl);
+    local_space(work.get(), ra, decl, &b.azimuth, &b.altitude);
+    prime_vertical(work.get(), ra, decl, &b.pv_lon, &b.pv_lat);
+    view->bodies.push_back(b);
+  }
+  view->aspects = FindAspects(view->bodies);
+}
+
+std::string HouseNote(const Chart& c) {
+  if (!c.houses_fell_back) return "";
+  double lat = c.radix.geolat * 180.0 / 3.141592653589793;
+  return fmt::format(
+      "Note: {} houses are not defined at latitude {:.2f}{}; the cusps are Porphyry's.",
+      c.defaults.house_system == 5 ? "Koch" : "Placidus", std::fabs(lat), lat < 0 ? "S" : "N");
+}
+
+}  // namespace host

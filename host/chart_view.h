@@ -1,0 +1,63 @@
+// What is shown of a cast chart: the bodies with their houses, the angles, the cusps, the
+// aspects and, on request, local space and prime vertical coordinates. Every value is read
+// from the chart record; nothing here changes it.
+#ifndef HOST_CHART_VIEW_H
+#define HOST_CHART_VIEW_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart_cast.h"
+#include "chart_record.h"
+
+namespace host {
+
+struct BodyView {
+  int index = 0;         // body index of the chart record
+  double lon = 0, lat = 0, speed = 0;
+  bool retro = false;
+  int house = 0;         // 1..12
+  // Horizon (azimuth from the east point through north) and prime vertical coordinates.
+  double azimuth = 0, altitude = 0, pv_lon = 0, pv_lat = 0;
+};
+
+struct AspectView {
+  int a = 0, b = 0;      // body indexes
+  const char* name = "";
+  int angle = 0;
+  double orb = 0;        // separation minus the aspect's angle, degrees
+  bool applying = false;
+};
+
+struct ChartView {
+  std::string kind;      // natal, solar return, lunar return, relationship, meld
+  std::string title;     // first line
+  std::vector<std::string> lines;  // what the chart is for, one line each
+  std::optional<Person> person;    // the natal person, when the chart is one person's
+  std::vector<std::string> members;  // names of the people of a combined chart
+  std::optional<ReturnMoment> moment;  // the return's moment
+  const Chart* chart = nullptr;
+  std::vector<BodyView> bodies;
+  std::vector<AspectView> aspects;
+  bool local_space = false, prime_vertical = false;
+};
+
+// The bodies shown, in order: Sun .. Pluto, north node, south node, part of fortune.
+const std::vector<int>& ShownBodies();
+
+// Fills bodies and aspects of `view` from `*view.chart`.
+void BuildView(ChartView* view);
+
+// The house (1..12) in which a longitude falls, by the cusps of the record.
+int HouseOf(const RADIX& r, double lon);
+
+// Major aspects between Sun .. Pluto with their orbs.
+std::vector<AspectView> FindAspects(const std::vector<BodyView>& bodies);
+
+// The line that says the cusps fell back to Porphyry, or empty.
+std::string HouseNote(const Chart& c);
+
+}  // namespace host
+
+#endif

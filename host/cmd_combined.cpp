@@ -1,0 +1,119 @@
+// orbexa relationship / meld: combined charts of two to fifteen people of the chart table.
+#include <cstring>
+#include <memory>
+
+#include <fmt/format.h>
+
+#include "chart_output.h"
+#include "commands.h"
+#include "errors.h"
+#include "text_codec.h"
+
+namespace host {
+namespace {
+
+struct CombinedCommand {
+  std::vector<std::string> keys;
+  PlaceFlags place;
+  ChartFlags chart;
+  OutputFlags out;
+};
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string s;
+  for (size_t i = 0; i < names.size(); ++i) s += (i ? " & " : "") + names[i];
+  return s;
+}
+
+void Run(const CombinedCommand& c, const GlobalOptions& g, bool meld) {
+  Settings settings = c.chart.ToSettings();
+  OutputFlags out = c.out;
+  out.Check();
+  if (c.keys.size() < 2 || c.keys.size() > 15)
+    throw InputError(fmt::format("KEY: {} keys given; give 2 to 15", c.keys.size()));
+  std::vector<std::string> keys;
+  for (const std::string& k : c.keys) keys.push_back(ToTableKey("key", k));
+  MeldPlace place;
+  Person at;
+  if (meld) {
+    const std::pair<const char*, const std::optional<std::string>*> required[] = {
+        {"--zone", &c.place.zone}, {"--lon", &c.place.lon}, {"--lat", &c.place.lat}};
+    for (const auto& [flag, value] : required)
+      if (!*value) throw InputError(fmt::format("{}: missing (a meld chart needs the place: --zone, --lon and --lat)", flag));
+    place.zone = ParseZone("--zone", *c.place.zone);
+    place.lon = ParseLongitude("--lon", *c.place.lon);
+    place.lat = ParseLatitude("--lat", *c.place.lat);
+    place.place = ToTableText("--place", c.place.place.value_or(""), 40);
+    place.country = UpperCp1252(ToTableText("--country", c.place.country.value_or(""), 2));
+    at.place = c.place.place.value_or("");
+    at.country = c.place.country.value_or("");
+    at.zone = place.zone;
+    at.lon = place.lon;
+    at.lat = place.lat;
+  }
+
+  ChartTable table(g.Table(), false);
+  std::vector<std::string> names;
+  std::vector<std::unique_ptr<Chart>> charts;
+  for (const std::string& k : c.keys) {
+    RecordBlock b;
+    Person p = LoadPerson(table, k, &b);
+    names.push_back(p.name.empty() ? p.key : p.name);
+    if (c.keys.size() == 2) charts.push_back(std::make_unique<Chart>(CastChart(b, settings)));
+  }
+  std::unique_ptr<Chart> result;
+  if (c.keys.size() == 2) {
+    result = std::make_unique<Chart>(meld ? Meld(*charts[0], *charts[1], place, settings)
+                                          : Relationship(*charts[0], *charts[1], settings));
+  } else {
+    result = std::make_unique<Chart>(meld ? Meld(table, keys, place, settings, nullptr)
+                                          : Relationship(table, keys, settings, nullptr));
+  }
+  ChartView view;
+  view.kind = meld ? "meld" : "relationship";
+  view.title = fmt::format("{} chart of {}", meld ? "Meld" : "Relationship", Joined(names));
+  view.members = names;
+  view.chart = result.get();
+  if (meld) {
+    // A meld chart has no birth moment: only the place and the day number it was cast for.
+    double jd = result->radix.jd;
+    view.lines = {fmt::format("Angles and houses for {}{}, {} {}",
+                              at.place.empty() ? "" : at.place + ", ", ShowZone(at.zone),
+                              ShowLongitude(at.lon), ShowLatitude(at.lat)),
+                  fmt::format("Day number {:.6f} (Julian day {:.6f})", jd, jd + 2415020.0)};
+  } else {
+    // The relationship chart is a real moment at the mean place; its texts say which.
+    RecordBlock rb;
+    std::memcpy(&rb, result->radix.block_front, sizeof rb);
+    try {
+      Person mean = FromBlock(rb);
+      view.lines.push_back(BirthLine("Cast for", mean));
+    } catch (const InputError&) {
+    }
+    view.lines.push_back(UniversalTimeLine(result->radix));
+  }
+  ShowChart(&view, out);
+}
+
+void Add(CLI::App& app, const GlobalOptions* g, bool meld) {
+  auto c = std::make_shared<CombinedCommand>();
+  CLI::App* cmd = meld
+      ? app.add_subcommand("meld", "Meld chart of 2 to 15 people: every body at the mean of its "
+                                   "places, angles and houses for a place you give")
+      : app.add_subcommand("relationship", "Relationship chart of 2 to 15 people: the chart of "
+                                           "the mean moment at the mean place");
+  cmd->add_option("KEY", c->keys, "Keys of the people in the chart table (2 to 15)")->required();
+  if (meld) c->place.Add(cmd, true);
+  c->chart.Add(cmd);
+  c->out.Add(cmd, true);
+  cmd->callback([c, g, meld] { Run(*c, *g, meld); });
+}
+
+}  // namespace
+
+void AddCombinedCommands(CLI::App& app, const GlobalOptions& global) {
+  Add(app, &global, false);
+  Add(app, &global, true);
+}
+
+}  // namespace host

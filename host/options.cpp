@@ -1,0 +1,110 @@
+// Shared flag groups; see options.h.
+#include "options.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "errors.h"
+
+namespace fs = std::filesystem;
+
+namespace host {
+
+std::string AbsolutePath(const std::string& path) {
+  if (path == "-" || path.empty()) return path;
+  std::error_code ec;
+  fs::path p = fs::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+TablePath GlobalOptions::Table() const {
+  if (table.empty()) return TablePath{DefaultTablePath(), true};
+  return TablePath{AbsolutePath(table), false};
+}
+
+void BirthFlags::Add(CLI::App* cmd, bool with_record_fields) {
+  cmd->add_option("--date", date, "Birth date, YYYY-MM-DD (local calendar)");
+  cmd->add_option("--time", time, "Local clock time of birth, HH:MM or HH:MM:SS");
+  cmd->add_option("--zone", zone,
+                  "Time zone in hours from UTC, east positive: -3, +5:30, or the table's 03w00");
+  cmd->add_option("--lon", lon,
+                  "Longitude in degrees, east positive: -46.633, 46W38, or the table's 046w38");
+  cmd->add_option("--lat", lat, "Latitude in degrees, north positive: -23.55, or the table's 23s33");
+  cmd->add_option("--name", name, "The person's name (at most 40 characters)");
+  cmd->add_option("--place", place, "Birth place (at most 40 characters)");
+  cmd->add_option("--country", country, "Two-letter code that goes with the place");
+  if (with_record_fields) {
+    cmd->add_option("--source", source, "Where the birth data come from (at most 20 characters)");
+    cmd->add_option("--notes", notes, "Notes (at most 105 characters)");
+  }
+}
+
+Person BirthFlags::NewPerson(const std::string& key) const {
+  const std::pair<const char*, const std::optional<std::string>*> required[] = {
+      {"--date", &date}, {"--time", &time}, {"--zone", &zone}, {"--lon", &lon}, {"--lat", &lat}};
+  for (const auto& [flag, value] : required)
+    if (!*value) throw InputError(fmt::format("{}: missing (the birth data need --date, --time, --zone, --lon and --lat)", flag));
+  Person p;
+  p.key = key;
+  ApplyTo(&p);
+  return p;
+}
+
+void BirthFlags::ApplyTo(Person* p) const {
+  if (date) p->date = ParseDate("--date", *date);
+  if (time) p->time = ParseTime("--time", *time);
+  if (zone) p->zone = ParseZone("--zone", *zone);
+  if (lon) p->lon = ParseLongitude("--lon", *lon);
+  if (lat) p->lat = ParseLatitude("--lat", *lat);
+  if (name) p->name = *name;
+  if (place) p->place = *place;
+  if (country) p->country = *country;
+  if (source) p->source = *source;
+  if (notes) p->notes = *notes;
+}
+
+void ChartFlags::Add(CLI::App* cmd) {
+  cmd->add_option("--houses", houses, "House system: " + HouseSystemNames())
+      ->capture_default_str();
+  cmd->add_flag("--sidereal", sidereal, "Sidereal zodiac instead of the tropical one");
+  cmd->add_flag("--mean-node", mean_node, "Mean lunar node instead of the true one");
+}
+
+Settings ChartFlags::ToSettings() const {
+  Settings s;
+  s.house_system = HouseSystemCode("--houses", houses);
+  s.sidereal = sidereal;
+  s.mean_node = mean_node;
+  return s;
+}
+
+void OutputFlags::Add(CLI::App* cmd, bool chart) {
+  cmd->add_flag("--json", json, "Print JSON instead of text");
+  if (chart) {
+    cmd->add_option("--svg", svg, "Also write the chart wheel to this SVG file");
+    cmd->add_flag("--local-space", local_space, "Add each body's azimuth and altitude");
+    cmd->add_flag("--prime-vertical", prime_vertical,
+                  "Add each body's prime vertical longitude and latitude");
+  }
+}
+
+void OutputFlags::Check() {
+  if (svg.empty()) return;
+  svg = AbsolutePath(svg);
+  fs::path dir = fs::path(svg).parent_path();
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec))
+    throw InputError(fmt::format("--svg: '{}': the folder '{}' does not exist", svg, dir.string()));
+  if (fs::is_directory(svg, ec)) throw InputError(fmt::format("--svg: '{}' is a folder", svg));
+}
+
+void PlaceFlags::Add(CLI::App* cmd, bool zone_flag) {
+  cmd->add_option("--place", place, "Name of the place (at most 40 characters)");
+  cmd->add_option("--country", country, "Two-letter code that goes with the place");
+  if (zone_flag) cmd->add_option("--zone", zone, "Time zone of the place, hours from UTC, east positive");
+  cmd->add_option("--lon", lon, "Longitude of the place, degrees east positive");
+  cmd->add_option("--lat", lat, "Latitude of the place, degrees north positive");
+}
+
+}  // namespace host

@@ -1,0 +1,40 @@
+// Progress of long work on standard error, shown only when standard error is a terminal.
+//
+// The libraries yield through their message pump during long work (packing, indexing); a
+// Progress object registers itself as that pump while it lives and redraws one line at most
+// ten times a second. Work of the program's own (rows of an import) calls Step directly.
+#ifndef HOST_PROGRESS_H
+#define HOST_PROGRESS_H
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+class Progress {
+public:
+  // `what` names the work ("packing"); `total` is the number of steps expected, 0 if unknown.
+  Progress(std::string what, int64_t total);
+  ~Progress();
+  Progress(const Progress&) = delete;
+  Progress& operator=(const Progress&) = delete;
+
+  void Step(int64_t n = 1);
+  // Starts a new stage of the same work, with its own count.
+  void Stage(std::string what, int64_t total);
+  // Ends the line (also done by the destructor).
+  void Done();
+
+private:
+  void Draw(bool force);
+
+  std::string what_;
+  int64_t total_ = 0, done_ = 0;
+  bool shown_ = false, active_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+}  // namespace host
+
+#endif
