@@ -40,12 +40,17 @@ TEST(LiteralAgreement, AnglesAndCuspsOfRandomChartsInEverySystem) {
     a.angles();
     const double node = literal::angles(reference, chart.defaults);
     EXPECT_EQ(a.node, node);
-    EXPECT_EQ(chart.radix.tcent, reference.tcent);
-    EXPECT_EQ(chart.radix.obliq, reference.obliq);
-    EXPECT_EQ(chart.radix.sid_offset, reference.sid_offset);
-    EXPECT_EQ(chart.radix.ramc, reference.ramc);
-    for (double RADIX::*f : {&RADIX::asc, &RADIX::mc, &RADIX::vertex, &RADIX::eastpoint})
-      EXPECT_LE(arc(chart.radix.*f, reference.*f), kTolerance) << "chart " << i;
+    EXPECT_EQ(double(chart.radix.tcent), double(reference.tcent));
+    EXPECT_EQ(double(chart.radix.obliq), double(reference.obliq));
+    EXPECT_EQ(double(chart.radix.sid_offset), double(reference.sid_offset));
+    EXPECT_EQ(double(chart.radix.ramc), double(reference.ramc));
+    const RADIX& r = chart.radix;
+    const double angle_pairs[][2] = {{r.asc, reference.asc},
+                                     {r.mc, reference.mc},
+                                     {r.vertex, reference.vertex},
+                                     {r.eastpoint, reference.eastpoint}};
+    for (const auto& pair : angle_pairs)
+      EXPECT_LE(arc(pair[0], pair[1]), kTolerance) << "chart " << i;
     for (int system = 0; system <= 8; ++system) {
       chart.defaults.house_system = static_cast<signed char>(system);
       a.houses();

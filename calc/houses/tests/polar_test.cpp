@@ -74,8 +74,8 @@ TEST(Polar, TheOtherSystemsStayDefined) {
         a.houses();
         ASSERT_FALSE(any_nan(chart.radix)) << lat << " " << system << " " << step;
         for (int k = 1; k <= 13; ++k) {
-          EXPECT_GE(chart.radix.cusp[k], 0.0);
-          EXPECT_LT(chart.radix.cusp[k], 360.0);
+          EXPECT_GE(double(chart.radix.cusp[k]), 0.0);
+          EXPECT_LT(double(chart.radix.cusp[k]), 360.0);
         }
       }
     }

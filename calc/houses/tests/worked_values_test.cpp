@@ -45,12 +45,12 @@ TEST(AnglesWorkedValues, TropicalSiderealAndDayZero) {
     a.angles();
     const RADIX& r = chart.radix;
     const double tol = half_unit(c.decimals);
-    EXPECT_EQ(r.tcent, c.tcent);
+    EXPECT_EQ(double(r.tcent), c.tcent);
     EXPECT_NEAR(rad2deg(r.obliq), c.obliq, half_unit(5));
     EXPECT_NEAR(a.node, c.node, tol);
     EXPECT_NEAR(rad2deg(r.ramc), c.ramc, tol);
     if (!c.sidereal) {
-      EXPECT_EQ(r.sid_offset, 0.0);  // exactly 0, not merely small
+      EXPECT_EQ(double(r.sid_offset), 0.0);  // exactly 0, not merely small
     } else {
       EXPECT_NEAR(r.sid_offset, c.sid, tol);
     }
@@ -66,10 +66,12 @@ TEST(AnglesWorkedValues, SiderealMovesEveryAngleByTheOffsetAndLeavesRamc) {
   Angles(&tropical.radix, &tropical.defaults).angles();
   Angles(&sidereal.radix, &sidereal.defaults).angles();
   const double off = sidereal.radix.sid_offset;
-  EXPECT_EQ(sidereal.radix.ramc, tropical.radix.ramc);
-  EXPECT_EQ(sidereal.radix.obliq, tropical.radix.obliq);
-  for (double RADIX::*f : {&RADIX::asc, &RADIX::mc, &RADIX::vertex, &RADIX::eastpoint})
-    EXPECT_NEAR(arc(sidereal.radix.*f, tropical.radix.*f + off), 0.0, 1e-12);
+  EXPECT_EQ(double(sidereal.radix.ramc), double(tropical.radix.ramc));
+  EXPECT_EQ(double(sidereal.radix.obliq), double(tropical.radix.obliq));
+  const RADIX &s = sidereal.radix, &t = tropical.radix;
+  const double shifted[][2] = {
+      {s.asc, t.asc}, {s.mc, t.mc}, {s.vertex, t.vertex}, {s.eastpoint, t.eastpoint}};
+  for (const auto& pair : shifted) EXPECT_NEAR(arc(pair[0], pair[1] + off), 0.0, 1e-12);
 }
 
 TEST(AnglesWorkedValues, StepsUseWhatTheRecordHolds) {
@@ -81,7 +83,7 @@ TEST(AnglesWorkedValues, StepsUseWhatTheRecordHolds) {
   Angles a(&chart.radix, &chart.defaults);
   a.ascendant();
   EXPECT_NEAR(chart.radix.asc, 29.7948, 2e-4);
-  EXPECT_EQ(chart.radix.tcent, 0.0);  // not touched
+  EXPECT_EQ(double(chart.radix.tcent), 0.0);  // not touched
 }
 
 // Rows of the printed cusp table, 2000-01-01 12h UT at 45 degrees north, tropical.
@@ -120,8 +122,8 @@ TEST(HousesWorkedValues, CuspTableOfAllNineSystems) {
     a.angles();
     a.houses();
     for (int k = 1; k <= 12; ++k) EXPECT_NEAR(chart.radix.cusp[k], row.cusp[k - 1], half_unit(3)) << k;
-    EXPECT_EQ(chart.radix.cusp[13], chart.radix.cusp[1]);
-    EXPECT_EQ(chart.radix.cusp[0], 1234.5);
+    EXPECT_EQ(double(chart.radix.cusp[13]), double(chart.radix.cusp[1]));
+    EXPECT_EQ(double(chart.radix.cusp[0]), 1234.5);
   }
 }
 
@@ -305,9 +307,9 @@ TEST(AnglesWorkedValues, QuadrantRuleAtXExactlyZeroGivesNoNaN) {
   a.ascendant();
   a.midheaven();
   a.vertex();
-  EXPECT_DOUBLE_EQ(chart.radix.eastpoint, 90.0);
-  EXPECT_DOUBLE_EQ(chart.radix.asc, 90.0);
-  EXPECT_DOUBLE_EQ(chart.radix.mc, 0.0);
+  EXPECT_DOUBLE_EQ(double(chart.radix.eastpoint), 90.0);
+  EXPECT_DOUBLE_EQ(double(chart.radix.asc), 90.0);
+  EXPECT_DOUBLE_EQ(double(chart.radix.mc), 0.0);
   EXPECT_FALSE(std::isnan(chart.radix.vertex));
   chart.radix.ramc = kPi;  // cos pi = -1, sin pi ~ 1.2e-16: x ~ -1.2e-16, not 0
   a.eastpoint();
@@ -340,7 +342,7 @@ TEST(Yields, EachStepYieldsOnceAfterStoringItsResult) {
   // The ascendant is stored before its yield.
   chart.radix.asc = -1;
   a.ascendant();
-  EXPECT_EQ(seen_at_yield, chart.radix.asc);
+  EXPECT_EQ(seen_at_yield, double(chart.radix.asc));
   // The helpers and the transforms do not yield.
   yields = 0;
   double rho = 1, x, y;
