@@ -1,0 +1,13 @@
+// The dialog template "IDD_CONFIGURE_BWCC" of the configuration dialog.
+#ifndef SAVER_CONFIGURE_DIALOG_H
+#define SAVER_CONFIGURE_DIALOG_H
+
+#include "owl/dialog_template.h"
+
+namespace quorin {
+
+extern const owl::DialogTemplate kConfigureDialog;
+
+}  // namespace quorin
+
+#endif

@@ -1,0 +1,30 @@
+#include "clock.h"
+
+#include <ctime>
+
+namespace owl {
+namespace {
+
+uint32_t RealMilliseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  const uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+  return static_cast<uint32_t>(ms);  // the system clock wraps at 32 bits
+}
+
+int64_t RealCalendar() { return static_cast<int64_t>(std::time(nullptr)); }
+
+MillisecondClock g_ms = RealMilliseconds;
+CalendarClock g_calendar = RealCalendar;
+
+}  // namespace
+
+uint32_t GetCurrentTime() { return g_ms(); }
+int64_t CalendarTime() { return g_calendar(); }
+
+void SetClocks(MillisecondClock ms, CalendarClock calendar) {
+  g_ms = ms != nullptr ? ms : RealMilliseconds;
+  g_calendar = calendar != nullptr ? calendar : RealCalendar;
+}
+
+}  // namespace owl

@@ -1,0 +1,89 @@
+// Drawing objects: bitmaps (device-dependent, in the surface's pixel format), solid brushes,
+// pens, logical fonts and the stock objects.
+#ifndef SAVER_OWL_GDI_OBJECTS_H
+#define SAVER_OWL_GDI_OBJECTS_H
+
+#include <cstdint>
+#include <string>
+
+#include "geometry.h"
+#include "module.h"
+#include "surface.h"
+
+namespace owl {
+
+class RealizedFont;
+
+// A bitmap. Loaded from a module's BMP resource by name; without such a resource (or with one
+// that cannot be read) it has no handle and no pixels.
+class TBitmap {
+ public:
+  TBitmap(const TModule& module, const char* name);
+  TBitmap(int width, int height, uint32_t fill = 0);
+  TBitmap(const TBitmap&) = delete;
+  TBitmap& operator=(const TBitmap&) = delete;
+
+  bool IsValid() const { return valid_; }
+  int Width() const { return surface_.width; }
+  int Height() const { return surface_.height; }
+  Surface& GetSurface() { return surface_; }
+  const Surface& GetSurface() const { return surface_; }
+  // Live bitmaps of the program; the saver's leak tests watch it.
+  static int LiveCount();
+  ~TBitmap();
+
+ private:
+  Surface surface_;
+  bool valid_ = false;
+};
+
+class TBrush {
+ public:
+  explicit TBrush(TColor color) : color_(color) {}
+  static TBrush Null() { TBrush b(0); b.hollow_ = true; return b; }
+  TColor Color() const { return color_; }
+  bool Hollow() const { return hollow_; }
+
+ private:
+  TColor color_;
+  bool hollow_ = false;
+};
+
+class TPen {
+ public:
+  explicit TPen(TColor color) : color_(color) {}
+  TColor Color() const { return color_; }
+
+ private:
+  TColor color_;
+};
+
+// A logical font, with the fields of a logical-font record. The realisation (face file, glyph
+// images) is shared between fonts that ask for the same face, height and weight.
+class TFont {
+ public:
+  TFont(const char* face, int height, int width = 0, int escapement = 0, int orientation = 0,
+        int weight = 400, bool italic = false, bool underline = false, bool strike_out = false,
+        uint8_t char_set = 1, uint8_t out_precision = 0, uint8_t clip_precision = 0,
+        uint8_t quality = 0);
+  const std::string& Face() const { return face_; }
+  int Height() const { return height_; }
+  int Weight() const { return weight_; }
+  RealizedFont* Realize() const;
+
+ private:
+  std::string face_;
+  int height_, width_, escapement_, orientation_, weight_;
+  bool italic_, underline_, strike_out_;
+  uint8_t char_set_, out_precision_, clip_precision_, quality_;
+};
+
+// Stock objects by their numbers.
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int BLACK_PEN = 7;
+
+}  // namespace owl
+
+#endif

@@ -1,0 +1,72 @@
+#include "scrnsav_app.h"
+
+#include <memory>
+
+#include "owl/clock.h"
+#include "owl/display.h"
+#include "scrnsav_dlg.h"
+#include "scrnsav_window.h"
+
+namespace scrnsav {
+
+TScrnSavApp::TScrnSavApp(const char* name, owl::TModule& module, std::string cmd_line)
+    : owl::TApplication(name, module, std::move(cmd_line)) {}
+
+int16_t TScrnSavApp::Run() {
+  const std::string& tail = GetCmdLine();
+  if (tail == "/c" || tail == "-c") {
+    Configuring = 1;
+    MakeConfigDialog();
+    if (ConfigDialog == nullptr) return Status;  // no dialog to run
+    // The system's desktop settings dialog, from which the user asked to configure the saver,
+    // becomes the dialog's parent.
+    std::unique_ptr<owl::TWindow> alias;
+    if (const uintptr_t desktop = owl::FindTopLevelWindow("Desktop")) {
+      alias = owl::TWindow::Alias(desktop);
+      ConfigDialog->SetParent(alias.get());
+    }
+    ConfigDialog->Execute();
+    delete ConfigDialog;
+    ConfigDialog = nullptr;
+    alias.reset();  // the native "Desktop" window stays
+    return Status;
+  }
+  Configuring = 0;
+  const int16_t status = owl::TApplication::Run();
+  SaverWindow = nullptr;  // the framework deleted it with the main window
+  return status;
+}
+
+void TScrnSavApp::InitMainWindow() {
+  Configuring = 0;
+  MakeSaverWindow();
+  if (SaverWindow != nullptr) SetMainWindow(SaverWindow);
+  LastStepTime = owl::GetCurrentTime();
+}
+
+void TScrnSavApp::MakeSaverWindow() { SaverWindow = new TScrnSavWindow(nullptr, nullptr, nullptr); }
+
+bool TScrnSavApp::StepDue(int16_t speed, uint32_t elapsed) {
+  if (speed == 2) return true;
+  if (speed == 1 && elapsed > 10) return true;
+  return elapsed > 50;
+}
+
+bool TScrnSavApp::IdleAction(long) {
+  if (Configuring != 0) return false;
+  const uint32_t elapsed = owl::GetCurrentTime() - LastStepTime;  // unsigned: wraps in stride
+  if (StepDue(SpeedSetting, elapsed) && SaverWindow != nullptr) {
+    SaverWindow->Animate();
+    LastStepTime = owl::GetCurrentTime();
+  }
+  return true;
+}
+
+uint32_t TScrnSavApp::IdleWait() {
+  if (Configuring != 0 || SpeedSetting == 2) return 0;
+  const uint32_t limit = SpeedSetting == 1 ? 10 : 50;
+  const uint32_t elapsed = owl::GetCurrentTime() - LastStepTime;
+  return elapsed > limit ? 0 : limit + 1 - elapsed;
+}
+
+}  // namespace scrnsav
