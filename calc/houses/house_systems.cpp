@@ -18,13 +18,24 @@ using namespace orbexa::houses;
 // What every system reads of the record, with the trigonometry that several share.
 struct Chart {
   double ramc, obliq, lat, sid, asc, mc;
-  double sin_obliq, cos_obliq, tan_lat;
+  double sin_obliq, cos_obliq, tan_lat, sin_ramc, cos_ramc;
 };
 
 using Cusps = double[14];
 
-// H_k = 30 k + 60 degrees in radians (90, 120, ... 420 degrees for k = 1 .. 12).
-double hour_angle(int k) { return torad(30.0 * k + 60.0); }
+// sin and cos of H_k = 30 k + 60 degrees for k = 1 .. 6 (90 to 240 degrees), entry 0 unused.
+constexpr double kRoot3Half = 0.8660254037844386;
+constexpr double kSinH[7] = {0, 1.0, kRoot3Half, 0.5, 0.0, -0.5, -kRoot3Half};
+constexpr double kCosH[7] = {0, 0.0, -0.5, -kRoot3Half, -1.0, -kRoot3Half, -0.5};
+
+// sin and cos of ramc + H_k by the angle sums, from one sine and cosine of ramc.
+struct Rotated {
+  double sin, cos;
+};
+Rotated rotated(const Chart& c, int k) {
+  return Rotated{c.sin_ramc * kCosH[k] + c.cos_ramc * kSinH[k],
+                 c.cos_ramc * kCosH[k] - c.sin_ramc * kSinH[k]};
+}
 
 double to_cusp(const Chart& c, double direction) {
   return modcircle(todeg(direction) + c.sid);
@@ -37,8 +48,8 @@ void opposite_half(Cusps cusp) {
 // Equal steps of right ascension from the midheaven, projected along hour circles.
 void meridian(const Chart& c, Cusps cusp) {
   for (int k = 1; k <= 6; ++k) {
-    const double h = c.ramc + hour_angle(k);
-    cusp[k] = to_cusp(c, pair_direction(std::sin(h), std::cos(h) * c.cos_obliq));
+    const Rotated h = rotated(c, k);
+    cusp[k] = to_cusp(c, pair_direction(h.sin, h.cos * c.cos_obliq));
   }
   opposite_half(cusp);
 }
@@ -46,10 +57,9 @@ void meridian(const Chart& c, Cusps cusp) {
 // Equal steps on the equator, position circles with poles tan p = sin H tan phi.
 void regiomontanus(const Chart& c, Cusps cusp) {
   for (int k = 1; k <= 6; ++k) {
-    const double hk = hour_angle(k);
-    const double h = c.ramc + hk;
-    const double x = std::cos(h) * c.cos_obliq - std::sin(hk) * c.tan_lat * c.sin_obliq;
-    cusp[k] = to_cusp(c, pair_direction(std::sin(h), x));
+    const Rotated h = rotated(c, k);
+    const double x = h.cos * c.cos_obliq - kSinH[k] * c.tan_lat * c.sin_obliq;
+    cusp[k] = to_cusp(c, pair_direction(h.sin, x));
   }
   opposite_half(cusp);
 }
@@ -79,8 +89,8 @@ void equal(const Chart& c, Cusps cusp) {
 // Equal steps of right ascension projected onto the ecliptic along circles through its poles.
 void morinus(const Chart& c, Cusps cusp) {
   for (int k = 1; k <= 6; ++k) {
-    const double h = c.ramc + hour_angle(k);
-    cusp[k] = to_cusp(c, pair_direction(std::sin(h) * c.cos_obliq, std::cos(h)));
+    const Rotated h = rotated(c, k);
+    cusp[k] = to_cusp(c, pair_direction(h.sin * c.cos_obliq, h.cos));
   }
   opposite_half(cusp);
 }
@@ -88,7 +98,7 @@ void morinus(const Chart& c, Cusps cusp) {
 // Trisection of the time the midheaven's degree takes to rise; false where the ascensional
 // difference is undefined.
 bool koch(const Chart& c, Cusps cusp) {
-  const double n = std::asin(std::sin(c.ramc) * c.tan_lat * std::tan(c.obliq));
+  const double n = std::asin(c.sin_ramc * c.tan_lat * std::tan(c.obliq));
   if (std::isnan(n)) return false;
   const double ramc_deg = todeg(c.ramc), n_deg = todeg(n);
   // tan phi * s * sin e with s = +-1 is exactly s * (tan phi * sin e).
@@ -154,8 +164,8 @@ void campanus(const Chart& c, Cusps cusp) {
 // Trisection of the semi-arcs by the fixed-count iteration; false where a semi-arc is undefined.
 bool placidus(const Chart& c, Cusps cusp) {
   double lon[4];
-  const PlacidusFrame frame{std::sin(c.ramc), std::cos(c.ramc), c.sin_obliq / c.cos_obliq,
-                            c.tan_lat, c.cos_obliq};
+  const PlacidusFrame frame{c.sin_ramc, c.cos_ramc, c.sin_obliq / c.cos_obliq, c.tan_lat,
+                            c.cos_obliq};
   if (!placidus_cusps(frame, lon)) return false;
   cusp[4] = modcircle(c.mc + 180.0 - c.sid);
   cusp[1] = modcircle(c.asc - c.sid);
@@ -172,19 +182,24 @@ bool placidus(const Chart& c, Cusps cusp) {
 
 void Angles::houses() {
   RADIX* r = radix;
-  Chart c;
+  Chart c{};
   c.ramc = r->ramc;
   c.obliq = r->obliq;
   c.lat = r->geolat;
   c.sid = r->sid_offset;
   c.asc = r->asc;
   c.mc = r->mc;
-  c.sin_obliq = std::sin(c.obliq);
-  c.cos_obliq = std::cos(c.obliq);
-  c.tan_lat = std::tan(c.lat);
+  const signed char system = defaults->house_system;
+  if (system != 2 && system != 3) {  // Porphyry and Equal need only the angles
+    c.sin_obliq = std::sin(c.obliq);
+    c.cos_obliq = std::cos(c.obliq);
+    c.tan_lat = std::tan(c.lat);
+    c.sin_ramc = std::sin(c.ramc);
+    c.cos_ramc = std::cos(c.ramc);
+  }
 
   Cusps cusp = {};
-  switch (defaults->house_system) {
+  switch (system) {
     case 0: meridian(c, cusp); break;
     case 1: regiomontanus(c, cusp); break;
     case 2: porphyry(c, cusp); break;
