@@ -29,7 +29,8 @@
 
 #if defined(_WIN32)
 #if defined(ORBEXA_BUILD)
-#define ORBEXA_API __declspec(dllexport)
+// The module-definition file exports exactly the table's entries, with their ordinals.
+#define ORBEXA_API
 #else
 #define ORBEXA_API __declspec(dllimport)
 #endif

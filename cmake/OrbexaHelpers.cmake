@@ -3,6 +3,10 @@
 # Links `target` as one of the project's shared libraries: exports exactly what the version
 # script lists, nothing of the libraries it embeds.
 function(orbexa_shared_library_exports target map)
+  if(WIN32)
+    orbexa_windows_dll(${target} ${map})
+    return()
+  endif()
   target_link_options(${target} PRIVATE "-Wl,--version-script=${map}" "-Wl,-Bsymbolic"
                       "-Wl,--exclude-libs,ALL")
   if(NOT ORBEXA_SANITIZE)
@@ -11,6 +15,55 @@ function(orbexa_shared_library_exports target map)
   # Each library finds the other beside itself, in the build tree as where installed.
   set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map} BUILD_RPATH "$ORIGIN"
                         INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# Windows: the module-definition file beside the version script carries the exports with their
+# ordinals, and the DLL is named like its module (upper case, no prefix). The import library is
+# made from the same file with every entry bound by ordinal, as the libraries bind each other.
+function(orbexa_windows_dll target map)
+  string(REGEX REPLACE "\\.map$" ".def" def "${map}")
+  get_filename_component(module ${def} NAME_WE)
+  string(TOUPPER ${module} module)
+  target_sources(${target} PRIVATE ${def})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${module} SUFFIX ".DLL"
+                        LINK_DEPENDS ${def})
+  file(STRINGS ${def} lines)
+  set(import_def "LIBRARY ${module}.DLL\nEXPORTS\n")
+  foreach(line ${lines})
+    if(line MATCHES "^[ \t]+([^ \t;]+)[ \t]+@([0-9]+)")
+      string(APPEND import_def "  ${CMAKE_MATCH_1} @${CMAKE_MATCH_2} NONAME\n")
+    endif()
+  endforeach()
+  set(import_def_file ${CMAKE_CURRENT_BINARY_DIR}/${module}.imports.def)
+  file(WRITE ${import_def_file} "${import_def}")
+  # The module's resources: its version record (with the module description) and, for edition
+  # 01 of the table library, its string table.
+  string(REGEX MATCH "^([A-Z]+)0([0-9])$" unused ${module})
+  string(TOLOWER ${CMAKE_MATCH_1} family)
+  orbexa_windows_resources(${target} ${CMAKE_SOURCE_DIR}/platform/win32/resources/${family}.rc
+                           DEFINES ${CMAKE_MATCH_1}_EDITION=${CMAKE_MATCH_2}
+                                   ORBEXA_MODULE_NAME=\"${module}\")
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_DLLTOOL} --input-def ${import_def_file}
+                             --dllname ${module}.DLL --output-lib $<TARGET_LINKER_FILE:${target}>
+                     VERBATIM)
+endfunction()
+
+# orbexa_windows_resources(target script [DEFINES names...]): compiles a resource script with
+# windres into the target.
+function(orbexa_windows_resources target script)
+  cmake_parse_arguments(R "" "" "DEFINES" ${ARGN})
+  get_filename_component(stem ${script} NAME_WE)
+  set(object ${CMAKE_CURRENT_BINARY_DIR}/${target}_${stem}.res.o)
+  set(flags "")
+  foreach(d ${R_DEFINES})
+    list(APPEND flags -D${d})
+  endforeach()
+  add_custom_command(OUTPUT ${object}
+                     COMMAND ${CMAKE_RC_COMPILER} ${flags} -c 1252 -O coff -i ${script} -o ${object}
+                     DEPENDS ${script} VERBATIM)
+  set_source_files_properties(${object} PROPERTIES EXTERNAL_OBJECT ON GENERATED ON)
+  target_sources(${target} PRIVATE ${object})
 endfunction()
 
 # orbexa_test(NAME name SOURCES files... [LIBS targets...] [LABELS labels...])

@@ -10,10 +10,17 @@
 
 #include <functional>
 
+#if defined(_WIN32)
+// On Windows the program exports them and the libraries look them up in the program's module.
+#define OWLHOST_HOOK __declspec(dllexport)
+#else
+#define OWLHOST_HOOK __attribute__((weak))
+#endif
+
 extern "C" {
-__attribute__((weak)) int OwlHostPumpMessages(void);
-__attribute__((weak)) int OwlHostMessageBox(void* owner, const char* text, const char* caption,
-                                            unsigned style);
+OWLHOST_HOOK int OwlHostPumpMessages(void);
+OWLHOST_HOOK int OwlHostMessageBox(void* owner, const char* text, const char* caption,
+                                   unsigned style);
 }
 
 namespace owlhost {

@@ -25,7 +25,8 @@
 
 #if defined(_WIN32)
 #if defined(LEDRIX_BUILD)
-#define LEDRIX_API __declspec(dllexport)
+// The module-definition file exports exactly the table's entries, with their ordinals.
+#define LEDRIX_API
 #else
 #define LEDRIX_API __declspec(dllimport)
 #endif
@@ -55,7 +56,15 @@ public:
 
   // Copies string `id` into buf (size bytes including the terminator, longer texts are cut)
   // and returns the number of characters copied; 0 when the table has no such string.
+#if defined(_WIN32)
+  // On Windows the module's string resources come first (those of its instance; the module of
+  // its name when the instance is null; else the program), then the table. Defined by the
+  // platform layer: the libraries carry it, a host that calls it links `owlhost`.
+  int LoadString(uint16_t id, char* buf, int size) const;
+  int LoadTableString(uint16_t id, char* buf, int size) const {
+#else
   int LoadString(uint16_t id, char* buf, int size) const {
+#endif
     if (buf == nullptr || size <= 0) return 0;
     auto it = strings_.find(id);
     if (it == strings_.end()) {
@@ -182,7 +191,12 @@ public:
 // Plain functions (undecorated names).
 // ---------------------------------------------------------------------------------------------
 extern "C" {
+#if defined(_WIN32) && defined(ORBEXA_BUILD)
+// Inside the calculation library WEP is that library's own exit procedure, not this import.
+int16_t WEP(int16_t parameter);
+#else
 LEDRIX_API int16_t WEP(int16_t parameter);
+#endif
 
 // Date format of the whole library: 0 month-day-year, 1 day-month-year, 2 year-month-day.
 LEDRIX_API int16_t setdf(int16_t format);
