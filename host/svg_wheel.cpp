@@ -18,7 +18,7 @@ namespace host {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kCx = 320, kCy = 340;
+constexpr double kCx = 320, kCy = 370;
 constexpr double kOuter = 290, kZodiacIn = 245, kHouseIn = 222, kBody = 198, kDegree = 170,
                  kInner = 140;
 
@@ -109,12 +109,12 @@ std::string SvgWheel(const ChartView& v) {
   Wheel w{r.asc};
   std::string s;
   s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"680\" "
-       "viewBox=\"0 0 640 680\" font-family=\"DejaVu Sans, sans-serif\">\n";
+  s += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"720\" "
+       "viewBox=\"0 0 640 720\" font-family=\"DejaVu Sans, sans-serif\">\n";
   s += Text(kCx, 22, v.title, "text-anchor=\"middle\" font-size=\"15\" fill=\"#222222\"");
   if (!v.lines.empty())
     s += Text(kCx, 40, v.lines[0], "text-anchor=\"middle\" font-size=\"11\" fill=\"#444444\"");
-  s += "<rect x=\"0\" y=\"0\" width=\"640\" height=\"680\" fill=\"none\"/>\n";
+  s += "<rect x=\"0\" y=\"0\" width=\"640\" height=\"720\" fill=\"none\"/>\n";
 
   // Zodiac ring: twelve sectors tinted by element, each with its glyph.
   for (int sign = 0; sign < 12; ++sign) {
@@ -169,7 +169,7 @@ std::string SvgWheel(const ChartView& v) {
   // Bodies: a tick at the true place, the glyph and the degree where there is room.
   std::vector<double> lons;
   for (const BodyView& b : v.bodies) lons.push_back(b.lon);
-  std::vector<double> shown = SpreadPositions(lons, 7.5);
+  std::vector<double> shown = SpreadPositions(lons, 9.0);
   for (size_t i = 0; i < v.bodies.size(); ++i) {
     const BodyView& b = v.bodies[i];
     ZodiacPosition z = ToZodiac(b.lon);

@@ -41,13 +41,13 @@ std::string TextReport(const ChartView& v) {
   }
   out += "\n";
 
-  std::string head = Pad("Body", 12) + Pad("Position", 12) + Pad("Latitude", 10, true) +
+  std::string head = Pad("Body", 14) + Pad("Position", 12) + Pad("Latitude", 10, true) +
                      Pad("Motion/day", 12, true) + "  House";
   if (v.local_space) head += Pad("Azimuth", 10, true) + Pad("Altitude", 10, true);
   if (v.prime_vertical) head += Pad("PV long", 10, true) + Pad("PV lat", 10, true);
   out += head + "\n";
   for (const BodyView& b : v.bodies) {
-    std::string line = Pad(std::string(BodyName(b.index)) + (b.retro ? " R" : ""), 12) +
+    std::string line = Pad(std::string(BodyName(b.index)) + (b.retro ? " R" : ""), 14) +
                        Pad(ShowZodiac(b.lon), 12) + Pad(ShowSignedDm(b.lat), 10, true) +
                        Pad(ShowSignedDm(b.speed), 12, true) + fmt::format("  {:5d}", b.house);
     if (v.local_space)

@@ -1,0 +1,154 @@
+// The chart table kept through the program: CSV in and out, what another dBase reader sees,
+// code page 1252 on disk, the upkeep commands, and progress only on a terminal.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "run_program.h"
+
+using hosttest::ReadFile;
+using hosttest::Result;
+using hosttest::Sandbox;
+using hosttest::WriteFile;
+
+namespace {
+
+std::string ExamplesCsv() { return ReadFile(std::string(ORBEXA_SOURCE_DIR) + "/examples/people.csv"); }
+
+TEST(Table, ImportThenExportGivesTheSameRows) {
+  Sandbox box;
+  // The shipped example rows, and rows with quotes, commas and accents.
+  std::string csv = ExamplesCsv() +
+                    "ZE,\"Zé \"\"the Quick\"\" Silva\",\"Vila Nova, Porto\",PT,1901-01-01,"
+                    "00:00:00,00w00,008w37,41n09,,\"commas, and \"\"quotes\"\"\"\n";
+  WriteFile(box.Path("in.csv"), csv);
+  Result imp = box.Run({"table", "import", "in.csv"});
+  ASSERT_EQ(imp.status, 0) << imp.err;
+  Result exp = box.Run({"table", "export", "-"});
+  ASSERT_EQ(exp.status, 0) << exp.err;
+  EXPECT_EQ(exp.out, csv);
+  // And through a file, a second time, into another table.
+  ASSERT_EQ(box.Run({"table", "export", "out.csv"}).status, 0);
+  ASSERT_EQ(box.Run({"--table", "second.dbf", "table", "create"}).status, 0);
+  ASSERT_EQ(box.Run({"--table", "second.dbf", "table", "import", "out.csv"}).status, 0);
+  EXPECT_EQ(box.Run({"--table", "second.dbf", "table", "export", "-"}).out, csv);
+}
+
+TEST(Table, ImportTakesTheFormsTheCommandLineTakes) {
+  Sandbox box;
+  WriteFile(box.Path("in.csv"),
+            "Name,Key,Date,Time,Zone,Longitude,Latitude\r\n"
+            "Ana,ana,1995-03-21,14:30,-3,-46.633,-23.55\r\n");
+  ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
+  EXPECT_EQ(box.Run({"table", "export", "-"}).out,
+            "key,name,place,country,date,time,zone,longitude,latitude,source,notes\n"
+            "ANA,Ana,,,1995-03-21,14:30:00,03w00,046w38,23s33,,\n");
+}
+
+TEST(Table, AnotherDbaseReaderSeesOurFieldsAndADate) {
+  Sandbox box;
+  WriteFile(box.Path("in.csv"), ExamplesCsv());
+  ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
+  const std::string script =
+      "import dbf, sys, datetime\n"
+      "t = dbf.Table(sys.argv[1], codepage='cp1252')\n"
+      "t.open()\n"
+      "print(','.join(t.field_names))\n"
+      "print(t.field_info('birthdate')[0] == dbf.FieldType.DATE)\n"
+      "for r in t:\n"
+      "    assert isinstance(r.birthdate, datetime.date)\n"
+      "    print(r.key.strip(), r.birthdate.isoformat(), r.name.strip(), r.place.strip())\n";
+  Result py = box.Exec({"/usr/bin/python3", "-c", script, box.DefaultTable()});
+  ASSERT_EQ(py.status, 0) << py.err;
+  EXPECT_NE(py.out.find("key,source,name,notes,place,country,birthdate,birthtime,zone,longitude,latitude"),
+            std::string::npos)
+      << py.out;
+  EXPECT_NE(py.out.find("True\n"), std::string::npos);
+  EXPECT_NE(py.out.find("ANA 1995-03-21 Ana Beatriz Souza São Paulo"), std::string::npos) << py.out;
+  EXPECT_NE(py.out.find("SIGGA 1975-06-21 Sigríður Jónsdóttir Reykjavík"), std::string::npos) << py.out;
+}
+
+TEST(Table, TextsAreCodePage1252OnDiskAndUtf8OnScreen) {
+  Sandbox box;
+  ASSERT_EQ(box.Run({"table", "add", "joão", "--name", "João Ñandú", "--place", "São Paulo",
+                     "--date", "1988-07-02", "--time", "06:05:30", "--zone", "03w00", "--lon",
+                     "043w12", "--lat", "22s54"})
+                .status,
+            0);
+  std::string raw = ReadFile(box.DefaultTable());
+  EXPECT_NE(raw.find("JO\xC3" "O"), std::string::npos);  // the key in upper case, one byte a letter
+  EXPECT_NE(raw.find("Jo\xE3o \xD1" "and\xFA"), std::string::npos);
+  EXPECT_EQ(raw.find("\xC3\xA3"), std::string::npos);  // no UTF-8 on disk
+  Result show = box.Run({"table", "show", "JOÃO"});
+  EXPECT_NE(show.out.find("João Ñandú"), std::string::npos) << show.out;
+  // The key is found with its accents folded and in any case.
+  Result find = box.Run({"table", "find", "joa"});
+  EXPECT_NE(find.out.find("JOÃO"), std::string::npos) << find.out;
+  EXPECT_EQ(box.Run({"chart", "JOAO"}).status, 0);
+}
+
+TEST(Table, FindEditDeleteRecallPackReindex) {
+  Sandbox box;
+  WriteFile(box.Path("in.csv"), ExamplesCsv());
+  ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
+  Result find = box.Run({"table", "find", "a", "--json"});
+  auto found = nlohmann::json::parse(find.out);
+  ASSERT_EQ(found.size(), 3u);  // AMARA, ANA, AROHA in key order
+  EXPECT_EQ(found[0]["key"], "AMARA");
+  EXPECT_EQ(found[2]["key"], "AROHA");
+
+  ASSERT_EQ(box.Run({"table", "edit", "ana", "--key", "ANNA", "--notes", "moved"}).status, 0);
+  EXPECT_NE(box.Run({"chart", "ANA"}).status, 0);
+  Result show = box.Run({"table", "show", "ANNA", "--json"});
+  EXPECT_EQ(nlohmann::json::parse(show.out)["notes"], "moved");
+  EXPECT_EQ(box.Run({"table", "edit", "ANNA", "--key", "LENA"}).status, 2);  // taken
+
+  ASSERT_EQ(box.Run({"table", "delete", "LENA"}).status, 0);
+  EXPECT_EQ(box.Run({"chart", "LENA"}).status, 2);
+  EXPECT_EQ(box.Run({"table", "list", "--json"}).out.find("LENA"), std::string::npos);
+  EXPECT_NE(box.Run({"table", "list", "--deleted"}).out.find("*LENA"), std::string::npos);
+  ASSERT_EQ(box.Run({"table", "recall", "LENA"}).status, 0);
+  EXPECT_EQ(box.Run({"chart", "LENA"}).status, 0);
+  ASSERT_EQ(box.Run({"table", "delete", "LENA"}).status, 0);
+  Result pack = box.Run({"table", "pack"});
+  ASSERT_EQ(pack.status, 0) << pack.err;
+  EXPECT_NE(pack.out.find("10 records, 1 removed"), std::string::npos) << pack.out;
+  EXPECT_EQ(box.Run({"table", "show", "LENA"}).status, 2);
+  ASSERT_EQ(box.Run({"table", "reindex"}).status, 0);
+  auto list = nlohmann::json::parse(box.Run({"table", "list", "--json"}).out);
+  ASSERT_EQ(list.size(), 10u);
+  for (size_t i = 1; i < list.size(); ++i)
+    EXPECT_LT(list[i - 1]["key"].get<std::string>(), list[i]["key"].get<std::string>());
+}
+
+TEST(Table, ALongTablePathWorks) {
+  Sandbox box;
+  std::string deep = box.Path(std::string(70, 'd'));
+  ASSERT_EQ(box.Exec({"mkdir", "-p", deep}).status, 0);
+  std::string table = deep + "/charts.dbf";
+  ASSERT_GT(table.size(), 80u);
+  ASSERT_EQ(box.Run({"--table", table, "table", "create"}).status, 0);
+  WriteFile(box.Path("in.csv"), ExamplesCsv());
+  ASSERT_EQ(box.Run({"--table", table, "table", "import", "in.csv"}).status, 0);
+  Result r = box.Run({"--table", table, "chart", "ANA", "--svg", "w.svg"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(ReadFile(box.Path("w.svg")).empty());
+}
+
+TEST(Table, ProgressOnlyOnATerminal) {
+  Sandbox box;
+  std::string csv = "key,name,date,time,zone,longitude,latitude\n";
+  for (int i = 0; i < 400; ++i)
+    csv += "P" + std::to_string(100000 + (i * 7919) % 100000) + ",Person,1990-01-01,12:00,0,0,0\n";
+  WriteFile(box.Path("many.csv"), csv);
+  Result quiet = box.Run({"table", "import", "many.csv"});
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(box.Run({"table", "pack"}).err, "");
+  EXPECT_EQ(box.Run({"table", "reindex"}).err, "");
+  // Under a pseudo-terminal the same work shows its progress on standard error.
+  Result tty = box.Exec({"script", "-qec", hosttest::Orbexa() + " table pack 2>&1 >/dev/null", "/dev/null"});
+  EXPECT_EQ(tty.status, 0) << tty.err;
+  EXPECT_NE(tty.out.find("packing"), std::string::npos) << tty.out;
+}
+
+}  // namespace
