@@ -13,7 +13,8 @@ function(orbexa_shared_library_exports target map)
     target_link_options(${target} PRIVATE "-Wl,-z,defs")
   endif()
   # Each library finds the other beside itself, in the build tree as where installed.
-  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map} BUILD_RPATH "$ORIGIN"
+  # Nothing else: a copy of a library looks for its table library beside itself only.
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map} BUILD_WITH_INSTALL_RPATH ON
                         INSTALL_RPATH "$ORIGIN")
 endfunction()
 
