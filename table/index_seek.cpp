@@ -1,5 +1,7 @@
 // Finding a key: the first entry in key order whose key begins with the given text.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "file_io.h"
 #include "table_internal.h"
@@ -8,12 +10,38 @@ using namespace ledrix::internal;
 
 namespace {
 
-// Reads the key of entry n, terminated after the key length, into key[101].
-void ReadKey(const TLedrix& t, int32_t n, char* key) {
-  char image[4 + kKeyArea + 1] = {};
-  platform::ReadAt(t.hndx, EntryOffset(t, n), image, static_cast<size_t>(EntrySize(t)));
-  std::memcpy(key, image + 4, kKeyArea + 1);
-}
+// Entries read during one seek, a window of the file at a time: the last steps of the search
+// and the walk back over equal keys fall into windows already read.
+class EntryWindow {
+ public:
+  explicit EntryWindow(const TLedrix& t)
+      : t_(t), entry_size_(EntrySize(t)),
+        per_window_(std::max<int32_t>(1, static_cast<int32_t>(kWindowBytes / entry_size_))) {}
+
+  // The image of entry n (entry size bytes), zeros where the file has none.
+  const char* Entry(int32_t n) {
+    if (n < first_ || n >= first_ + per_window_ || bytes_.empty()) {
+      first_ = n / per_window_ * per_window_;
+      bytes_.assign(static_cast<size_t>(per_window_) * entry_size_, 0);
+      platform::ReadAt(t_.hndx, EntryOffset(t_, first_), bytes_.data(), bytes_.size());
+    }
+    return bytes_.data() + static_cast<size_t>(n - first_) * entry_size_;
+  }
+
+  // The key of entry n, terminated after the key length, in key[101].
+  void Key(int32_t n, char* key) {
+    std::memset(key, 0, kKeyArea + 1);
+    std::memcpy(key, Entry(n) + 4, static_cast<size_t>(entry_size_ - 4));
+  }
+
+ private:
+  static constexpr size_t kWindowBytes = 4096;
+  const TLedrix& t_;
+  const int entry_size_;
+  const int32_t per_window_;
+  int32_t first_ = 0;
+  std::vector<char> bytes_;
+};
 
 }  // namespace
 
@@ -31,11 +59,12 @@ void TLedrix::DB_seek(char* key) {
   packaccent(wanted);
   const size_t length = std::strlen(wanted);
 
+  EntryWindow entries(*this);
   char other[kKeyArea + 1];
   int tries = 0;
   for (;;) {
     MsgLoop();
-    ReadKey(*this, pos - 1, other);
+    entries.Key(pos - 1, other);
     const int c = std::strncmp(wanted, other, length);
     if (c == 0) break;
     if (step == 1) {
@@ -50,11 +79,22 @@ void TLedrix::DB_seek(char* key) {
   }
   found = 1;
   while (pos > 1) {
-    ReadKey(*this, pos - 2, other);
+    entries.Key(pos - 2, other);
     if (std::strncmp(wanted, other, length) != 0) break;
     --pos;
   }
-  DB_goto(pos - 1);
+  // Goes to entry pos - 1 as DB_goto does, from the entry already read.
+  const int32_t target = pos - 1;
+  if (target < IndexCount(*this)) {
+    const char* image = entries.Entry(target);
+    std::memset(entry.key, 0, sizeof entry.key);
+    entry.recno = GetI32(reinterpret_cast<const uint8_t*>(image));
+    std::memcpy(entry.key, image + 4, static_cast<size_t>(KeyLength(*this)));
+    ndxpos = target;
+    std::memcpy(curkey, entry.key, sizeof curkey);
+    recno = entry.recno;
+  }
+  DB_read();
 }
 
 int16_t TLedrix::DB_found() { return found; }
