@@ -24,8 +24,11 @@ struct Birth {
   const char* lat;   // DDxMM
 };
 
+// The text cut to the field's width, zero-terminated.
 inline void SetText(char* field, size_t size, const char* text) {
-  std::snprintf(field, size, "%s", text);
+  const size_t n = strnlen(text, size - 1);
+  std::memcpy(field, text, n);
+  field[n] = '\0';
 }
 
 // A chart record holding the birth texts only (the date in the table library's date order).

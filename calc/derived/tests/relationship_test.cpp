@@ -1,1 +1,144 @@
+// The relationship chart of two people: mean instant at the mean place, written as texts cut
+// to whole minutes and computed from them.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "birth_texts.h"
+#include "chart_fixture.h"
+
+using namespace charttest;
+
+namespace {
+
+struct Couple {
+  RltMeld object;
+  Couple(const Birth& a, const Birth& b, DEFAULTS d = Settings()) {
+    object.chart1 = Chart(a, d);
+    object.chart2 = Chart(b, d);
+    object.defaults = d;
+  }
+  Couple(const Couple&) = delete;
+};
+
+// 179 east and 179 west average to Greenwich; a mean zone, latitude and longitude of 0 are
+// written with w, n and w.
+TEST(Relationship, MeanPlaceAcrossTheDateLine) {
+  Couple c({"A", 1, 3, 1970, "120000", "00w00", "179e00", "10n00"},
+           {"B", 1, 3, 1972, "120000", "00w00", "179w00", "10s00"});
+  c.object.calc_rltship();
+  const RADIX& r = c.object.result;
+  EXPECT_STREQ(r.lon_txt, "000w00");
+  EXPECT_STREQ(r.lat_txt, "00n00");
+  EXPECT_STREQ(r.zone_txt, "00w00");
+  EXPECT_EQ(r.geolon, 0.0);
+  EXPECT_EQ(r.geolat, 0.0);
+  EXPECT_EQ(r.chart_state, 2);
+  EXPECT_EQ(c.object.defaults.combined, 1);
+}
+
+// The mean instant on the local clock of the mean zone; the chart computed from the texts.
+TEST(Relationship, MeanInstantAndZone) {
+  Couple c({"A", 21, 3, 1961, "221500", "03e00", "030e20", "50n27"},
+           {"B", 2, 11, 1966, "063000", "04e00", "037e37", "55n44"});
+  c.object.calc_rltship();
+  const RADIX& r = c.object.result;
+  EXPECT_STREQ(r.zone_txt, "03e30");
+  EXPECT_EQ(r.zone, -3.5);
+  const double mean = (c.object.chart1.jd + c.object.chart2.jd) / 2;
+  EXPECT_NEAR(r.jd, mean, 1.0 / 86400);
+  EXPECT_NEAR(InstantOf(r.date_txt, r.time_txt, r.zone_txt), mean, 1.0 / 86400);
+  // Whole minutes of the mean latitude and longitude: 53 05.5 north, 33 58.5 east.
+  EXPECT_STREQ(r.lat_txt, "53n05");
+  EXPECT_STREQ(r.lon_txt, "033e58");
+  EXPECT_EQ(r.chart_state, 2);
+  EXPECT_EQ(r.lon[BODY_ASC], r.asc);
+  EXPECT_EQ(r.lon[BODY_MC], r.mc);
+  EXPECT_EQ(r.cusp[13], r.cusp[1]);
+  // The same chart as one cast by hand from those texts.
+  RADIX by_hand = r;
+  DEFAULTS d = c.object.defaults;
+  calcmap(&by_hand, &d);
+  for (int i = 1; i <= 15; ++i) EXPECT_EQ(by_hand.lon[i], r.lon[i]) << i;
+}
+
+// Names of 30 characters each: the first 18 of each joined by " & ", 39 characters. Short
+// names are taken whole.
+TEST(Relationship, Names) {
+  const std::string a(30, 'a'), b(30, 'b');
+  Couple c({a.c_str(), 1, 3, 1970, "120000", "00w00", "000w00", "10n00"},
+           {b.c_str(), 1, 3, 1972, "120000", "00w00", "000w00", "10n00"});
+  c.object.calc_rltship();
+  EXPECT_EQ(std::string(c.object.result.name_txt), std::string(18, 'a') + " & " + std::string(18, 'b'));
+  std::strcpy(c.object.chart1.name_txt, "Ana");
+  std::memset(c.object.chart2.name_txt, 'z', sizeof c.object.chart2.name_txt);  // no terminator
+  c.object.calc_rltship();
+  EXPECT_EQ(std::string(c.object.result.name_txt), "Ana & " + std::string(18, 'z'));
+}
+
+// Texts are written within their widths whatever the values: a value too large for its digits
+// is cut at the width and the next field keeps its bytes.
+TEST(Relationship, TextsStayWithinTheirWidths) {
+  struct Case {
+    void (*write)(char*, size_t, double);
+    size_t size;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {orbexa::texts::write_zone, 6, -3.5, "03e30"},
+      {orbexa::texts::write_zone, 6, 0.0, "00w00"},
+      {orbexa::texts::write_zone, 6, 150.25, "150w1"},
+      {orbexa::texts::write_zone, 6, 1e300, "99999"},
+      {orbexa::texts::write_zone, 6, std::nan(""), "00e00"},
+      {orbexa::texts::write_longitude, 7, -43.25, "043e15"},
+      {orbexa::texts::write_longitude, 7, 1234.5, "1234w3"},
+      {orbexa::texts::write_latitude, 6, -22.9, "22s53"},
+      {orbexa::texts::write_latitude, 6, -1e9, "99999"},
+  };
+  for (const Case& c : cases) {
+    char buffer[16];
+    std::memset(buffer, '#', sizeof buffer);
+    c.write(buffer, c.size, c.value);
+    EXPECT_STREQ(buffer, c.text) << c.value;
+    for (size_t i = c.size; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << c.value;
+  }
+  // Dates of absurd day numbers: empty texts; of years with more digits: cut at eight.
+  char date[12], time[10];
+  std::memset(date, '#', sizeof date);
+  std::memset(time, '#', sizeof time);
+  EXPECT_FALSE(orbexa::texts::write_date_time(1e300, date, 9, time, 7));
+  EXPECT_STREQ(date, "");
+  EXPECT_STREQ(time, "");
+  EXPECT_TRUE(orbexa::texts::write_date_time(to_julian(12, 1, 1, -20000), date, 9, time, 7));
+  EXPECT_EQ(std::strlen(date), 8u);
+  EXPECT_STREQ(time, "120000");
+  EXPECT_EQ(date[9], '#');
+  EXPECT_EQ(time[7], '#');
+  // And through the relationship chart: absurd zones and longitudes of the source charts.
+  Couple c({"A", 1, 3, 1970, "120000", "00w00", "000w00", "10n00"},
+           {"B", 1, 3, 1972, "120000", "00w00", "000w00", "10n00"});
+  c.object.chart1.zone = c.object.chart2.zone = 4000;
+  c.object.chart1.geolon = c.object.chart2.geolon = -25000;
+  c.object.calc_rltship();
+  EXPECT_EQ(std::strlen(c.object.result.zone_txt), 5u);
+  EXPECT_EQ(std::strlen(c.object.result.lon_txt), 6u);
+  EXPECT_STREQ(c.object.result.lat_txt, "10n00");
+}
+
+// Charts never computed: a result computed from their zero fields.
+TEST(Relationship, SourceChartsNeverComputed) {
+  RltMeld o;
+  std::memset(&o.chart1, 0, sizeof o.chart1);
+  std::memset(&o.chart2, 0, sizeof o.chart2);
+  o.defaults = Settings();
+  o.calc_rltship();
+  EXPECT_EQ(o.result.chart_state, 2);
+  EXPECT_STREQ(o.result.zone_txt, "00w00");
+  EXPECT_STREQ(o.result.name_txt, " & ");
+  EXPECT_EQ(std::strlen(o.result.date_txt), 8u);
+}
+
+}  // namespace
