@@ -183,7 +183,8 @@ std::string SvgWheel(const ChartView& v) {
               "text-anchor=\"middle\" font-size=\"20\" fill=\"#1a1a6e\"");
     s += Text(w.X(shown[i], kDegree), w.Y(shown[i], kDegree) + 4,
               fmt::format("{}\u00B0{:02d}{}", z.degree, z.minute, b.retro ? "R" : ""),
-              "text-anchor=\"middle\" font-size=\"9\" fill=\"#333333\"");
+              "text-anchor=\"middle\" font-size=\"9\" fill=\"#333333\" stroke=\"#ffffff\" "
+              "stroke-width=\"3\" paint-order=\"stroke\"");
   }
   s += "</svg>\n";
   return s;

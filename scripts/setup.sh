@@ -11,7 +11,7 @@ PACKAGES=(
   libfltk1.3-dev fonts-liberation fonts-dejavu-core fontconfig
   libfreetype-dev libfontconfig-dev libxrandr-dev
   # command-line host
-  libcli11-dev nlohmann-json3-dev libfmt-dev
+  libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin
   # test oracles, peers and tools (never linked into a shipped library)
   libswe-dev swe-basic-data python3-dbf libshp-dev
   xvfb xdotool imagemagick x11-utils libxml2-utils
