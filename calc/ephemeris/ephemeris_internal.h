@@ -27,11 +27,22 @@ constexpr double kArcsecond = 4.848136811e-06;
 constexpr double kMoonTwoPi = 6.283185307179586;
 constexpr double kMoonDegree = 0.01745329252;
 
+// Radians to degrees, value for value the library's todeg (times 180, then over pi).
+inline double degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
+
+// floor without a library call: the nearest integer (adding and subtracting 1.5 * 2^52 rounds
+// to it), less one when above. The same value as std::floor.
+inline double floor_of(double q) {
+  if (!(std::fabs(q) < 0x1p51)) return std::floor(q);
+  const double k = (q + 0x1.8p52) - 0x1.8p52;
+  return k > q ? k - 1 : k;
+}
+
 // x reduced into [0, m): the fraction of x / m scaled back, then moved in by one m where the
 // floating-point product lands just outside.
 inline double reduce(double x, double m) {
   const double q = x / m;
-  double f = (q - std::floor(q)) * m;
+  double f = (q - floor_of(q)) * m;
   const int c1 = f < -m ? 1 : 0;
   const int c2 = f < 0 ? 1 : 0;
   const int c3 = f >= m ? 1 : 0;
@@ -69,6 +80,10 @@ extern const OuterCorrection kOuterCorrections[5];
 // heliocentric position X, Y, Z and velocity VX, VY and the Earth's position and velocity.
 void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, double VY,
                       double ex, double ey, double evx, double evy);
+
+// The three corrections of body k (6..10; 0 for the others) at time t, as PlanPos::pert gives
+// them: out[0] longitude and out[1] latitude in radians, out[2] radius in AU.
+void outer_corrections(int k, double t, double out[3]);
 
 // sqrt(a) of each body, formed once; the same value the literal formula computes.
 extern const double kSqrtSemiMajorAxis[11];

@@ -39,13 +39,13 @@ void MoonPos::calc_moon() {
   const MoonSums s = moon_series(a);
 
   const double lambda = moc(a.L0 + s.s1 * kArcsecond);
-  r.lon[2] = todeg(lambda);
+  r.lon[2] = degrees(lambda);
   if (r.sid_offset != 0) r.lon[2] = modcircle(r.sid_offset + r.lon[2]);
-  r.lat[2] = todeg(s.s3 * kArcsecond);
+  r.lat[2] = degrees(s.s3 * kArcsecond);
 
   double node = a.N;
   if (defaults->mean_node == 0) node = moc(a.N + (s.s4 / 3600) * kMoonDegree);
-  r.lon[11] = todeg(node);
+  r.lon[11] = degrees(node);
   if (r.sid_offset != 0) r.lon[11] = modcircle(r.sid_offset + r.lon[11]);
 
   for (int i = 11; i <= 15; ++i) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "ephemeris_internal.h"
+#include "fast_trig.h"
 
 namespace orbexa::ephemeris {
 
@@ -77,14 +78,16 @@ inline SinCos times(SinCos a, SinCos b) { return {a.s * b.c + a.c * b.s, a.c * b
 // Sines and cosines of 0..4 times each argument (0 l, 1 l', 2 F, 3 D).
 struct Basis {
   double s[4][5], c[4][5];
-  double T, L0, F;
+  double slow, node;  // sin(3.4 - 2.34 T) and sin(L0 - F)
 };
 
 Basis make_basis(const MoonArguments& a) {
   Basis b;
-  const double args[4] = {a.l, a.lp, a.F, a.D};
+  const double args[6] = {a.l, a.lp, a.F, a.D, 3.4 - 2.34 * a.T, a.L0 - a.F};
+  double sines[6], cosines[6];
+  sine_cosine_lanes<6>(args, sines, cosines);
   for (int k = 0; k < 4; ++k) {
-    const double s1 = std::sin(args[k]), c1 = std::cos(args[k]);
+    const double s1 = sines[k], c1 = cosines[k];
     const double s2 = 2 * s1 * c1, c2 = c1 * c1 - s1 * s1;
     b.s[k][0] = 0;
     b.c[k][0] = 1;
@@ -97,9 +100,8 @@ Basis make_basis(const MoonArguments& a) {
     b.s[k][4] = 2 * s2 * c2;
     b.c[k][4] = c2 * c2 - s2 * s2;
   }
-  b.T = a.T;
-  b.L0 = a.L0;
-  b.F = a.F;
+  b.slow = sines[4];
+  b.node = sines[5];
   return b;
 }
 
@@ -127,9 +129,9 @@ template <const auto& Table, std::size_t I>
 inline double term_sine(const Basis& b) {
   constexpr Term t = Table[I];
   if constexpr (t.kind == kSlowTerm) {
-    return std::sin(3.4 - 2.34 * b.T);
+    return b.slow;
   } else if constexpr (t.kind == kNodeTerm) {
-    return std::sin(b.L0 - b.F);
+    return b.node;
   } else {
     static_assert(t.l != 0 || t.lp != 0 || t.F != 0 || t.D != 0, "a combination");
     constexpr bool after_l = t.l != 0;
@@ -165,7 +167,7 @@ MoonSums moon_series(const MoonArguments& a) {
   MoonSums s;
   s.s1 = add_terms<kLongitude>(0.0, b);
   s.s2 = add_terms<kLatitudeArgument>(0.0, b);
-  s.s3 = add_terms<kLatitude>(18520 * std::sin(a.F + s.s2 * kArcsecond), b);
+  s.s3 = add_terms<kLatitude>(18520 * sine(a.F + s.s2 * kArcsecond), b);
   s.s4 = add_terms<kNode>(0.0, b);
   return s;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ephemeris_internal.h"
+#include "fast_trig.h"
 #include "orbexa.h"
 
 namespace orbexa::ephemeris {
@@ -89,32 +90,68 @@ const OuterCorrection kOuterCorrections[5] = {
 
 }  // namespace orbexa::ephemeris
 
-// Correction of body k (6..10), component c (0 longitude and 1 latitude in radians, 2 radius
-// in AU) at time t; 0 for the other bodies. Full from 1780 to 2040, faded out along a half
-// cosine to zero at 1710 and 2110, zero beyond.
-double PlanPos::pert(int16_t k, int16_t c, double t) {
-  using namespace orbexa::ephemeris;
-  if (k < 6 || k > 10) return 0;
+namespace orbexa::ephemeris {
+
+namespace {
+
+// The corrections of one body whose table holds Terms periodic terms (rounded up to even).
+template <int Terms>
+void corrections_of(const OuterCorrection& table, double t, double w, double out[3]) {
+  const float* counts = table.records[0];
+  constexpr int kLanes = (Terms + 1) / 2 * 2;
+  // The sines of every periodic term of the body, side by side.
+  double argument[kLanes], sines[kLanes];
+  for (int j = 0; j < kLanes; ++j) {
+    const float* term = table.records[j < Terms ? j + 1 : 1];
+    argument[j] = term[1] * t - term[2];
+  }
+  sine_lanes<kLanes>(argument, sines);
+
+  int g = 1;
+  for (int c = 0; c < 3; ++c) {
+    const float* s = table.secular[c];
+    double f = (s[0] * t + s[1]) * t + s[2];
+    const int count = static_cast<int>(counts[c]);
+    for (int j = g; j < g + count; ++j) f = f + table.records[j][0] * sines[j - 1];
+    g = g + count;
+    if (c == 2)
+      f = f / 10000;
+    else
+      f = f * kArcsecond;
+    out[c] = f * w;
+  }
+}
+
+}  // namespace
+
+void outer_corrections(int k, double t, double out[3]) {
+  out[0] = out[1] = out[2] = 0;
+  if (k < 6 || k > 10) return;
   const double d = std::fabs(t - 0.1);
-  if (d > 2.0) return 0;
+  if (d > 2.0) return;
   double w = 1;
   if (d > 1.3) w = (std::cos((d - 1.3) / 0.7 * kPi) + 1) / 2;
 
   const OuterCorrection& table = kOuterCorrections[k - 6];
-  const float* s = table.secular[c];
-  double f = (s[0] * t + s[1]) * t + s[2];
-  int g = 1;
-  for (int before = 0; before < c; ++before) g = g + static_cast<int>(table.records[0][before]);
-  const int count = static_cast<int>(table.records[0][c]);
-  for (int j = g; j < g + count; ++j) {
-    const float* term = table.records[j];
-    f = f + term[0] * std::sin(term[1] * t - term[2]);
+  switch (k) {
+    case 6: return corrections_of<16 + 0 + 2>(table, t, w, out);
+    case 7: return corrections_of<16 + 5 + 2>(table, t, w, out);
+    case 8: return corrections_of<7 + 1 + 1>(table, t, w, out);
+    case 9: return corrections_of<4 + 1 + 0>(table, t, w, out);
+    default: return corrections_of<10 + 4 + 0>(table, t, w, out);
   }
-  if (c == 2)
-    f = f / 10000;
-  else
-    f = f * kArcsecond;
-  return f * w;
+}
+
+}  // namespace orbexa::ephemeris
+
+// Correction of body k (6..10), component c (0 longitude and 1 latitude in radians, 2 radius
+// in AU) at time t; 0 for the other bodies. Full from 1780 to 2040, faded out along a half
+// cosine to zero at 1710 and 2110, zero beyond.
+double PlanPos::pert(int16_t k, int16_t c, double t) {
+  if (c < 0 || c > 2) return 0;
+  double out[3];
+  orbexa::ephemeris::outer_corrections(k, t, out);
+  return out[c];
 }
 
 // Correction of the Sun's longitude at the object's t, radians. The arguments are not reduced.

@@ -2,13 +2,147 @@
 // mean elements, six fixed iterations of Kepler's equation, rotation into the ecliptic of
 // date, the outer-planet and optional solar corrections, and the subtraction of the Earth's
 // position and velocity.
+//
+// The bodies of one call are computed side by side, one lane each, so that the sines and
+// cosines of the theory run two lanes at a time; every lane follows the single-body formulas
+// in their order. The records are written body by body afterwards, in the order of the body
+// indexes, with the yields between them.
 #include <cmath>
 
 #include "ephemeris_internal.h"
+#include "fast_trig.h"
 #include "ledrix.h"
 #include "orbexa.h"
 
 using namespace orbexa::ephemeris;
+
+namespace {
+
+// Heliocentric results of up to N bodies.
+template <int N>
+struct Lanes {
+  int16_t body[N];
+  double L[N], B[N];         // longitude and latitude, radians
+  double X[N], Y[N], Z[N];   // position, AU
+  double VX[N], VY[N];       // velocity in the ecliptic plane, AU per day
+};
+
+inline double moc_of(double x) { return reduce(x, kTwoPi); }
+
+inline double element(int16_t k, int n, double t) {
+  const double* c = kElements[k][n];
+  return moc_of(c[0] + t * (c[1] + t * c[2]));
+}
+
+// Bodies body[0..N) at time t (pad unused lanes with a body of the call).
+template <int N>
+void heliocentric(PlanPos& p, Lanes<N>& out) {
+  const double t = p.t;
+  double M[N], e[N], w[N], inc[N], node[N], a[N], root_a[N];
+  for (int j = 0; j < N; ++j) {
+    const int16_t k = out.body[j];
+    M[j] = element(k, 0, t);
+    e[j] = element(k, 1, t);
+    w[j] = element(k, 2, t);
+    inc[j] = element(k, 3, t);
+    node[j] = element(k, 4, t);
+    a[j] = kSemiMajorAxis[k];
+    root_a[j] = kSqrtSemiMajorAxis[k];
+  }
+
+  // Kepler's equation: six fixed-point steps, no convergence test.
+  double E[N], sinE[N], cosE[N];
+  for (int j = 0; j < N; ++j) E[j] = M[j];
+  for (int step = 0; step < 6; ++step) {
+    sine_lanes<N>(E, sinE);
+    for (int j = 0; j < N; ++j) E[j] = M[j] + e[j] * sinE[j];
+  }
+  sine_cosine_lanes<N>(E, sinE, cosE);
+
+  double r[N], q[N], sinw[N], cosw[N], sini[N], cosi[N], sinN[N], cosN[N], sinu[N], cosu[N];
+  sine_cosine_lanes<N>(w, sinw, cosw);
+  sine_cosine_lanes<N>(inc, sini, cosi);
+  sine_cosine_lanes<N>(node, sinN, cosN);
+  for (int j = 0; j < N; ++j) {
+    const double ecosE = 1 - e[j] * cosE[j];
+    r[j] = a[j] * ecosE;
+    q[j] = std::sqrt(1 - e[j] * e[j]);
+    // The true anomaly v enters only through the sine and cosine of u = v + omega; they
+    // follow from E without the half-angle tangent, which is unbounded at aphelion (v = E
+    // there, as at perihelion).
+    const double cosv = (cosE[j] - e[j]) / ecosE;
+    const double sinv = q[j] * sinE[j] / ecosE;
+    sinu[j] = sinv * cosw[j] + cosv * sinw[j];
+    cosu[j] = cosv * cosw[j] - sinv * sinw[j];
+  }
+
+  const double solar = p.sunpert == 1 ? p.pertsun() : 0.0;
+  double L[N], B[N];
+  for (int j = 0; j < N; ++j) {
+    // Velocity in the orbital plane, then into the ecliptic; no z velocity.
+    const double s = root_a[j] * kGauss / r[j];
+    const double vx = -s * sinE[j];
+    const double vy = s * q[j] * cosE[j];
+    const double vx1 = vx * cosw[j] - vy * sinw[j];
+    const double vy1 = (vx * sinw[j] + vy * cosw[j]) * cosi[j];
+    out.VX[j] = vx1 * cosN[j] - vy1 * sinN[j];
+    out.VY[j] = vx1 * sinN[j] + vy1 * cosN[j];
+
+    L[j] = moc_of(polar_angle(cosu[j], sinu[j] * cosi[j]) + node[j]);
+    if (p.sunpert == 1) L[j] = L[j] + solar;
+    B[j] = std::asin(sini[j] * sinu[j]);
+  }
+  for (int j = 0; j < N; ++j) {
+    const int16_t k = out.body[j];
+    if (k >= 6 && k <= 10) {
+      double c[3];
+      outer_corrections(k, t, c);
+      L[j] = L[j] - c[0];
+      B[j] = B[j] - c[1];
+      r[j] = r[j] - c[2];
+    }
+  }
+
+  double sinB[N], cosB[N], sinL[N], cosL[N];
+  sine_cosine_lanes<N>(B, sinB, cosB);
+  sine_cosine_lanes<N>(L, sinL, cosL);
+  for (int j = 0; j < N; ++j) {
+    out.L[j] = L[j];
+    out.B[j] = B[j];
+    out.X[j] = r[j] * cosB[j] * cosL[j];
+    out.Y[j] = r[j] * cosB[j] * sinL[j];
+    out.Z[j] = r[j] * sinB[j];
+  }
+}
+
+// Writes body lane j into the record: heliocentric tables, then the Sun (k = 1, which also
+// keeps the Earth's position and velocity) or the planet's geocentric place.
+template <int N>
+void write_body(PlanPos& p, const Lanes<N>& b, int j) {
+  const int16_t k = b.body[j];
+  RADIX& r = *p.radix;
+  const double X = b.X[j], Y = b.Y[j], VX = b.VX[j], VY = b.VY[j];
+  if (k == 1) {
+    p.evx = VX;
+    p.evy = VY;
+    p.ex = X;
+    p.ey = Y;
+    p.ez = b.Z[j];
+  }
+  const int h = k == 1 ? 1 : k - 1;
+  r.hlon[h] = degrees(b.L[j]);
+  r.hlat[h] = degrees(b.B[j]);
+  r.hspeed[h] = degrees((X * VY - Y * VX) / (X * X + Y * Y));
+  if (k == 1) {
+    r.lon[1] = modcircle(degrees(polar_angle(-p.ex, -p.ey)) + r.sid_offset);
+    r.lat[1] = 0;
+    r.speed[1] = r.hspeed[1];
+    return;
+  }
+  write_geocentric(r, k, X, Y, b.Z[j], VX, VY, p.ex, p.ey, p.evx, p.evy);
+}
+
+}  // namespace
 
 PlanPos::PlanPos(RADIX* r, double t0, uint16_t selection)
     : sunpert(0), flag(selection), t(t0), radix(r) {}
@@ -23,10 +157,27 @@ void PlanPos::setjd(double jd) { radix->jd = jd; }
 // The Sun always, then every planet whose bit is set (bit 0 Mercury .. bit 7 Pluto), yielding
 // to the host before each body index 1..10 (the Moon's slot too, which is skipped).
 void PlanPos::planets_position() {
-  for (int16_t i = 1; i <= 10; ++i) {
+  Lanes<10> b;
+  int n = 0;
+  b.body[n++] = 1;
+  for (int16_t i = 3; i <= 10; ++i)
+    if ((flag >> (i - 3) & 1) != 0) b.body[n++] = i;
+  for (int j = n; j < 10; ++j) b.body[j] = 1;  // spare lanes repeat the Earth
+  if (n <= 2) {
+    Lanes<2> few;
+    few.body[0] = b.body[0];
+    few.body[1] = b.body[1];
+    heliocentric(*this, few);
+    for (int16_t i = 1, j = 0; i <= 10; ++i) {
+      MsgLoop();
+      if (j < n && few.body[j] == i) write_body(*this, few, j++);
+    }
+    return;
+  }
+  heliocentric(*this, b);
+  for (int16_t i = 1, j = 0; i <= 10; ++i) {
     MsgLoop();
-    if (i == 2) continue;
-    if (i == 1 || (flag >> (i - 3) & 1) != 0) planpos(i);
+    if (j < n && b.body[j] == i) write_body(*this, b, j++);
   }
 }
 
@@ -34,84 +185,11 @@ void PlanPos::planets_position() {
 // run for the same t before a planet, as the geocentric step uses the Earth's position and
 // velocity.
 void PlanPos::planpos(int16_t k) {
-  const double M = mtt(k, 0, t);
-  const double e = mtt(k, 1, t);
-  const double w = mtt(k, 2, t);
-  const double i = mtt(k, 3, t);
-  const double node = mtt(k, 4, t);
-  const double a = kSemiMajorAxis[k];
-
-  // Kepler's equation: six fixed-point steps, no convergence test.
-  double E = M;
-  for (int step = 0; step < 6; ++step) E = M + e * std::sin(E);
-  const double sinE = std::sin(E);
-  const double cosE = std::cos(E);
-
-  double r = a * (1 - e * cosE);
-  const double q = std::sqrt(1 - e * e);
-
-  // True anomaly. At aphelion the tangent of the half angle is unbounded and v is E itself;
-  // at perihelion exactly (sin E = 0 there too) the quotient would be 0/0 and v is E as well.
-  double v;
-  if (std::fabs(mic(E - kPi)) > kAphelionGuard && sinE != 0)
-    v = 2 * std::atan(((1 - cosE) / sinE) * q / (1 - e));
-  else
-    v = E;
-  const double u = v + w;
-
-  // Velocity in the orbital plane, then into the ecliptic; no z velocity.
-  const double s = kSqrtSemiMajorAxis[k] * kGauss / r;
-  const double vx = -s * sinE;
-  const double vy = s * q * cosE;
-  const double sinw = std::sin(w), cosw = std::cos(w);
-  const double sini = std::sin(i), cosi = std::cos(i);
-  const double sinN = std::sin(node), cosN = std::cos(node);
-  const double vx1 = vx * cosw - vy * sinw;
-  const double vy1 = (vx * sinw + vy * cosw) * cosi;
-  const double VX = vx1 * cosN - vy1 * sinN;
-  const double VY = vx1 * sinN + vy1 * cosN;
-  if (k == 1) {
-    evx = VX;
-    evy = VY;
-  }
-
-  const double sinu = std::sin(u);
-  double x = std::cos(u);
-  double y = sinu * cosi;
-  rtp(&x, &y);
-  double L = moc(x + node);
-  if (sunpert == 1) L = L + pertsun();
-  double B = std::asin(sini * sinu);
-  if (k >= 6 && k <= 10) {
-    L = L - pert(k, 0, t);
-    B = B - pert(k, 1, t);
-    r = r - pert(k, 2, t);
-  }
-
-  const double X = r * std::cos(B) * std::cos(L);
-  const double Y = r * std::cos(B) * std::sin(L);
-  const double Z = r * std::sin(B);
-  if (k == 1) {
-    ex = X;
-    ey = Y;
-    ez = Z;
-  }
-
-  const int h = k == 1 ? 1 : k - 1;
-  radix->hlon[h] = todeg(L);
-  radix->hlat[h] = todeg(B);
-  radix->hspeed[h] = todeg((X * VY - Y * VX) / (X * X + Y * Y));
-
-  if (k == 1) {
-    double sx = -ex, sy = -ey;
-    rtp(&sx, &sy);
-    radix->lon[1] = modcircle(todeg(sx) + radix->sid_offset);
-    radix->lat[1] = 0;
-    radix->speed[1] = radix->hspeed[1];
-    return;
-  }
-
-  write_geocentric(*radix, k, X, Y, Z, VX, VY, ex, ey, evx, evy);
+  Lanes<2> b;
+  b.body[0] = k;
+  b.body[1] = 1;  // the spare lane repeats the Earth
+  heliocentric(*this, b);
+  write_body(*this, b, 0);
 }
 
 namespace orbexa::ephemeris {
@@ -123,11 +201,11 @@ void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, 
   const double dz = Z;  // the Earth's z is 0: its inclination is 0
   const double dvx = VX - evx;
   const double dvy = VY - evy;
-  r.lat[k] = todeg(std::atan(dz / std::sqrt(dx * dx + dy * dy)));
-  const double speed = todeg((dx * dvy - dy * dvx) / (dx * dx + dy * dy));
+  r.lat[k] = degrees(std::atan(dz / std::sqrt(dx * dx + dy * dy)));
+  const double speed = degrees((dx * dvy - dy * dvx) / (dx * dx + dy * dy));
   r.speed[k] = speed;
   r.retro[k] = speed < 0 ? 1 : 0;
-  r.lon[k] = modcircle(todeg(polar_angle(dx, dy)) + r.sid_offset);
+  r.lon[k] = modcircle(degrees(polar_angle(dx, dy)) + r.sid_offset);
 }
 
 }  // namespace orbexa::ephemeris

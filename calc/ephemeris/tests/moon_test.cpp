@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -61,6 +62,8 @@ TEST(Moon, FastSeriesAgreesWithTheTermByTermSums) {
     worst_lat = std::max(worst_lat, std::fabs(c.r.lat[2] - lit.lat));
     worst_node = std::max(worst_node, std::fabs(circle_difference(c.r.lon[11], lit.true_node)));
   }
+  std::printf("fast vs term by term: sums %.1e\" lon %.1e lat %.1e node %.1e deg\n", worst_sum,
+              worst_lon, worst_lat, worst_node);
   EXPECT_LT(worst_sum, 1e-8);  // arcseconds
   EXPECT_LT(worst_lon, 1e-9);  // degrees
   EXPECT_LT(worst_lat, 1e-9);

@@ -74,10 +74,10 @@ TEST_F(Perturbations, NeptuneLatitudeTermByTerm) {
   // One secular polynomial and one periodic term: the whole formula, in arcseconds.
   const double t = 0.85;
   const double f = (22.6f * t + -2.6f) * t + -0.9f + 56.6f * std::sin(4.142f * t - 2.4115f);
-  EXPECT_EQ(p.pert(9, 1, t), f * kArcsec);
+  EXPECT_NEAR(p.pert(9, 1, t), f * kArcsec, 1e-18);
   // Uranus radius: secular part and one term, in units of 0.0001 AU.
   const double g = (98.5f * t + -14.6f) * t + 211.5f + 275.3f * std::sin(7.0105f * t - 2.416f);
-  EXPECT_EQ(p.pert(8, 2, t), g / 10000);
+  EXPECT_NEAR(p.pert(8, 2, t), g / 10000, 1e-16);
 }
 
 TEST_F(Perturbations, SolarCorrectionAtTheEpoch) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <random>
 
 #include "ephemeris_internal.h"
 #include "host_hooks.h"
 #include "orbexa.h"
+#include "planets_literal.h"
 
 namespace {
 
@@ -182,6 +185,86 @@ TEST(Planets, SunOnAWorkedInstant) {
   EXPECT_NEAR(r.speed[1], 1.019, 0.002);
   EXPECT_NEAR(p.ex * p.ex + p.ey * p.ey, 0.9833 * 0.9833, 0.001);
   EXPECT_EQ(p.ez, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+double circle_gap(double a, double b) {
+  double d = std::fmod(a - b, 360.0);
+  if (d > 180) d -= 360;
+  if (d < -180) d += 360;
+  return std::fabs(d);
+}
+
+// The library evaluates all bodies side by side with its own sines; the results stay within
+// 1e-9 degrees (and degrees per day) of the body-by-body evaluation with the library
+// functions, over the whole range of the fade-out window and beyond.
+TEST(Planets, SideBySideEvaluationAgreesWithTheBodyByBodyOne) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> day(-120000.0, 120000.0);  // 1570 .. 2230
+  double worst_lon = 0, worst_lat = 0, worst_speed = 0, worst_helio = 0, worst_pert = 0;
+  int retro_mismatch = 0;
+  for (int n = 0; n < 5000; ++n) {
+    RADIX fast, slow;
+    fill_sentinels(fast);
+    fill_sentinels(slow);
+    fast.jd = slow.jd = day(rng);
+    fast.sid_offset = slow.sid_offset = n % 3 == 0 ? -23.5 : 0.0;
+    PlanPos p(&fast, 0.0, 255);
+    p.jdEE_t();
+    p.sunpert = n % 5 == 0 ? 1 : 0;
+    p.planets_position();
+    planets_literal::Earth earth;
+    for (int k : {1, 3, 4, 5, 6, 7, 8, 9, 10})
+      planets_literal::planpos(slow, earth, k, p.t, p.sunpert);
+    for (int k : {1, 3, 4, 5, 6, 7, 8, 9, 10}) {
+      const int h = k == 1 ? 1 : k - 1;
+      worst_lon = std::max(worst_lon, circle_gap(fast.lon[k], slow.lon[k]));
+      worst_lat = std::max(worst_lat, std::fabs(fast.lat[k] - slow.lat[k]));
+      worst_speed = std::max(worst_speed, std::fabs(fast.speed[k] - slow.speed[k]));
+      worst_helio = std::max(worst_helio, circle_gap(fast.hlon[h], slow.hlon[h]));
+      worst_helio = std::max(worst_helio, std::fabs(fast.hlat[h] - slow.hlat[h]));
+      worst_helio = std::max(worst_helio, std::fabs(fast.hspeed[h] - slow.hspeed[h]));
+      if (k >= 3 && fast.retro[k] != slow.retro[k] && std::fabs(slow.speed[k]) > 1e-9)
+        ++retro_mismatch;
+    }
+    for (int16_t k = 6; k <= 10; ++k)
+      for (int16_t c = 0; c < 3; ++c)
+        worst_pert = std::max(worst_pert, std::fabs(p.pert(k, c, p.t) -
+                                                    planets_literal::pert(k, c, p.t)));
+  }
+  std::printf("side by side vs body by body: lon %.1e lat %.1e speed %.1e helio %.1e\n",
+              worst_lon, worst_lat, worst_speed, worst_helio);
+  EXPECT_LT(worst_lon, 1e-9);
+  EXPECT_LT(worst_lat, 1e-9);
+  EXPECT_LT(worst_speed, 1e-9);
+  EXPECT_LT(worst_helio, 1e-9);
+  EXPECT_LT(worst_pert, 1e-12);  // radians or AU
+  EXPECT_EQ(retro_mismatch, 0);
+}
+
+TEST(Planets, SingleBodyMatchesTheWholeChart) {
+  // planpos(1) then planpos(k) alone gives what planets_position gives for k.
+  for (double jd : {-30000.0, 0.0, 12345.6, 45000.0}) {
+    RADIX all, one;
+    fill_sentinels(all);
+    fill_sentinels(one);
+    all.jd = one.jd = jd;
+    PlanPos a(&all, 0.0, 255), b(&one, 0.0, 0);
+    a.jdEE_t();
+    b.jdEE_t();
+    a.planets_position();
+    b.planpos(1);
+    for (int16_t k = 3; k <= 10; ++k) b.planpos(k);
+    for (int k = 1; k <= 10; ++k) {
+      if (k == 2) continue;
+      EXPECT_EQ(one.lon[k], all.lon[k]) << k;
+      EXPECT_EQ(one.lat[k], all.lat[k]) << k;
+      EXPECT_EQ(one.speed[k], all.speed[k]) << k;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// Sine and cosine for the series of the ephemeris, inlined and without branches, so that a
+// loop over many arguments runs in parallel lanes: the argument is reduced by pi/2 in three
+// parts (exact up to about a million radians, far beyond what the theories meet) and the two
+// Taylor polynomials on [-pi/4, pi/4] are carried past the last bit. Results lie within two
+// units in the last place of the correctly rounded values. Not exported.
+#ifndef ORBEXA_EPHEMERIS_FAST_TRIG_H
+#define ORBEXA_EPHEMERIS_FAST_TRIG_H
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace orbexa::ephemeris {
+
+struct SineCosine {
+  double s, c;
+};
+
+namespace trig_detail {
+
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
+// pi/2 as 33 + 33 + 53 bits: k * kHalfPi1 and k * kHalfPi2 are exact for |k| < 2^20.
+constexpr double kHalfPi1 = 0x1.921fb54400000p+0;
+constexpr double kHalfPi2 = 0x1.0b4611a600000p-34;
+constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;
+// Adding 1.5 * 2^52 rounds to the nearest integer k and leaves k's low bits in the low bits
+// of the sum's significand.
+constexpr double kRoundingShift = 0x1.8p52;
+constexpr double kReducedLimit = 1e6;
+
+// sin x and cos x for |x| < kReducedLimit, for one double (D = double, B = uint64_t) or for
+// a pair of lanes (the compiler's two-double vectors).
+template <class D, class B>
+inline void reduced(D x, D& sine_out, D& cosine_out) {
+  const D shifted = x * kTwoOverPi + kRoundingShift;
+  const D k = shifted - kRoundingShift;
+  const B quadrant = std::bit_cast<B>(shifted);
+  const D r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
+
+  // Taylor series to r^17 and r^18; the next terms are below 1e-19 on [-pi/4, pi/4].
+  const D z = r * r;
+  const D sp =
+      -1.0 / 6 +
+      z * (1.0 / 120 +
+           z * (-1.0 / 5040 +
+                z * (1.0 / 362880 +
+                     z * (-1.0 / 39916800 +
+                          z * (1.0 / 6227020800 +
+                               z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)))))));
+  const D cp =
+      1.0 / 24 +
+      z * (-1.0 / 720 +
+           z * (1.0 / 40320 +
+                z * (-1.0 / 3628800 +
+                     z * (1.0 / 479001600 +
+                          z * (-1.0 / 87178291200 +
+                               z * (1.0 / 20922789888000 + z * (-1.0 / 6402373705728000)))))));
+  const B ps = std::bit_cast<B>(r + r * z * sp);
+  const B pc = std::bit_cast<B>(1.0 - (0.5 * z - z * z * cp));
+
+  // x = r + k pi/2: odd k swaps sine and cosine, the sign follows the quarter.
+  const B swap = uint64_t{0} - (quadrant & 1);
+  const B sin_sign = (quadrant & 2) << 62;
+  const B cos_sign = ((quadrant + 1) & 2) << 62;
+  sine_out = std::bit_cast<D>(((pc & swap) | (ps & ~swap)) ^ sin_sign);
+  cosine_out = std::bit_cast<D>(((ps & swap) | (pc & ~swap)) ^ cos_sign);
+}
+
+// sin x alone for |x| < kReducedLimit: reduced by pi to [-pi/2, pi/2], one Taylor series to
+// r^23 (the next term is below 1e-20 there), the sign from the parity of the multiple.
+template <class D, class B>
+inline D reduced_sine(D x) {
+  const D shifted = x * (0.5 * kTwoOverPi) + kRoundingShift;
+  const D k = shifted - kRoundingShift;
+  const B parity = std::bit_cast<B>(shifted) & 1;
+  const D r = ((x - k * (2 * kHalfPi1)) - k * (2 * kHalfPi2)) - k * (2 * kHalfPi3);
+  const D z = r * r;
+  const D p =
+      -1.0 / 6 +
+      z * (1.0 / 120 +
+           z * (-1.0 / 5040 +
+                z * (1.0 / 362880 +
+                     z * (-1.0 / 39916800 +
+                          z * (1.0 / 6227020800 +
+                               z * (-1.0 / 1307674368000 +
+                                    z * (1.0 / 355687428096000 +
+                                         z * (-1.0 / 121645100408832000 +
+                                              z * (1.0 / 51090942171709440000.0 +
+                                                   z * (-1.0 / 25852016738884976640000.0))))))))));
+  return std::bit_cast<D>(std::bit_cast<B>(r + r * z * p) ^ (parity << 63));
+}
+
+using Pair = double __attribute__((vector_size(16)));
+using PairBits = uint64_t __attribute__((vector_size(16)));
+
+}  // namespace trig_detail
+
+// Any argument: far ones and NaN go to the library functions.
+inline SineCosine sine_cosine(double x) {
+  if (!(std::fabs(x) < trig_detail::kReducedLimit)) return {std::sin(x), std::cos(x)};
+  SineCosine sc;
+  trig_detail::reduced<double, uint64_t>(x, sc.s, sc.c);
+  return sc;
+}
+
+inline double sine(double x) { return sine_cosine(x).s; }
+
+// N arguments at once (N even), each below a million radians in size (the callers' arguments
+// are reduced angles or bounded by the theory's window): two lanes at a time, no branch.
+template <int N>
+inline void sine_cosine_lanes(const double* x, double* s, double* c) {
+  static_assert(N % 2 == 0, "whole pairs");
+  using trig_detail::Pair;
+  for (int j = 0; j < N; j += 2) {
+    Pair xp, sp, cp;
+    std::memcpy(&xp, x + j, sizeof xp);
+    trig_detail::reduced<Pair, trig_detail::PairBits>(xp, sp, cp);
+    std::memcpy(s + j, &sp, sizeof sp);
+    std::memcpy(c + j, &cp, sizeof cp);
+  }
+}
+
+// Sines alone of N arguments (N even), under the same conditions.
+template <int N>
+inline void sine_lanes(const double* x, double* s) {
+  static_assert(N % 2 == 0, "whole pairs");
+  using trig_detail::Pair;
+  for (int j = 0; j < N; j += 2) {
+    Pair xp;
+    std::memcpy(&xp, x + j, sizeof xp);
+    const Pair sp = trig_detail::reduced_sine<Pair, trig_detail::PairBits>(xp);
+    std::memcpy(s + j, &sp, sizeof sp);
+  }
+}
+
+}  // namespace orbexa::ephemeris
+
+#endif  // ORBEXA_EPHEMERIS_FAST_TRIG_H
