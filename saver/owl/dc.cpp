@@ -69,7 +69,8 @@ void TDC::TextOut(int x, int y, const char* text, int len) {
     const int gx = pen + g.left, gy = baseline - g.top;
     for (int r = 0; r < g.rows; ++r) {
       const int py = gy + r;
-      if (py < 0 || py >= surface_->height) continue;
+      // Glyphs are clipped to the character cell, as the screen fonts' metrics promise.
+      if (py < 0 || py >= surface_->height || py < y || py >= y + ext.cy) continue;
       uint32_t* row = surface_->Row(py);
       for (int c = 0; c < g.width; ++c) {
         const int px = gx + c;

@@ -154,10 +154,12 @@ int FittingSize(FT_Face face, const char* text, int box) {
   return 4;
 }
 
-// A one-colour symbol on black: pixels covered to at least 40 % take the colour.
-Image Symbol16(FT_Face face, const Glyph& g) {
+// A one-colour symbol on black: pixels covered to at least 40 % take the colour. The symbol
+// fills a `box` x `box` square in the middle; the aspect glyphs fill the whole square, so
+// that their edges paint the trails as they move.
+Image Symbol16(FT_Face face, const Glyph& g, int box) {
   Image img(16, 16);
-  std::vector<uint8_t> cov = Coverage(face, g.text, FittingSize(face, g.text, 14), 16, 16);
+  std::vector<uint8_t> cov = Coverage(face, g.text, FittingSize(face, g.text, box), 16, 16);
   for (int i = 0; i < 256; ++i) img.px[static_cast<size_t>(i)] = 
         cov[static_cast<size_t>(i)] >= 102 ? g.colour : uint8_t{kBlack};
   return img;
@@ -266,8 +268,8 @@ int main(int argc, char** argv) {
   Image back(640, 420);
   WriteBmp(dir + "/BACK.bmp", back, true);
   for (const Glyph& g : kSigns) { Image img = Sign64(face, g); WriteBmp(dir + "/" + g.name + ".bmp", img, false); }
-  for (const Glyph& g : kPlanets) { Image img = Symbol16(face, g); WriteBmp(dir + "/" + g.name + ".bmp", img, false); }
-  for (const Glyph& g : kAspects) { Image img = Symbol16(face, g); WriteBmp(dir + "/" + g.name + ".bmp", img, false); }
+  for (const Glyph& g : kPlanets) { Image img = Symbol16(face, g, 14); WriteBmp(dir + "/" + g.name + ".bmp", img, false); }
+  for (const Glyph& g : kAspects) { Image img = Symbol16(face, g, 16); WriteBmp(dir + "/" + g.name + ".bmp", img, false); }
   FT_Done_Face(face);
   FT_Done_FreeType(lib);
   std::printf("36 bitmaps written to %s (font %s)\n", dir.c_str(), file.c_str());

@@ -1,0 +1,161 @@
+// The configuration dialog without a display: set-up from the profile, OK and Cancel, the
+// radio groups, the template and its dialog units.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "configure_dialog.h"
+#include "owl/dialog_units.h"
+#include "quorin_module.h"
+#include "saver_test_env.h"
+#include "scrnsav_dlg.h"
+
+namespace {
+
+class DialogTest : public saver_test::SaverEnv {
+ protected:
+  std::unique_ptr<scrnsav::TScrnSavDlg> Open() {
+    auto d = std::make_unique<scrnsav::TScrnSavDlg>(nullptr, "IDD_CONFIGURE_BWCC", &quorin::Module());
+    EXPECT_TRUE(d->Create());
+    return d;
+  }
+  static std::string Checked(const scrnsav::TScrnSavDlg& d) {
+    std::string s;
+    for (int id : {111, 112, 113, 121, 122, 123}) s += d.IsDlgButtonChecked(id) ? '1' : '0';
+    return s;
+  }
+};
+
+TEST_F(DialogTest, SetUpFromTheProfile) {
+  struct Case { const char* ini; const char* checked; };
+  const Case cases[] = {
+      {"", "100001"},  // no section: Signs and Fast
+      {"[QUORINScreenSaver]\r\nObjects=1\r\nSpeed=0\r\n", "010100"},
+      {"[quorinscreensaver]\r\nobjects=2\r\nspeed=1\r\n", "001010"},
+      {"[QUORINScreenSaver]\r\nObjects=5\r\nSpeed=2\r\n", "000001"},   // no button 116
+      {"[QUORINScreenSaver]\r\nObjects=-1\r\nSpeed=3\r\n", "000000"},
+      {"[QUORINScreenSaver]\r\nObjects=\r\nSpeed=fast\r\n", "100001"},  // read as the defaults
+  };
+  for (const Case& c : cases) {
+    WriteProfile(c.ini);
+    auto d = Open();
+    EXPECT_EQ(Checked(*d), c.checked) << c.ini;
+  }
+}
+
+TEST_F(DialogTest, OkWritesObjectsThenSpeedAlways) {
+  auto d = Open();
+  d->ClickControl(owl::IDOK);
+  EXPECT_TRUE(d->HasEnded());
+  EXPECT_EQ(d->GetResult(), owl::IDOK);
+  // A new file gets plain line ends.
+  EXPECT_EQ(ReadProfile(), "[QUORINScreenSaver]\nObjects=0\nSpeed=2\n");
+}
+
+TEST_F(DialogTest, OkWritesTheChoiceAndOutOfRangeGroupsAs2) {
+  struct Case { const char* ini; std::vector<int> clicks; const char* objects; const char* speed; };
+  const Case cases[] = {
+      {"", {113}, "2", "2"},
+      {"", {112, 121}, "1", "0"},
+      {"", {112, 113, 122}, "2", "1"},
+      {"[QUORINScreenSaver]\r\nObjects=5\r\nSpeed=0\r\n", {}, "2", "0"},
+      {"[QUORINScreenSaver]\r\nObjects=1\r\nSpeed=9\r\n", {}, "1", "2"},
+      {"[QUORINScreenSaver]\r\nObjects=1\r\nSpeed=1\r\n", {}, "1", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ini);
+    WriteProfile(c.ini);
+    auto d = Open();
+    for (int id : c.clicks) d->ClickControl(id);
+    d->ClickControl(owl::IDOK);
+    std::string text = ReadProfile();
+    std::erase(text, '\r');
+    const size_t o = text.find(std::string("Objects=") + c.objects + "\n");
+    const size_t s = text.find(std::string("Speed=") + c.speed + "\n");
+    EXPECT_NE(o, std::string::npos) << text;
+    EXPECT_NE(s, std::string::npos) << text;
+    EXPECT_LT(o, s) << text;
+    EXPECT_EQ(text.find("Objects=", o + 1), std::string::npos) << text;
+  }
+}
+
+TEST_F(DialogTest, CancelWritesNothing) {
+  const std::string ini = "; mine\r\n[QUORINScreenSaver]\r\nObjects=1\r\n";
+  WriteProfile(ini);
+  auto d = Open();
+  d->ClickControl(113);
+  d->ClickControl(121);
+  d->ClickControl(owl::IDCANCEL);
+  EXPECT_TRUE(d->HasEnded());
+  EXPECT_EQ(d->GetResult(), owl::IDCANCEL);
+  EXPECT_EQ(ReadProfile(), ini);
+  // Ending as the window manager's close button does: no writing either.
+  auto e = Open();
+  e->EndDialog(owl::IDCANCEL);
+  EXPECT_EQ(ReadProfile(), ini);
+}
+
+TEST_F(DialogTest, AutoRadioButtonsKeepOneCheckedPerGroup) {
+  auto d = Open();
+  d->ClickControl(112);
+  EXPECT_EQ(Checked(*d), "010001");
+  d->ClickControl(112);
+  EXPECT_EQ(Checked(*d), "010001");
+  d->ClickControl(122);
+  EXPECT_EQ(Checked(*d), "010010");
+  d->ClickControl(113);
+  EXPECT_EQ(Checked(*d), "001010");
+  // The frames are no buttons.
+  d->ClickControl(-1);
+  EXPECT_EQ(Checked(*d), "001010");
+}
+
+TEST_F(DialogTest, TemplateAsData) {
+  const owl::DialogTemplate& t = quorin::kConfigureDialog;
+  EXPECT_STREQ(t.name, "IDD_CONFIGURE_BWCC");
+  EXPECT_EQ(quorin::Module().FindDialog("IDD_CONFIGURE_BWCC"), &t);
+  EXPECT_EQ(t.style, 0x90C800C0u);
+  EXPECT_EQ(t.x, 22);
+  EXPECT_EQ(t.y, 27);
+  EXPECT_EQ(t.cx, 125);
+  EXPECT_EQ(t.cy, 121);
+  EXPECT_STREQ(t.caption, "QUORIN Screen Saver");
+  EXPECT_STREQ(t.face, "MS Sans Serif");
+  EXPECT_EQ(t.point_size, 8);
+  ASSERT_EQ(t.item_count, 10u);
+  struct Item { int id; const char* text; int x, y, cx, cy; uint32_t style; };
+  const Item items[] = {
+      {1, "Button", 81, 6, 37, 25, 0x50010001},          {2, "Button", 81, 39, 37, 25, 0x50010000},
+      {-1, "Screen Objects", 6, 6, 69, 51, 0x50008001},  {-2, "Speed", 6, 63, 69, 51, 0x50008001},
+      {121, "Slow", 9, 75, 60, 12, 0x50030009},          {122, "Medium", 9, 87, 60, 12, 0x50010009},
+      {123, "Fast", 9, 99, 60, 12, 0x50010009},          {111, "Signs", 9, 19, 58, 10, 0x50030009},
+      {112, "Planets", 9, 31, 58, 10, 0x50010009},       {113, "Aspects", 9, 44, 57, 10, 0x50010009},
+  };
+  for (size_t i = 0; i < 10; ++i) {
+    const owl::DialogItem& it = t.items[i];
+    EXPECT_EQ(it.id, items[i].id);
+    EXPECT_STREQ(it.text, items[i].text);
+    EXPECT_EQ(it.x, items[i].x);
+    EXPECT_EQ(it.y, items[i].y);
+    EXPECT_EQ(it.cx, items[i].cx);
+    EXPECT_EQ(it.cy, items[i].cy);
+    EXPECT_EQ(it.style, items[i].style);
+  }
+}
+
+TEST(DialogUnits, ConversionWithTheFontsBaseUnits) {
+  EXPECT_EQ(owl::AverageCharWidth(312), 6);  // 312 / 26 = 12, (12 + 1) / 2
+  EXPECT_EQ(owl::AverageCharWidth(338), 7);
+  const owl::TRect dlg = owl::DialogToPixels(22, 27, 125, 121, {6, 13});
+  EXPECT_EQ(dlg.left, 33);
+  EXPECT_EQ(dlg.top, 44);  // 27 * 13 / 8 = 43.875
+  EXPECT_EQ(dlg.Width(), 188);  // 187.5 rounds up
+  EXPECT_EQ(dlg.Height(), 197);
+  const owl::TRect ok = owl::DialogToPixels(81, 6, 37, 25, {7, 14});
+  EXPECT_EQ(ok.left, 142);
+  EXPECT_EQ(ok.top, 11);
+  EXPECT_EQ(ok.Width(), 65);
+  EXPECT_EQ(ok.Height(), 44);
+}
+
+}  // namespace

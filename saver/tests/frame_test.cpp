@@ -1,0 +1,264 @@
+// The screen-saver frame: mode choice, pacing of the steps, the response table that ends the
+// saver, the window's class and style, the cursor.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "my_window.h"
+#include "owl/gdi_objects.h"
+#include "quorin_module.h"
+#include "saver_test_env.h"
+#include "scrnsav_app.h"
+#include "scrnsav_dlg.h"
+#include "scrnsav_window.h"
+
+namespace {
+
+using saver_test::g_now;
+
+// A saver window that counts its steps, takes `step_ms` of the fake clock per step and asks
+// to close after `close_after` steps.
+class CountingWindow : public scrnsav::TScrnSavWindow {
+ public:
+  CountingWindow() : scrnsav::TScrnSavWindow(nullptr, nullptr, nullptr) {}
+  void Animate() override {
+    ++steps;
+    g_now += step_ms;
+    if (close_after > 0 && steps == close_after) CloseSaver();
+  }
+  int steps = 0;
+  uint32_t step_ms = 0;
+  int close_after = 0;
+};
+
+class TestApp : public scrnsav::TScrnSavApp {
+ public:
+  explicit TestApp(std::string tail) : scrnsav::TScrnSavApp("test", quorin::Module(), std::move(tail)) {
+    SpeedSetting = 2;  // the fake clock stands still: only Fast steps
+  }
+  void MakeSaverWindow() override {
+    ++saver_windows_made;
+    auto* w = new CountingWindow();
+    w->close_after = 3;
+    SaverWindow = w;
+  }
+  void MakeConfigDialog() override {
+    ++dialogs_made;
+    ConfigDialog = new scrnsav::TScrnSavDlg(nullptr, "IDD_CONFIGURE_BWCC", &GetModule());
+  }
+  int saver_windows_made = 0;
+  int dialogs_made = 0;
+};
+
+using FrameTest = saver_test::SaverEnv;
+
+TEST_F(FrameTest, OnlyTheWholeTailSlashCOrDashCConfigures) {
+  struct Case { const char* tail; bool configures; };
+  const Case cases[] = {{"/c", true},   {"-c", true},   {"/C", false}, {"-C", false},
+                        {"/c ", false}, {"-c x", false}, {"", false},  {"/s", false},
+                        {"c", false},   {" /c", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("tail \"") + c.tail + "\"");
+    const int cursor = owl::CursorCount();
+    TestApp app(c.tail);
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(app.Configuring, c.configures ? 1 : 0);
+    EXPECT_EQ(app.dialogs_made, c.configures ? 1 : 0);
+    EXPECT_EQ(app.saver_windows_made, c.configures ? 0 : 1);
+    EXPECT_EQ(app.ConfigDialog, nullptr);  // deleted after the dialog ran
+    EXPECT_EQ(app.SaverWindow, nullptr);   // deleted with the main window
+    EXPECT_EQ(owl::CursorCount(), cursor);  // shown again
+  }
+}
+
+TEST_F(FrameTest, SaverModeRunsUntilTheWindowPostsClose) {
+  TestApp app("");
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.saver_windows_made, 1);
+  EXPECT_EQ(app.GetMainWindow(), nullptr);
+}
+
+TEST_F(FrameTest, InitMainWindowMakesTheSaverTheMainWindowAndTakesTheTime) {
+  TestApp app("");
+  app.Configuring = 1;
+  g_now = 4242;
+  app.InitMainWindow();
+  EXPECT_EQ(app.Configuring, 0);
+  ASSERT_NE(app.SaverWindow, nullptr);
+  EXPECT_EQ(app.GetMainWindow(), app.SaverWindow);
+  EXPECT_EQ(app.LastStepTime, 4242u);
+}
+
+TEST_F(FrameTest, PacingBySpeedAndElapsedTime) {
+  struct Case { int16_t speed; uint32_t elapsed; bool step; };
+  const Case cases[] = {
+      {2, 0, true},   {2, 1, true},   {1, 10, false}, {1, 11, true},  {1, 0, false},
+      {1, 30, true},  {0, 50, false}, {0, 51, true},  {0, 11, false}, {5, 50, false},
+      {5, 51, true},  {-1, 50, false}, {-1, 51, true}, {3, 11, false}, {0, 4000000000u, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("speed " + std::to_string(c.speed) + ", " + std::to_string(c.elapsed) + " ms");
+    TestApp app("");
+    app.InitMainWindow();
+    auto* w = static_cast<CountingWindow*>(app.SaverWindow);
+    w->step_ms = 7;
+    app.SpeedSetting = c.speed;
+    app.LastStepTime = g_now;
+    g_now += c.elapsed;
+    const uint32_t before = g_now;
+    EXPECT_TRUE(app.IdleAction(0));  // always called again in saver mode
+    EXPECT_EQ(w->steps, c.step ? 1 : 0);
+    // The interval counts from the end of the step.
+    EXPECT_EQ(app.LastStepTime, c.step ? before + 7 : before - c.elapsed);
+  }
+}
+
+TEST_F(FrameTest, ElapsedTimeAcrossTheWrapOfTheClock) {
+  TestApp app("");
+  app.InitMainWindow();
+  auto* w = static_cast<CountingWindow*>(app.SaverWindow);
+  app.SpeedSetting = 0;
+  app.LastStepTime = 0xFFFFFFF0u;
+  g_now = 0x00000022u;  // 50 ms later
+  app.IdleAction(0);
+  EXPECT_EQ(w->steps, 0);
+  g_now = 0x00000023u;  // 51 ms
+  app.IdleAction(0);
+  EXPECT_EQ(w->steps, 1);
+  EXPECT_EQ(app.LastStepTime, 0x23u);
+}
+
+TEST_F(FrameTest, TheLoopSleepsUntilTheNextStepIsDue) {
+  TestApp app("");
+  app.InitMainWindow();
+  app.LastStepTime = g_now;
+  struct Case { int16_t speed; uint32_t elapsed; uint32_t wait; };
+  const Case cases[] = {{0, 0, 51}, {0, 20, 31}, {0, 50, 1}, {0, 51, 0}, {1, 0, 11},
+                        {1, 10, 1}, {1, 11, 0},  {2, 0, 0},  {7, 30, 21}};
+  for (const Case& c : cases) {
+    app.SpeedSetting = c.speed;
+    g_now = app.LastStepTime + c.elapsed;
+    EXPECT_EQ(app.IdleWait(), c.wait) << "speed " << c.speed << ", " << c.elapsed << " ms";
+  }
+}
+
+TEST_F(FrameTest, NoStepsWhileConfiguring) {
+  TestApp app("");
+  app.InitMainWindow();
+  auto* w = static_cast<CountingWindow*>(app.SaverWindow);
+  app.Configuring = 1;
+  app.SpeedSetting = 2;
+  EXPECT_FALSE(app.IdleAction(0));
+  EXPECT_EQ(w->steps, 0);
+}
+
+class ResponseTest : public saver_test::SaverEnv {
+ protected:
+  void SetUp() override {
+    saver_test::SaverEnv::SetUp();
+    owl::SetCursorPosForTesting({200, 150});
+    window_ = std::make_unique<CountingWindow>();
+    ASSERT_TRUE(window_->CreateOffscreen(640, 480));
+  }
+  void TearDown() override {
+    window_.reset();
+    saver_test::SaverEnv::TearDown();
+  }
+  int Closes() { return owl::PendingMessages(window_->GetHandle(), owl::WM_CLOSE); }
+  void Send(uint16_t m, uint16_t w, int32_t l) { window_->HandleMessage(owl::TMsg{m, w, l}); }
+  std::unique_ptr<CountingWindow> window_;
+};
+
+TEST_F(ResponseTest, SetUpTakesTheCursorAndCoversTheScreen) {
+  EXPECT_EQ(window_->StartCursorPos.x, 200);
+  EXPECT_EQ(window_->StartCursorPos.y, 150);
+  const owl::TRect r = window_->GetWindowRect();
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 640);
+  EXPECT_EQ(r.bottom, 480);
+}
+
+TEST_F(ResponseTest, MouseMoveEndsOnlyAwayFromTheStartPoint) {
+  Send(owl::WM_MOUSEMOVE, 0, owl::MAKELPARAM(200, 150));
+  EXPECT_EQ(Closes(), 0);
+  const owl::TPoint moves[] = {{201, 150}, {199, 150}, {200, 151}, {200, 149}, {0, 0}};
+  int expected = 0;
+  for (const owl::TPoint& p : moves) {
+    Send(owl::WM_MOUSEMOVE, 0, owl::MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(Closes(), ++expected) << p.x << "," << p.y;
+  }
+  // The start point is never updated.
+  Send(owl::WM_MOUSEMOVE, 0, owl::MAKELPARAM(200, 150));
+  EXPECT_EQ(Closes(), expected);
+}
+
+TEST_F(ResponseTest, KeysButtonsAndLossOfActivationEachPostOneClose) {
+  struct Case { uint16_t message; uint16_t wParam; bool closes; };
+  const Case cases[] = {
+      {owl::WM_KEYDOWN, 'A', true},         {owl::WM_SYSKEYDOWN, 0x12, true},
+      {owl::WM_LBUTTONDOWN, 0, true},       {owl::WM_RBUTTONDOWN, 0, true},
+      {owl::WM_MBUTTONDOWN, 0, true},       {owl::WM_ACTIVATE, owl::WA_INACTIVE, true},
+      {owl::WM_ACTIVATE, owl::WA_ACTIVE, false}, {owl::WM_ACTIVATE, 2, false},
+      {owl::WM_ACTIVATEAPP, 0, true},       {owl::WM_ACTIVATEAPP, 1, false},
+  };
+  int expected = 0;
+  for (const Case& c : cases) {
+    Send(c.message, c.wParam, 0);
+    if (c.closes) ++expected;
+    EXPECT_EQ(Closes(), expected) << "message " << c.message << " " << c.wParam;
+  }
+}
+
+TEST_F(ResponseTest, ScreenSaveCommandIsSwallowedOthersGetDefaultProcessing) {
+  for (uint16_t low = 0; low < 16; ++low) Send(owl::WM_SYSCOMMAND, owl::SC_SCREENSAVE | low, 0);
+  EXPECT_EQ(window_->DefaultSysCommandCount(), 0);
+  EXPECT_EQ(Closes(), 0);
+  Send(owl::WM_SYSCOMMAND, 0xF020, 0);  // minimise
+  EXPECT_EQ(window_->DefaultSysCommandCount(), 1);
+  Send(owl::WM_SYSCOMMAND, owl::SC_CLOSE, 0);
+  EXPECT_EQ(window_->DefaultSysCommandCount(), 2);
+  EXPECT_EQ(Closes(), 1);
+}
+
+TEST_F(ResponseTest, ClosePostedToADestroyedWindowIsDropped) {
+  Send(owl::WM_KEYDOWN, 'A', 0);
+  window_->Destroy();
+  EXPECT_EQ(owl::DispatchPostedMessages(), 1);
+}
+
+TEST_F(FrameTest, WindowClassStyleAndCursor) {
+  const int cursor = owl::CursorCount();
+  {
+    scrnsav::TScrnSavWindow plain(nullptr, nullptr, nullptr);
+    EXPECT_EQ(owl::CursorCount(), cursor - 1);
+    EXPECT_EQ(plain.Attr.style, owl::WS_POPUP);
+    EXPECT_STREQ(plain.GetClassName(), "OWLScreenSaverClass");
+    owl::TWindowClass wc;
+    plain.GetWindowClass(wc);
+    EXPECT_EQ(wc.icon, 0);
+    EXPECT_NE(wc.style & owl::CS_SAVEBITS, 0);
+    EXPECT_EQ(wc.background, owl::NULL_BRUSH);
+  }
+  EXPECT_EQ(owl::CursorCount(), cursor);
+  {
+    quorin::TMyScrnSavWindow mine(nullptr, "QUORIN Screen Saver", &quorin::Module());
+    EXPECT_STREQ(mine.GetClassName(), "QUORIN Screen Saver");
+    owl::TWindowClass wc;
+    mine.GetWindowClass(wc);
+    EXPECT_EQ(wc.background, owl::BLACK_BRUSH);
+    EXPECT_NE(wc.style & owl::CS_SAVEBITS, 0);
+    EXPECT_EQ(wc.icon, 0);
+    EXPECT_EQ(mine.GetTitle(), "QUORIN Screen Saver");
+  }
+  EXPECT_EQ(owl::CursorCount(), cursor);
+}
+
+TEST_F(FrameTest, ModuleIdentity) {
+  EXPECT_EQ(quorin::Module().GetName(), "QUORIN");
+  EXPECT_EQ(quorin::Module().GetDescription(), "SCRNSAVE :QUORIN Screen Saver");
+  EXPECT_STREQ(quorin::kAppName, "QUORIN Screen Saver");
+}
+
+}  // namespace
