@@ -77,12 +77,12 @@ TEST(Moon, MeanNodeIsExactlyTheMeanLongitudeAndTheTrueNodeStaysNearIt) {
     other.run();
     true_node.run();
     const double N = orbexa::ephemeris::moon_arguments(jd).N;
-    EXPECT_EQ(mean.r.lon[11], todeg(N)) << jd;
-    EXPECT_EQ(other.r.lon[11], todeg(N)) << jd;  // any nonzero byte selects the mean node
-    EXPECT_LT(std::fabs(circle_difference(true_node.r.lon[11], mean.r.lon[11])), 2.3) << jd;
+    EXPECT_EQ(+mean.r.lon[11], todeg(N)) << jd;
+    EXPECT_EQ(+other.r.lon[11], todeg(N)) << jd;  // any nonzero byte selects the mean node
+    EXPECT_LT(std::fabs(circle_difference(+true_node.r.lon[11], +mean.r.lon[11])), 2.3) << jd;
     // The node choice leaves the Moon alone.
-    EXPECT_EQ(true_node.r.lon[2], mean.r.lon[2]);
-    EXPECT_EQ(true_node.r.lat[2], mean.r.lat[2]);
+    EXPECT_EQ(+true_node.r.lon[2], +mean.r.lon[2]);
+    EXPECT_EQ(+true_node.r.lat[2], +mean.r.lat[2]);
   }
 }
 
@@ -91,26 +91,26 @@ TEST(Moon, SouthNodePartOfFortuneAndCopiesOfTheAngles) {
     Chart c(jd, 0);
     c.run();
     const RADIX& r = c.r;
-    EXPECT_GE(r.lon[2], 0.0);
-    EXPECT_LT(r.lon[2], 360.0);
-    EXPECT_LT(std::fabs(r.lat[2]), 5.4);
+    EXPECT_GE(+r.lon[2], 0.0);
+    EXPECT_LT(+r.lon[2], 360.0);
+    EXPECT_LT(std::fabs(+r.lat[2]), 5.4);
     const double gap = r.lon[15] - r.lon[11];
     EXPECT_NEAR(std::fabs(gap), 180.0, 1e-12) << jd;
-    EXPECT_GE(r.lon[15], 0.0);
-    EXPECT_LT(r.lon[15], 360.0);
-    EXPECT_EQ(r.lon[12], std::fmod(123.5 + 360 + r.lon[2] - 280.0, 360));
-    EXPECT_EQ(r.lon[13], 123.5);
-    EXPECT_EQ(r.lon[14], 33.25);
+    EXPECT_GE(+r.lon[15], 0.0);
+    EXPECT_LT(+r.lon[15], 360.0);
+    EXPECT_EQ(+r.lon[12], std::fmod(123.5 + 360 + +r.lon[2] - 280.0, 360));
+    EXPECT_EQ(+r.lon[13], 123.5);
+    EXPECT_EQ(+r.lon[14], 33.25);
     for (int i = 11; i <= 15; ++i) {
-      EXPECT_EQ(r.lat[i], 0.0) << i;
-      EXPECT_EQ(r.speed[i], 0.0) << i;
-      EXPECT_EQ(r.retro[i], 0) << i;
+      EXPECT_EQ(+r.lat[i], 0.0) << i;
+      EXPECT_EQ(+r.speed[i], 0.0) << i;
+      EXPECT_EQ(+r.retro[i], 0) << i;
     }
     // Nothing else is written: the Sun, the planets and the spare slots keep their bytes.
-    EXPECT_EQ(r.lon[1], 280.0);
-    for (int i : {0, 3, 10, 16}) EXPECT_EQ(r.lon[i], -555.0) << i;
-    for (int i : {0, 1, 2, 3, 16}) EXPECT_EQ(r.speed[i], -555.0) << i;
-    EXPECT_EQ(r.retro[2], 9);
+    EXPECT_EQ(+r.lon[1], 280.0);
+    for (int i : {0, 3, 10, 16}) EXPECT_EQ(+r.lon[i], -555.0) << i;
+    for (int i : {0, 1, 2, 3, 16}) EXPECT_EQ(+r.speed[i], -555.0) << i;
+    EXPECT_EQ(+r.retro[2], 9);
   }
 }
 
@@ -123,7 +123,7 @@ TEST(Moon, PartOfFortuneOfTheWorkedValues) {
   c.r.asc = 10.0;
   c.r.lon[1] = modcircle(moon - 5.0 + 350.0);
   c.run();
-  EXPECT_NEAR(c.r.lon[12], 25.0, 1e-10);
+  EXPECT_NEAR(+c.r.lon[12], 25.0, 1e-10);
 }
 
 TEST(Moon, SiderealOffsetIsAddedAndReduced) {
@@ -132,11 +132,11 @@ TEST(Moon, SiderealOffsetIsAddedAndReduced) {
     sidereal.r.sid_offset = -24.125;
     tropical.run();
     sidereal.run();
-    EXPECT_EQ(sidereal.r.lon[2], modcircle(-24.125 + tropical.r.lon[2]));
-    EXPECT_EQ(sidereal.r.lon[11], modcircle(-24.125 + tropical.r.lon[11]));
-    EXPECT_EQ(sidereal.r.lat[2], tropical.r.lat[2]);
-    EXPECT_GE(sidereal.r.lon[2], 0.0);
-    EXPECT_LT(sidereal.r.lon[2], 360.0);
+    EXPECT_EQ(+sidereal.r.lon[2], modcircle(-24.125 + +tropical.r.lon[2]));
+    EXPECT_EQ(+sidereal.r.lon[11], modcircle(-24.125 + +tropical.r.lon[11]));
+    EXPECT_EQ(+sidereal.r.lat[2], +tropical.r.lat[2]);
+    EXPECT_GE(+sidereal.r.lon[2], 0.0);
+    EXPECT_LT(+sidereal.r.lon[2], 360.0);
   }
 }
 

@@ -102,9 +102,9 @@ TEST_F(Oracle, LongitudesLatitudesAndMotionsFrom1800To2040) {
     const Bound& bound = kBounds[b];
     std::printf("%-10s lon %6.3f'  lat %6.3f'  speed %.5f deg/day\n", bound.name, worst_lon[b],
                 worst_lat[b], worst_speed[b]);
-    EXPECT_LT(worst_lon[b], bound.lon) << bound.name << " worst at day " << worst_at[b];
+    EXPECT_LT(worst_lon[b], +bound.lon) << bound.name << " worst at day " << worst_at[b];
     if (b < 10) {
-      EXPECT_LT(worst_lat[b], bound.lat) << bound.name;
+      EXPECT_LT(worst_lat[b], +bound.lat) << bound.name;
     }
     if (b != 1 && b < 10) {
       EXPECT_LT(worst_speed[b], kSpeedBound) << bound.name;

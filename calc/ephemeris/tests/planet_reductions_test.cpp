@@ -30,7 +30,7 @@ TEST_F(PlanetReductions, DayCountAcrossTheReformAndInOneBC) {
       {28, 2, 1900, 58},       {14, 10, 1582, -115851},  // Julian count, before the reform
   };
   for (const Case& c : cases)
-    EXPECT_EQ(p.dsew(c.d, c.m, c.y), c.expected) << c.d << "." << c.m << "." << c.y;
+    EXPECT_EQ(p.dsew(+c.d, +c.m, +c.y), +c.expected) << c.d << "." << c.m << "." << c.y;
   // Consecutive days stay consecutive over year ends and February, in both calendars; 1 BC
   // (astronomical year 0) is a Julian leap year and is followed by 1 AD.
   struct Year {
@@ -39,8 +39,8 @@ TEST_F(PlanetReductions, DayCountAcrossTheReformAndInOneBC) {
   } years[] = {{-1, 1, true},      {1, 2, false},       {1580, 1581, true}, {1583, 1584, false},
                {1899, 1900, false}, {1900, 1901, false}, {2000, 2001, true}, {2100, 2101, false}};
   for (const Year& y : years) {
-    EXPECT_EQ(p.dsew(1, 1, y.next) - p.dsew(31, 12, y.y), 1) << y.y;
-    EXPECT_EQ(p.dsew(1, 3, y.y) - p.dsew(28, 2, y.y), y.leap ? 2 : 1) << y.y;
+    EXPECT_EQ(p.dsew(1, 1, +y.next) - p.dsew(31, 12, +y.y), 1) << y.y;
+    EXPECT_EQ(p.dsew(1, 3, +y.y) - p.dsew(28, 2, +y.y), +y.leap ? 2 : 1) << y.y;
   }
 }
 
@@ -48,16 +48,16 @@ TEST_F(PlanetReductions, TimeArgumentFromTheDayNumber) {
   // 2000 January 1, 12h: the calendar's hours carry their extra half second.
   r.jd = 36525.0;
   p.jdEE_t();
-  EXPECT_EQ(p.t, (36524 + (12 + 1.0 / 7200) / 24) / 36525);
+  EXPECT_EQ(+p.t, (36524 + (12 + 1.0 / 7200) / 24) / 36525);
   r.jd = 0.5;  // 1900 January 1, 0h
   p.jdEE_t();
-  EXPECT_NEAR(p.t, 0.0, 1e-9);
+  EXPECT_NEAR(+p.t, 0.0, 1e-9);
   p.setjd(1234.25);
-  EXPECT_EQ(r.jd, 1234.25);
+  EXPECT_EQ(+r.jd, 1234.25);
   EXPECT_EQ(p.getjd(), 1234.25);
   p.setflag(0x1234);
   EXPECT_EQ(p.getflag(), 0x1234);
-  EXPECT_EQ(p.sunpert, 0);
+  EXPECT_EQ(+p.sunpert, 0);
 }
 
 TEST_F(PlanetReductions, ReductionsToTheCircle) {
@@ -114,8 +114,8 @@ TEST_F(PlanetReductions, PolarAngleOnTheAxes) {
   for (const Case& c : cases) {
     double x = c.x, y = c.y;
     p.rtp(&x, &y);
-    EXPECT_NEAR(x, c.expected, 1e-12) << c.x << ", " << c.y;
-    EXPECT_EQ(y, c.y);
+    EXPECT_NEAR(x, +c.expected, 1e-12) << c.x << ", " << c.y;
+    EXPECT_EQ(y, +c.y);
   }
 }
 

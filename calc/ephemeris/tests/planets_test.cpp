@@ -47,7 +47,7 @@ TEST(Planets, YieldsOnceBeforeEachOfTheTenBodyIndexes) {
     p.jdEE_t();
     YieldCounter yields;
     p.planets_position();
-    EXPECT_EQ(yields.count, 10) << flag;
+    EXPECT_EQ(+yields.count, 10) << flag;
   }
   // The Moon does not yield by itself.
   RADIX r;
@@ -56,7 +56,7 @@ TEST(Planets, YieldsOnceBeforeEachOfTheTenBodyIndexes) {
   MoonPos m(&r, &d);
   YieldCounter yields;
   m.calc_moon();
-  EXPECT_EQ(yields.count, 0);
+  EXPECT_EQ(+yields.count, 0);
 }
 
 TEST(Planets, SelectionBitsChooseTheBodies) {
@@ -71,22 +71,22 @@ TEST(Planets, SelectionBitsChooseTheBodies) {
     PlanPos p(&r, 0.0, c.flag);
     p.jdEE_t();
     p.planets_position();
-    EXPECT_NE(r.lon[1], kSentinel);
-    EXPECT_EQ(r.lat[1], 0.0);
-    EXPECT_EQ(r.speed[1], r.hspeed[1]);
-    EXPECT_EQ(r.retro[1], 7) << "retro of the Sun is not written";
-    EXPECT_NE(r.hlon[1], kSentinel);
+    EXPECT_NE(+r.lon[1], kSentinel);
+    EXPECT_EQ(+r.lat[1], 0.0);
+    EXPECT_EQ(+r.speed[1], +r.hspeed[1]);
+    EXPECT_EQ(+r.retro[1], 7) << "retro of the Sun is not written";
+    EXPECT_NE(+r.hlon[1], kSentinel);
     for (int k = 2; k <= 10; ++k) {
       const bool computed = k == c.only;
-      EXPECT_EQ(r.lon[k] != kSentinel, computed) << "flag " << c.flag << " body " << k;
-      EXPECT_EQ(r.retro[k] != 7, computed) << "flag " << c.flag << " body " << k;
+      EXPECT_EQ(+r.lon[k] != kSentinel, computed) << "flag " << c.flag << " body " << k;
+      EXPECT_EQ(+r.retro[k] != 7, computed) << "flag " << c.flag << " body " << k;
       if (k >= 3) {
-        EXPECT_EQ(r.hlon[k - 1] != kSentinel, computed) << c.flag << " " << k;
+        EXPECT_EQ(+r.hlon[k - 1] != kSentinel, computed) << c.flag << " " << k;
       }
     }
     // Slots outside the body tables stay as the host left them.
-    for (int k : {0, 11, 12, 16}) EXPECT_EQ(r.lon[k], kSentinel) << k;
-    for (int h : {0, 10, 16}) EXPECT_EQ(r.hlon[h], kSentinel) << h;
+    for (int k : {0, 11, 12, 16}) EXPECT_EQ(+r.lon[k], kSentinel) << k;
+    for (int h : {0, 10, 16}) EXPECT_EQ(+r.hlon[h], kSentinel) << h;
   }
 }
 
@@ -100,14 +100,14 @@ TEST(Planets, AllBodiesLieOnTheCircleAndFollowTheRetrogradeRule) {
     p.planets_position();
     for (int k = 1; k <= 10; ++k) {
       if (k == 2) continue;
-      EXPECT_GE(r.lon[k], 0.0);
-      EXPECT_LT(r.lon[k], 360.0);
+      EXPECT_GE(+r.lon[k], 0.0);
+      EXPECT_LT(+r.lon[k], 360.0);
       if (k >= 3) {
-        EXPECT_EQ(r.retro[k], r.speed[k] < 0 ? 1 : 0) << jd << " " << k;
+        EXPECT_EQ(+r.retro[k], +r.speed[k] < 0 ? 1 : 0) << jd << " " << k;
       }
     }
     // The Earth lies opposite the Sun.
-    EXPECT_NEAR(std::fmod(r.hlon[1] + 180.0, 360.0), r.lon[1], 1e-9);
+    EXPECT_NEAR(std::fmod(+r.hlon[1] + 180.0, 360.0), +r.lon[1], 1e-9);
   }
 }
 
@@ -123,11 +123,11 @@ TEST(Planets, SiderealOffsetIsAddedAndReducedAgain) {
   ps.planets_position();
   for (int k = 1; k <= 10; ++k) {
     if (k == 2) continue;
-    EXPECT_GE(sidereal.lon[k], 0.0);
-    EXPECT_LT(sidereal.lon[k], 360.0);
-    EXPECT_NEAR(sidereal.lon[k], modcircle(tropical.lon[k] - 350.25), 1e-9) << k;
-    EXPECT_EQ(sidereal.lat[k], tropical.lat[k]);
-    EXPECT_EQ(sidereal.hlon[k == 1 ? 1 : k - 1], tropical.hlon[k == 1 ? 1 : k - 1]);
+    EXPECT_GE(+sidereal.lon[k], 0.0);
+    EXPECT_LT(+sidereal.lon[k], 360.0);
+    EXPECT_NEAR(+sidereal.lon[k], modcircle(+tropical.lon[k] - 350.25), 1e-9) << k;
+    EXPECT_EQ(+sidereal.lat[k], +tropical.lat[k]);
+    EXPECT_EQ(+sidereal.hlon[k == 1 ? 1 : k - 1], +tropical.hlon[k == 1 ? 1 : k - 1]);
   }
 }
 
@@ -137,17 +137,17 @@ TEST(Planets, MotionOfExactlyZeroIsDirect) {
   // The planet moves with the Earth: no relative motion at all.
   orbexa::ephemeris::write_geocentric(r, 5, 1.2, 0.7, 0.01, 0.003, -0.01, 0.5, -0.8, 0.003,
                                       -0.01);
-  EXPECT_EQ(r.speed[5], 0.0);
-  EXPECT_EQ(r.retro[5], 0);
+  EXPECT_EQ(+r.speed[5], 0.0);
+  EXPECT_EQ(+r.retro[5], 0);
   // Moving away along the line of sight: still no motion in longitude.
   orbexa::ephemeris::write_geocentric(r, 6, 3.0, 0.0, 0.0, 0.02, 0.0, 1.0, 0.0, 0.0, 0.0);
-  EXPECT_EQ(r.speed[6], 0.0);
-  EXPECT_EQ(r.retro[6], 0);
-  EXPECT_EQ(r.lon[6], 0.0);
+  EXPECT_EQ(+r.speed[6], 0.0);
+  EXPECT_EQ(+r.retro[6], 0);
+  EXPECT_EQ(+r.lon[6], 0.0);
   // Overtaken by the Earth: retrograde.
   orbexa::ephemeris::write_geocentric(r, 7, 3.0, 0.0, 0.0, 0.0, 0.005, 1.0, 0.0, 0.0, 0.017);
-  EXPECT_LT(r.speed[7], 0.0);
-  EXPECT_EQ(r.retro[7], 1);
+  EXPECT_LT(+r.speed[7], 0.0);
+  EXPECT_EQ(+r.retro[7], 1);
 }
 
 TEST(Planets, SolarCorrectionOnlyWhenTheModeIsExactlyOne) {
@@ -168,8 +168,8 @@ TEST(Planets, SolarCorrectionOnlyWhenTheModeIsExactlyOne) {
   EXPECT_NE(correction, 0.0);
   EXPECT_LT(std::fabs(correction), 0.02);
   for (int h = 1; h <= 9; ++h) {
-    EXPECT_EQ(other.hlon[h], plain.hlon[h]) << h;
-    EXPECT_NEAR(corrected.hlon[h] - plain.hlon[h], correction, 1e-9) << h;
+    EXPECT_EQ(+other.hlon[h], +plain.hlon[h]) << h;
+    EXPECT_NEAR(+corrected.hlon[h] - +plain.hlon[h], correction, 1e-9) << h;
   }
 }
 
@@ -181,10 +181,10 @@ TEST(Planets, SunOnAWorkedInstant) {
   PlanPos p(&r, 0.0, 0);
   p.jdEE_t();
   p.planets_position();
-  EXPECT_NEAR(r.lon[1], 280.37, 0.05);
-  EXPECT_NEAR(r.speed[1], 1.019, 0.002);
-  EXPECT_NEAR(p.ex * p.ex + p.ey * p.ey, 0.9833 * 0.9833, 0.001);
-  EXPECT_EQ(p.ez, 0.0);
+  EXPECT_NEAR(+r.lon[1], 280.37, 0.05);
+  EXPECT_NEAR(+r.speed[1], 1.019, 0.002);
+  EXPECT_NEAR(+p.ex * +p.ex + +p.ey * +p.ey, 0.9833 * 0.9833, 0.001);
+  EXPECT_EQ(+p.ez, 0.0);
 }
 
 }  // namespace
@@ -260,9 +260,9 @@ TEST(Planets, SingleBodyMatchesTheWholeChart) {
     for (int16_t k = 3; k <= 10; ++k) b.planpos(k);
     for (int k = 1; k <= 10; ++k) {
       if (k == 2) continue;
-      EXPECT_EQ(one.lon[k], all.lon[k]) << k;
-      EXPECT_EQ(one.lat[k], all.lat[k]) << k;
-      EXPECT_EQ(one.speed[k], all.speed[k]) << k;
+      EXPECT_EQ(+one.lon[k], +all.lon[k]) << k;
+      EXPECT_EQ(+one.lat[k], +all.lat[k]) << k;
+      EXPECT_EQ(+one.speed[k], +all.speed[k]) << k;
     }
   }
 }
