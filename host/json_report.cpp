@@ -52,7 +52,8 @@ nlohmann::json ChartJson(const ChartView& v) {
                    {"node", c.defaults.mean_node ? "mean" : "true"}};
   double jd = r.jd, ut = r.ut, zone = r.zone, geolat = r.geolat, geolon = r.geolon;
   double tcent = r.tcent, sid = r.sid_offset, obliq = r.obliq, ramc = r.ramc;
-  j["record"] = {{"chart_state", r.chart_state},
+  int16_t state = r.chart_state;
+  j["record"] = {{"chart_state", state},
                  {"jd", jd},
                  {"julian_day", jd + 2415020.0},
                  {"ut", ut},

@@ -149,8 +149,9 @@ std::string SvgWheel(const ChartView& v) {
     s += Text(w.X(mid, rn), w.Y(mid, rn) + 4, std::to_string(k),
               "text-anchor=\"middle\" font-size=\"10\" fill=\"#777777\"");
   }
+  const double mc = r.mc;  // the record is packed: copy before binding references
   const std::pair<const char*, double> angles[] = {
-      {"AC", r.asc}, {"MC", r.mc}, {"DC", Mod360(r.asc + 180)}, {"IC", Mod360(r.mc + 180)}};
+      {"AC", w.asc}, {"MC", mc}, {"DC", Mod360(w.asc + 180)}, {"IC", Mod360(mc + 180)}};
   for (const auto& [name, lon] : angles) {
     s += Line(w, lon, kOuter, kOuter + 8, "stroke=\"#111111\" stroke-width=\"2\"");
     s += Text(w.X(lon, kOuter + 18), w.Y(lon, kOuter + 18) + 4, name,

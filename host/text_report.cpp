@@ -58,8 +58,10 @@ std::string TextReport(const ChartView& v) {
   }
 
   out += "\nAngles\n";
+  // The record is packed: copy its doubles before anything binds a reference to them.
+  const double asc = r.asc, mc = r.mc, vertex = r.vertex, eastpoint = r.eastpoint;
   const std::pair<const char*, double> angles[] = {
-      {"Ascendant", r.asc}, {"Midheaven", r.mc}, {"Vertex", r.vertex}, {"East point", r.eastpoint}};
+      {"Ascendant", asc}, {"Midheaven", mc}, {"Vertex", vertex}, {"East point", eastpoint}};
   for (const auto& [name, value] : angles) out += Pad(name, 12) + ShowZodiac(value) + "\n";
 
   out += "\nHouse cusps\n";

@@ -72,21 +72,27 @@ TEST(Chart, PrintedAndJsonValuesAreTheLibraryRecord) {
     Result jr = box.Run(jargs);
     ASSERT_EQ(jr.status, 0) << jr.err;
     json j = json::parse(jr.out);
-    EXPECT_EQ(j["record"]["jd"].get<double>(), r.jd);
-    EXPECT_EQ(j["record"]["sid_offset"].get<double>(), r.sid_offset);
-    EXPECT_EQ(j["record"]["ramc"].get<double>(), r.ramc);
-    EXPECT_EQ(j["angles"]["ascendant"]["longitude"].get<double>(), r.asc);
-    EXPECT_EQ(j["angles"]["midheaven"]["longitude"].get<double>(), r.mc);
-    EXPECT_EQ(j["angles"]["vertex"]["longitude"].get<double>(), r.vertex);
-    EXPECT_EQ(j["angles"]["east_point"]["longitude"].get<double>(), r.eastpoint);
-    for (int k = 1; k <= 12; ++k)
-      EXPECT_EQ(j["cusps"][k - 1]["longitude"].get<double>(), r.cusp[k]) << "cusp " << k;
+    // The record is packed: its doubles are copied before the comparisons bind references.
+    const double jd = r.jd, sid = r.sid_offset, ramc = r.ramc, asc = r.asc, mc = r.mc,
+                 vertex = r.vertex, eastpoint = r.eastpoint;
+    EXPECT_EQ(j["record"]["jd"].get<double>(), jd);
+    EXPECT_EQ(j["record"]["sid_offset"].get<double>(), sid);
+    EXPECT_EQ(j["record"]["ramc"].get<double>(), ramc);
+    EXPECT_EQ(j["angles"]["ascendant"]["longitude"].get<double>(), asc);
+    EXPECT_EQ(j["angles"]["midheaven"]["longitude"].get<double>(), mc);
+    EXPECT_EQ(j["angles"]["vertex"]["longitude"].get<double>(), vertex);
+    EXPECT_EQ(j["angles"]["east_point"]["longitude"].get<double>(), eastpoint);
+    for (int k = 1; k <= 12; ++k) {
+      const double cusp = r.cusp[k];
+      EXPECT_EQ(j["cusps"][k - 1]["longitude"].get<double>(), cusp) << "cusp " << k;
+    }
     ASSERT_EQ(j["bodies"].size(), 13u);
     for (const json& b : j["bodies"]) {
       int i = b["index"].get<int>();
-      EXPECT_EQ(b["longitude"].get<double>(), r.lon[i]) << b["name"];
-      EXPECT_EQ(b["latitude"].get<double>(), r.lat[i]) << b["name"];
-      EXPECT_EQ(b["speed"].get<double>(), r.speed[i]) << b["name"];
+      const double lon = r.lon[i], lat = r.lat[i], speed = r.speed[i];
+      EXPECT_EQ(b["longitude"].get<double>(), lon) << b["name"];
+      EXPECT_EQ(b["latitude"].get<double>(), lat) << b["name"];
+      EXPECT_EQ(b["speed"].get<double>(), speed) << b["name"];
       EXPECT_EQ(b["retrograde"].get<bool>(), r.retro[i] != 0) << b["name"];
     }
 
@@ -149,7 +155,8 @@ TEST(Chart, LocalSpaceAndPrimeVerticalComeFromTheTropicalPlace) {
     int i = b["index"].get<int>();
     double ra = 0, decl = 0, az = 0, alt = 0, pl = 0, pb = 0;
     double tropical = std::fmod(r.lon[i] - r.sid_offset + 360.0, 360.0);
-    eclip_to_equa(&r, tropical, r.lat[i], &ra, &decl);
+    const double lat = r.lat[i];
+    eclip_to_equa(&r, tropical, lat, &ra, &decl);
     local_space(&r, ra, decl, &az, &alt);
     prime_vertical(&r, ra, decl, &pl, &pb);
     EXPECT_NEAR(b["local_space"]["azimuth"].get<double>(), az, 1e-9) << b["name"];
