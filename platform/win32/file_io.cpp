@@ -4,6 +4,8 @@
 
 #include "file_io.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -66,6 +68,21 @@ OVERLAPPED At(int64_t offset) {
   return ov;
 }
 
+struct Span {
+  int64_t begin, end;  // [begin, end)
+};
+
+std::vector<std::vector<Span>>& HeldSpans() {
+  static std::vector<std::vector<Span>> held;
+  return held;
+}
+
+std::vector<Span>& Held(int handle) {
+  std::vector<std::vector<Span>>& held = HeldSpans();
+  if (held.size() <= static_cast<size_t>(handle)) held.resize(static_cast<size_t>(handle) + 1);
+  return held[static_cast<size_t>(handle)];
+}
+
 // One call moves at most this many bytes.
 constexpr size_t kChunk = 1u << 30;
 
@@ -83,6 +100,8 @@ void CloseFile(int handle) {
     if (handle < 0 || static_cast<size_t>(handle) >= table.size()) return;
     h = table[static_cast<size_t>(handle)];
     table[static_cast<size_t>(handle)] = nullptr;
+    // Closing the handle ends its locks.
+    if (static_cast<size_t>(handle) < HeldSpans().size()) HeldSpans()[static_cast<size_t>(handle)].clear();
   }
   if (h != nullptr) ::CloseHandle(h);
 }
@@ -149,22 +168,92 @@ bool RemoveFile(const char* path) {
   return ::DeleteFileA(path) != FALSE || ::GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
+// The byte ranges locked through each handle. Windows locks belong to the handle and do not
+// merge: locking bytes that the same handle already holds would wait for ever, and each lock
+// must be released exactly as it was taken. The callers expect the POSIX behaviour (a range
+// locked again adds only what was missing; unlocking frees those bytes whatever locks they
+// came from), so each handle's Windows locks are kept as disjoint spans and split on unlock.
+namespace {
+
 // LockFileEx is the waiting form of LockFile: it returns once the range is ours.
-bool LockRange(int handle, int64_t offset, int64_t length) {
-  HANDLE h = Lookup(handle);
-  if (h == nullptr || offset < 0 || length <= 0) return false;
-  OVERLAPPED ov = At(offset);
-  const uint64_t n = static_cast<uint64_t>(length);
+bool LockSpan(HANDLE h, const Span& s) {
+  OVERLAPPED ov = At(s.begin);
+  const uint64_t n = static_cast<uint64_t>(s.end - s.begin);
   return ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, static_cast<DWORD>(n & 0xFFFFFFFFu),
                       static_cast<DWORD>(n >> 32), &ov) != FALSE;
 }
 
-bool UnlockRange(int handle, int64_t offset, int64_t length) {
-  HANDLE h = Lookup(handle);
-  if (h == nullptr || offset < 0 || length <= 0) return false;
-  const uint64_t o = static_cast<uint64_t>(offset), n = static_cast<uint64_t>(length);
+bool UnlockSpan(HANDLE h, const Span& s) {
+  const uint64_t o = static_cast<uint64_t>(s.begin), n = static_cast<uint64_t>(s.end - s.begin);
   return ::UnlockFile(h, static_cast<DWORD>(o & 0xFFFFFFFFu), static_cast<DWORD>(o >> 32),
                       static_cast<DWORD>(n & 0xFFFFFFFFu), static_cast<DWORD>(n >> 32)) != FALSE;
+}
+
+bool ValidRange(int64_t offset, int64_t length) {
+  return offset >= 0 && length > 0 && offset <= INT64_MAX - length;
+}
+
+}  // namespace
+
+bool LockRange(int handle, int64_t offset, int64_t length) {
+  HANDLE h = Lookup(handle);
+  if (h == nullptr || !ValidRange(offset, length)) return false;
+  const Span want{offset, offset + length};
+  std::vector<Span> gaps;
+  {
+    TableGuard guard;
+    std::vector<Span> held = Held(handle);
+    std::sort(held.begin(), held.end(), [](const Span& a, const Span& b) { return a.begin < b.begin; });
+    int64_t at = want.begin;
+    for (const Span& s : held) {
+      if (s.end <= at || s.begin >= want.end) continue;
+      if (s.begin > at) gaps.push_back({at, s.begin});
+      at = s.end > at ? s.end : at;
+    }
+    if (at < want.end) gaps.push_back({at, want.end});
+  }
+  bool ok = true;
+  for (const Span& gap : gaps) {
+    if (!LockSpan(h, gap)) {
+      ok = false;
+      continue;
+    }
+    TableGuard guard;
+    Held(handle).push_back(gap);
+  }
+  return ok;
+}
+
+bool UnlockRange(int handle, int64_t offset, int64_t length) {
+  HANDLE h = Lookup(handle);
+  if (h == nullptr || !ValidRange(offset, length)) return false;
+  const Span drop{offset, offset + length};
+  std::vector<Span> freed;
+  {
+    TableGuard guard;
+    std::vector<Span>& held = Held(handle);
+    std::vector<Span> kept;
+    for (const Span& s : held) {
+      if (s.end <= drop.begin || s.begin >= drop.end) kept.push_back(s);
+      else freed.push_back(s);
+    }
+    held = kept;
+  }
+  bool ok = true;
+  for (const Span& s : freed) {
+    ok = UnlockSpan(h, s) && ok;
+    // What lies outside the unlocked range stays locked.
+    for (const Span& rest : {Span{s.begin, drop.begin}, Span{drop.end, s.end}}) {
+      if (rest.begin >= rest.end) continue;
+      if (LockSpan(h, rest)) {
+        TableGuard guard;
+        Held(handle).push_back(rest);
+      } else {
+        ok = false;
+      }
+    }
+  }
+  return ok;
 }
 
 }  // namespace platform
