@@ -157,14 +157,18 @@ int32_t CheckChartTableFile(const std::string& path) {
   return count;
 }
 
-ChartTable::ChartTable(const TablePath& where, bool for_writing)
+ChartTable::ChartTable(const TablePath& where, Access mode)
     : path_(where.path), index_(IndexPathFor(where.path)) {
   std::error_code ec;
+  const bool for_writing = mode != Access::kRead;
   if (!fs::exists(path_, ec)) {
     if (!where.is_default)
       throw InputError(fmt::format(
           "table: '{}' does not exist (make it with 'orbexa table create --table {}')", path_, path_));
-    if (!for_writing) return;  // a default table not made yet reads as empty
+    if (mode == Access::kRead) return;  // a default table not made yet reads as empty
+    if (mode == Access::kWrite)
+      throw InputError(fmt::format(
+          "table: '{}' does not exist yet ('orbexa table add' or 'import' makes it)", path_));
     fs::create_directories(fs::path(path_).parent_path(), ec);
     if (ec)
       throw MachineError(fmt::format("table: '{}': {}", fs::path(path_).parent_path().string(),
@@ -223,7 +227,7 @@ void ChartTable::Create(const std::string& path) {
   std::error_code ec;
   if (fs::exists(path, ec)) throw InputError(fmt::format("table: '{}' already exists", path));
   if (fs::exists(IndexPathFor(path), ec)) fs::remove(IndexPathFor(path), ec);
-  ChartTable table(TablePath{path, true}, true);
+  ChartTable table(TablePath{path, true}, Access::kCreate);
 }
 
 int32_t ChartTable::Count() { return db_ ? db_->DB_reccount() : 0; }

@@ -25,13 +25,19 @@ std::string DefaultTablePath();
 // The index file that goes with a table file.
 std::string IndexPathFor(const std::string& table_path);
 
+// What a command does with the table.
+enum class Access {
+  kRead,    // a missing default table reads as empty, and is not made
+  kWrite,   // changes records that must exist: a missing table is an InputError
+  kCreate,  // adds records: a missing default table is made
+};
+
 class ChartTable {
 public:
-  // Opens the table. A missing default table is created when `for_writing`, otherwise it opens
-  // as an empty table without touching the disk; a missing table the user named is an
-  // InputError, and so is a file that is not a chart table. A table that cannot be written
-  // when `for_writing` is a MachineError. A missing or damaged index is rebuilt.
-  ChartTable(const TablePath& where, bool for_writing);
+  // Opens the table. A missing table the user named is an InputError, and so is a file that is
+  // not a chart table; a missing default table is handled as `mode` says. A table that
+  // cannot be read and written is a MachineError. A missing or damaged index is rebuilt.
+  ChartTable(const TablePath& where, Access mode);
   ~ChartTable();
   ChartTable(const ChartTable&) = delete;
   ChartTable& operator=(const ChartTable&) = delete;

@@ -26,7 +26,7 @@ void Run(const ChartCommand& c, const GlobalOptions& global) {
   if (!c.key.empty()) {
     if (c.birth.AnyBirthData() || c.birth.name || c.birth.place || c.birth.country)
       throw InputError("chart: give a KEY or the birth data as flags, not both");
-    ChartTable table(global.Table(), false);
+    ChartTable table(global.Table(), Access::kRead);
     person = LoadPerson(table, c.key, &block);
   } else {
     if (!c.birth.AnyBirthData())

@@ -52,7 +52,7 @@ void Run(const CombinedCommand& c, const GlobalOptions& g, bool meld) {
     at.lat = place.lat;
   }
 
-  ChartTable table(g.Table(), false);
+  ChartTable table(g.Table(), Access::kRead);
   std::vector<std::string> names;
   std::vector<std::unique_ptr<Chart>> charts;
   for (const std::string& k : c.keys) {

@@ -38,7 +38,7 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   if (c.place.lon) lon = ParseLongitude("--lon", *c.place.lon);
   if (c.place.lat) lat = ParseLatitude("--lat", *c.place.lat);
 
-  ChartTable table(g.Table(), false);
+  ChartTable table(g.Table(), Access::kRead);
   RecordBlock block;
   Person person = LoadPerson(table, c.key, &block);
   if (!zone) zone = person.zone;

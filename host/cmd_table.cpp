@@ -113,7 +113,7 @@ void RunCreate(const GlobalOptions& g) {
 void RunAdd(const TableCommand& c, const GlobalOptions& g) {
   Person p = c.birth.NewPerson(c.key);
   RecordBlock b = ToBlock(p);
-  ChartTable table(g.Table(), true);
+  ChartTable table(g.Table(), Access::kCreate);
   if (table.Seek(b.key))
     throw InputError(fmt::format("key: '{}' is already in the table '{}'{}", c.key, table.path(),
                                  table.CurrentDeleted() ? " (deleted; recall or pack it first)" : ""));
@@ -122,7 +122,7 @@ void RunAdd(const TableCommand& c, const GlobalOptions& g) {
 }
 
 void RunList(const TableCommand& c, const GlobalOptions& g) {
-  ChartTable table(g.Table(), false);
+  ChartTable table(g.Table(), Access::kRead);
   std::vector<std::pair<Person, bool>> people;
   table.ForEach([&](const RecordBlock& b, bool deleted) {
     if (deleted && !c.deleted) return;
@@ -132,7 +132,7 @@ void RunList(const TableCommand& c, const GlobalOptions& g) {
 }
 
 void RunShow(const TableCommand& c, const GlobalOptions& g) {
-  ChartTable table(g.Table(), false);
+  ChartTable table(g.Table(), Access::kRead);
   std::string k = ToTableKey("key", c.key);
   if (!table.Seek(k))
     throw InputError(fmt::format("key: '{}' is not in the table '{}'", c.key, table.path()));
@@ -150,7 +150,7 @@ void RunShow(const TableCommand& c, const GlobalOptions& g) {
 void RunFind(const TableCommand& c, const GlobalOptions& g) {
   std::string prefix = UpperCp1252(ToTableText("prefix", c.key, 16));
   if (prefix.empty()) throw InputError("prefix: empty");
-  ChartTable table(g.Table(), false);
+  ChartTable table(g.Table(), Access::kRead);
   std::vector<std::pair<Person, bool>> people;
   for (const RecordBlock& b : table.FindPrefix(prefix, c.deleted)) {
     table.Seek(b.key);
@@ -162,7 +162,7 @@ void RunFind(const TableCommand& c, const GlobalOptions& g) {
 void RunEdit(const TableCommand& c, const GlobalOptions& g) {
   std::string new_key;
   if (!c.new_key.empty()) new_key = ToTableKey("--key", c.new_key);
-  ChartTable table(g.Table(), true);
+  ChartTable table(g.Table(), Access::kWrite);
   Person p = LoadPerson(table, c.key, nullptr);
   c.birth.ApplyTo(&p);
   std::string old_key = ToTableKey("key", p.key);
@@ -179,7 +179,7 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
 }
 
 void RunMark(const TableCommand& c, const GlobalOptions& g, bool deleted) {
-  ChartTable table(g.Table(), true);
+  ChartTable table(g.Table(), Access::kWrite);
   std::string k = ToTableKey("key", c.key);
   if (!table.Seek(k))
     throw InputError(fmt::format("key: '{}' is not in the table '{}'", c.key, table.path()));
@@ -191,7 +191,7 @@ void RunMark(const TableCommand& c, const GlobalOptions& g, bool deleted) {
 }
 
 void RunPack(const GlobalOptions& g) {
-  ChartTable table(g.Table(), true);
+  ChartTable table(g.Table(), Access::kWrite);
   int32_t before = table.Count();
   table.Pack();
   int32_t after = table.Count();
@@ -199,7 +199,7 @@ void RunPack(const GlobalOptions& g) {
 }
 
 void RunReindex(const GlobalOptions& g) {
-  ChartTable table(g.Table(), true);
+  ChartTable table(g.Table(), Access::kWrite);
   table.Reindex();
   Print(fmt::format("Rebuilt the index of {} ({} records)\n", table.path(), table.Count()));
 }
@@ -219,7 +219,7 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
     if (!keys.insert(folded).second)
       throw InputError(fmt::format("{}key: '{}' is given twice", where, people[i].key));
   }
-  ChartTable table(g.Table(), true);
+  ChartTable table(g.Table(), Access::kCreate);
   for (size_t i = 0; i < blocks.size(); ++i) {
     if (table.Seek(blocks[i].key))
       throw InputError(fmt::format("{}: row {}: key: '{}' is already in the table '{}'", source,
@@ -231,7 +231,7 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
 
 void RunExport(const TableCommand& c, const GlobalOptions& g) {
   std::string path = AbsolutePath(c.file);
-  ChartTable table(g.Table(), false);
+  ChartTable table(g.Table(), Access::kRead);
   std::string text = CsvLine(CsvHeader());
   table.ForEach([&](const RecordBlock& b, bool deleted) {
     if (!deleted || c.deleted) text += CsvLine(CsvRow(FromBlock(b)));

@@ -122,6 +122,13 @@ TEST(BadInput, ReadingAMissingDefaultTableCreatesNothing) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("key: 'ANA' is not in the table"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(box.DefaultTable()));
+  for (const std::vector<std::string>& write : {std::vector<std::string>{"table", "delete", "ANA"},
+                                                 {"table", "pack"}, {"table", "reindex"},
+                                                 {"table", "edit", "ANA", "--name", "X"}}) {
+    Result w = box.Run(write);
+    EXPECT_EQ(w.status, 2) << write[1];
+    EXPECT_NE(w.err.find("does not exist yet"), std::string::npos) << w.err;
+  }
   Result list = box.Run({"table", "list"});
   EXPECT_EQ(list.status, 0);
   EXPECT_EQ(list.out, "");
