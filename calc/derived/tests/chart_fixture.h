@@ -15,6 +15,13 @@
 
 namespace charttest {
 
+// A field of a packed record by value: the test macros bind references, which a double at an
+// odd address must not get.
+template <class T>
+T V(T x) {
+  return x;
+}
+
 struct Birth {
   const char* name;
   int day, month, year;

@@ -93,9 +93,9 @@ TEST(LunarReturn, ZoneOfTheClockTime) {
   LunarReturn utc(natal, d, DateText(1, 3, 1995), "00w00");
   east.run();
   utc.run();
-  EXPECT_EQ(east.object.radix.zone, -3.0);
+  EXPECT_EQ(V(east.object.radix.zone), -3.0);
   EXPECT_NEAR(east.instant(), utc.instant(), 1.5 / 86400);
-  EXPECT_NEAR(east.object.radix.jd - utc.object.radix.jd, 3.0 / 24, 1.5 / 86400);
+  EXPECT_NEAR(V(east.object.radix.jd) - V(utc.object.radix.jd), 3.0 / 24, 1.5 / 86400);
 }
 
 // Fifty years after birth the precession correction moves the target by about 0.7 degrees,
@@ -111,7 +111,7 @@ TEST(LunarReturn, PrecessionCorrection) {
   EXPECT_GT(hours, 1.1);
   EXPECT_LT(hours, 1.45);
   const double moon = BodyInChartAt(BODY_MOON, precessed.date, precessed.time, "00w00", d);
-  EXPECT_NEAR(CircleDiff(moon, natal.lon[BODY_MOON]), 50 * 50.29 / 3600, 0.01);
+  EXPECT_NEAR(CircleDiff(moon, V(natal.lon[BODY_MOON])), 50 * 50.29 / 3600, 0.01);
 }
 
 // The sidereal flag decides what sid_prec leaves in the record; the search itself runs with
@@ -121,12 +121,12 @@ TEST(LunarReturn, SiderealFlag) {
   const RADIX natal = Chart({"", 10, 5, 1950, "080000", "00w00", "000w00", "51n30"}, sidereal);
   LunarReturn s(natal, sidereal, DateText(10, 5, 2000), "00w00");
   s.run();
-  EXPECT_LT(s.object.radix.sid_offset, -20);
+  EXPECT_LT(V(s.object.radix.sid_offset), -20);
   ExpectMoonAtTarget(s, natal.lon[BODY_MOON], sidereal);
   LunarReturn cleared(natal, sidereal, DateText(10, 5, 2000), "00w00");
   cleared.object.sidereal_flag = 0;
   cleared.run();
-  EXPECT_EQ(cleared.object.radix.sid_offset, 0.0);
+  EXPECT_EQ(V(cleared.object.radix.sid_offset), 0.0);
   EXPECT_STREQ(cleared.date, s.date);
   EXPECT_STREQ(cleared.time, s.time);
 }

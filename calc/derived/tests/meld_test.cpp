@@ -64,15 +64,15 @@ TEST(Meld, BodiesAtTheirMidpoints) {
   const RADIX& b = m.object.chart2;
   for (int i = 1; i <= 15; ++i) {
     if (i == BODY_ASC || i == BODY_MC) continue;
-    EXPECT_EQ(r.lon[i], circular_midpoint(a.lon[i], b.lon[i])) << i;
-    EXPECT_EQ(r.lat[i], circular_midpoint(a.lat[i], b.lat[i])) << i;
-    EXPECT_EQ(r.speed[i], (a.speed[i] + b.speed[i]) / 2) << i;
-    EXPECT_EQ(r.retro[i], r.speed[i] < 0 ? 1 : 0) << i;
+    EXPECT_EQ(V(r.lon[i]), circular_midpoint(V(a.lon[i]), V(b.lon[i]))) << i;
+    EXPECT_EQ(V(r.lat[i]), circular_midpoint(V(a.lat[i]), V(b.lat[i]))) << i;
+    EXPECT_EQ(V(r.speed[i]), (V(a.speed[i]) + V(b.speed[i])) / 2) << i;
+    EXPECT_EQ(V(r.retro[i]), V(r.speed[i]) < 0 ? 1 : 0) << i;
   }
-  EXPECT_EQ(r.lon[BODY_ASC], r.asc);
-  EXPECT_EQ(r.lon[BODY_MC], r.mc);
-  EXPECT_EQ(r.lat[BODY_ASC], 0.0);
-  EXPECT_EQ(r.speed[BODY_MC], 0.0);
+  EXPECT_EQ(V(r.lon[BODY_ASC]), V(r.asc));
+  EXPECT_EQ(V(r.lon[BODY_MC]), V(r.mc));
+  EXPECT_EQ(V(r.lat[BODY_ASC]), 0.0);
+  EXPECT_EQ(V(r.speed[BODY_MC]), 0.0);
   EXPECT_STREQ(r.name_txt, "Ana & Bento");
   EXPECT_STREQ(r.place_txt, "Sao Paulo");
   EXPECT_STREQ(r.placecode_txt, "SP");
@@ -81,16 +81,16 @@ TEST(Meld, BodiesAtTheirMidpoints) {
   EXPECT_STREQ(r.lat_txt, "23s33");
   EXPECT_STREQ(r.date_txt, "");
   EXPECT_STREQ(r.time_txt, "");
-  EXPECT_EQ(r.chart_state, 2);
+  EXPECT_EQ(V(r.chart_state), 2);
   EXPECT_EQ(m.object.defaults.combined, 1);
-  EXPECT_EQ(r.zone, 3.0);
-  EXPECT_NEAR(r.geolon, 46 + 38 / 60.0, 1e-12);
-  EXPECT_NEAR(r.geolat, -(23 + 33 / 60.0) * 3.141592653589793 / 180, 1e-12);
-  EXPECT_LT(std::fabs(r.ut), 24);
+  EXPECT_EQ(V(r.zone), 3.0);
+  EXPECT_NEAR(V(r.geolon), 46 + 38 / 60.0, 1e-12);
+  EXPECT_NEAR(V(r.geolat), -(23 + 33 / 60.0) * 3.141592653589793 / 180, 1e-12);
+  EXPECT_LT(std::fabs(V(r.ut)), 24);
   // The search put the midheaven on the midpoint of the natal ones (two passes of linear
   // interpolation over a quarter of an hour reach some 1e-4 degrees).
-  EXPECT_NEAR(CircleDiff(SearchedMidheaven(m.object), circular_midpoint(a.mc, b.mc)), 0, 1e-3);
-  EXPECT_EQ(r.cusp[13], r.cusp[1]);
+  EXPECT_NEAR(CircleDiff(SearchedMidheaven(m.object), circular_midpoint(V(a.mc), V(b.mc))), 0, 1e-3);
+  EXPECT_EQ(V(r.cusp[13]), V(r.cusp[1]));
 }
 
 // Natal midheavens 350 and 10: the midpoint 0 becomes 1/300 of a degree and the search still
@@ -103,13 +103,13 @@ TEST(Meld, MidheavenTargetAtZero) {
   m.object.calc_meld();
   EXPECT_LT(yields.count(), 400);
   EXPECT_NEAR(SearchedMidheaven(m.object), 1.0 / 300, 1e-4);
-  EXPECT_EQ(m.object.result.chart_state, 2);
+  EXPECT_EQ(V(m.object.result.chart_state), 2);
 
   m.object.chart1.mc = std::numeric_limits<double>::quiet_NaN();
   yields.reset();
   m.object.calc_meld();
   EXPECT_LT(yields.count(), 400);
-  EXPECT_EQ(m.object.result.chart_state, 2);
+  EXPECT_EQ(V(m.object.result.chart_state), 2);
 }
 
 // A retrograde and a direct planet whose mean motion is negative give a retrograde meld planet.
@@ -120,9 +120,9 @@ TEST(Meld, RetrogradeMeldPlanet) {
   m.object.chart1.speed[BODY_VENUS] = -0.2;
   m.object.chart2.speed[BODY_VENUS] = 0.5;
   m.object.calc_meld();
-  EXPECT_EQ(m.object.result.speed[BODY_MARS], -0.15);
-  EXPECT_EQ(m.object.result.retro[BODY_MARS], 1);
-  EXPECT_EQ(m.object.result.retro[BODY_VENUS], 0);
+  EXPECT_EQ(V(m.object.result.speed[BODY_MARS]), -0.15);
+  EXPECT_EQ(V(m.object.result.retro[BODY_MARS]), 1);
+  EXPECT_EQ(V(m.object.result.retro[BODY_VENUS]), 0);
 }
 
 // An east zone starts the search at a negative ut; the reduction to one day keeps a negative
@@ -139,13 +139,13 @@ TEST(Meld, EastZoneKeepsItsSign) {
     const RADIX& r = m.object.result;
     const double whole = INT((m.object.chart1.jd + m.object.chart2.jd) / 2);
     const double unreduced = (r.jd - whole) * 24;
-    EXPECT_EQ(r.zone, -9.0);
-    EXPECT_NEAR(r.ut, std::fmod(unreduced, 24.0), 1e-9);
-    EXPECT_LT(std::fabs(r.ut), 24);
+    EXPECT_EQ(V(r.zone), -9.0);
+    EXPECT_NEAR(V(r.ut), std::fmod(unreduced, 24.0), 1e-9);
+    EXPECT_LT(std::fabs(V(r.ut)), 24);
     EXPECT_GE(unreduced, -9.0 - 0.5);
     if (r.ut < 0) negative_seen = true;
     EXPECT_NEAR(CircleDiff(SearchedMidheaven(m.object),
-                           circular_midpoint(m.object.chart1.mc, m.object.chart2.mc)),
+                           circular_midpoint(V(m.object.chart1.mc), V(m.object.chart2.mc))),
                 0, 1e-3);
   }
   EXPECT_TRUE(negative_seen);
@@ -173,9 +173,9 @@ TEST(Meld, SourceChartsNeverComputed) {
   SetText(o.lon_txt, sizeof o.lon_txt, "000w00");
   SetText(o.lat_txt, sizeof o.lat_txt, "00n00");
   o.calc_meld();
-  EXPECT_EQ(o.result.chart_state, 2);
-  EXPECT_EQ(o.result.lon[BODY_SUN], 0.0);
-  EXPECT_LT(std::fabs(o.result.ut), 24);
+  EXPECT_EQ(V(o.result.chart_state), 2);
+  EXPECT_EQ(V(o.result.lon[BODY_SUN]), 0.0);
+  EXPECT_LT(std::fabs(V(o.result.ut)), 24);
 }
 
 }  // namespace

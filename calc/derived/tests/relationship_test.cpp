@@ -33,9 +33,9 @@ TEST(Relationship, MeanPlaceAcrossTheDateLine) {
   EXPECT_STREQ(r.lon_txt, "000w00");
   EXPECT_STREQ(r.lat_txt, "00n00");
   EXPECT_STREQ(r.zone_txt, "00w00");
-  EXPECT_EQ(r.geolon, 0.0);
-  EXPECT_EQ(r.geolat, 0.0);
-  EXPECT_EQ(r.chart_state, 2);
+  EXPECT_EQ(V(r.geolon), 0.0);
+  EXPECT_EQ(V(r.geolat), 0.0);
+  EXPECT_EQ(V(r.chart_state), 2);
   EXPECT_EQ(c.object.defaults.combined, 1);
 }
 
@@ -46,22 +46,22 @@ TEST(Relationship, MeanInstantAndZone) {
   c.object.calc_rltship();
   const RADIX& r = c.object.result;
   EXPECT_STREQ(r.zone_txt, "03e30");
-  EXPECT_EQ(r.zone, -3.5);
+  EXPECT_EQ(V(r.zone), -3.5);
   const double mean = (c.object.chart1.jd + c.object.chart2.jd) / 2;
-  EXPECT_NEAR(r.jd, mean, 1.0 / 86400);
+  EXPECT_NEAR(V(r.jd), mean, 1.0 / 86400);
   EXPECT_NEAR(InstantOf(r.date_txt, r.time_txt, r.zone_txt), mean, 1.0 / 86400);
   // Whole minutes of the mean latitude and longitude: 53 05.5 north, 33 58.5 east.
   EXPECT_STREQ(r.lat_txt, "53n05");
   EXPECT_STREQ(r.lon_txt, "033e58");
-  EXPECT_EQ(r.chart_state, 2);
-  EXPECT_EQ(r.lon[BODY_ASC], r.asc);
-  EXPECT_EQ(r.lon[BODY_MC], r.mc);
-  EXPECT_EQ(r.cusp[13], r.cusp[1]);
+  EXPECT_EQ(V(r.chart_state), 2);
+  EXPECT_EQ(V(r.lon[BODY_ASC]), V(r.asc));
+  EXPECT_EQ(V(r.lon[BODY_MC]), V(r.mc));
+  EXPECT_EQ(V(r.cusp[13]), V(r.cusp[1]));
   // The same chart as one cast by hand from those texts.
   RADIX by_hand = r;
   DEFAULTS d = c.object.defaults;
   calcmap(&by_hand, &d);
-  for (int i = 1; i <= 15; ++i) EXPECT_EQ(by_hand.lon[i], r.lon[i]) << i;
+  for (int i = 1; i <= 15; ++i) EXPECT_EQ(V(by_hand.lon[i]), V(r.lon[i])) << i;
 }
 
 // Names of 30 characters each: the first 18 of each joined by " & ", 39 characters. Short
@@ -135,7 +135,7 @@ TEST(Relationship, SourceChartsNeverComputed) {
   std::memset(&o.chart2, 0, sizeof o.chart2);
   o.defaults = Settings();
   o.calc_rltship();
-  EXPECT_EQ(o.result.chart_state, 2);
+  EXPECT_EQ(V(o.result.chart_state), 2);
   EXPECT_STREQ(o.result.zone_txt, "00w00");
   EXPECT_STREQ(o.result.name_txt, " & ");
   EXPECT_EQ(std::strlen(o.result.date_txt), 8u);

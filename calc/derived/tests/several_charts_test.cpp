@@ -148,8 +148,8 @@ TEST_F(Group, TwoPeopleAgreeWithTheTwoChartMethods) {
   EXPECT_STREQ(r.zone_txt, two.result.zone_txt);
   EXPECT_STREQ(r.lat_txt, two.result.lat_txt);
   EXPECT_STREQ(r.lon_txt, two.result.lon_txt);
-  for (int i = 1; i <= 15; ++i) EXPECT_EQ(r.lon[i], two.result.lon[i]) << i;
-  EXPECT_EQ(r.chart_state, 2);
+  for (int i = 1; i <= 15; ++i) EXPECT_EQ(V(r.lon[i]), V(two.result.lon[i])) << i;
+  EXPECT_EQ(V(r.chart_state), 2);
   EXPECT_STREQ(r.name_txt, "");
   EXPECT_EQ(Name(rel.names[0]), "Ana Souza");
   EXPECT_EQ(Name(rel.names[1]), "Bento Lima");
@@ -161,19 +161,19 @@ TEST_F(Group, TwoPeopleAgreeWithTheTwoChartMethods) {
   two.calc_meld();
   const RADIX& m = meld.object.radix;
   for (int i = 1; i <= 15; ++i) {
-    EXPECT_NEAR(CircleDiff(m.lon[i], two.result.lon[i]), 0, 1e-4) << i;
-    EXPECT_NEAR(m.lat[i], two.result.lat[i], 1e-5) << i;
-    EXPECT_NEAR(m.speed[i], two.result.speed[i], 1e-5) << i;
+    EXPECT_NEAR(CircleDiff(V(m.lon[i]), V(two.result.lon[i])), 0, 1e-4) << i;
+    EXPECT_NEAR(V(m.lat[i]), V(two.result.lat[i]), 1e-5) << i;
+    EXPECT_NEAR(V(m.speed[i]), V(two.result.speed[i]), 1e-5) << i;
     if (i != BODY_ASC && i != BODY_MC) {
-      EXPECT_EQ(m.retro[i], two.result.retro[i]) << i;
+      EXPECT_EQ(V(m.retro[i]), V(two.result.retro[i])) << i;
     }
   }
-  EXPECT_EQ(m.jd - m.ut / 24, two.result.jd - two.result.ut / 24);
-  EXPECT_NEAR(m.mc, two.result.mc, 1e-4);
+  EXPECT_EQ(V(m.jd) - V(m.ut) / 24, V(two.result.jd) - V(two.result.ut) / 24);
+  EXPECT_NEAR(V(m.mc), V(two.result.mc), 1e-4);
   EXPECT_STREQ(m.place_txt, "Lisboa");
   EXPECT_STREQ(m.name_txt, "");
   EXPECT_STREQ(m.date_txt, "");
-  EXPECT_EQ(m.chart_state, 2);
+  EXPECT_EQ(V(m.chart_state), 2);
   EXPECT_EQ(meld.object.defaults.combined, 1);
 }
 
@@ -195,7 +195,7 @@ TEST_F(Group, KeyLists) {
     h.object.calc_mmeld();
     for (int k = 0; k < 15; ++k) EXPECT_EQ(Name(h.names[k]), "Person " + std::string(all[k]).substr(1)) << k;
     EXPECT_EQ(h.names[15][0], '#');
-    EXPECT_EQ(h.object.radix.chart_state, 2);
+    EXPECT_EQ(V(h.object.radix.chart_state), 2);
     EXPECT_GE(yields.count(), 15 * 17);
   }
   {
@@ -221,14 +221,14 @@ TEST_F(Group, KeyLists) {
     plain.object.calc_mrltship();
     EXPECT_STREQ(with_missing.names[1], "");
     EXPECT_EQ(Name(with_missing.names[2]), "Person 07");
-    EXPECT_EQ(with_missing.object.radix.jd, plain.object.radix.jd);
+    EXPECT_EQ(V(with_missing.object.radix.jd), V(plain.object.radix.jd));
     EXPECT_STREQ(with_missing.object.radix.lat_txt, plain.object.radix.lat_txt);
     Host meld_missing(&table_, {"NOBODY", "P03", "P07"});
     meld_missing.object.calc_mmeld();
     Host meld_plain(&table_, {"P03", "P07"});
     meld_plain.object.calc_mmeld();
-    EXPECT_EQ(meld_missing.object.radix.lon[BODY_SUN], meld_plain.object.radix.lon[BODY_SUN]);
-    EXPECT_EQ(meld_missing.object.radix.jd, meld_plain.object.radix.jd);
+    EXPECT_EQ(V(meld_missing.object.radix.lon[BODY_SUN]), V(meld_plain.object.radix.lon[BODY_SUN]));
+    EXPECT_EQ(V(meld_missing.object.radix.jd), V(meld_plain.object.radix.jd));
   }
 }
 
@@ -242,12 +242,12 @@ TEST_F(Group, EmptyListComputesNothing) {
     h.object.radix.chart_state = 2;
     h.object.radix.jd = 1234.5;
     h.object.calc_mrltship();
-    EXPECT_EQ(h.object.radix.chart_state, 0);
-    EXPECT_EQ(h.object.radix.jd, 1234.5);
+    EXPECT_EQ(V(h.object.radix.chart_state), 0);
+    EXPECT_EQ(V(h.object.radix.jd), 1234.5);
     h.object.radix.chart_state = 2;
     h.object.calc_mmeld();
-    EXPECT_EQ(h.object.radix.chart_state, 0);
-    EXPECT_EQ(h.object.radix.jd, 1234.5);
+    EXPECT_EQ(V(h.object.radix.chart_state), 0);
+    EXPECT_EQ(V(h.object.radix.jd), 1234.5);
   }
 }
 
@@ -276,8 +276,8 @@ TEST_F(Group, SpreadRuleOfThreeCharts) {
                         Birth{"", 26, 3, 1982, "120000", "00w00", "000w00", "45n00"}})
     expected.add(Chart(b).lon[BODY_SUN]);
   EXPECT_GT(expected.highest - expected.lowest, 180);
-  EXPECT_EQ(h.object.radix.lon[BODY_SUN], expected.mean(3));
-  EXPECT_NEAR(h.object.radix.lon[BODY_SUN], 56.5, 1.0);
+  EXPECT_EQ(V(h.object.radix.lon[BODY_SUN]), expected.mean(3));
+  EXPECT_NEAR(V(h.object.radix.lon[BODY_SUN]), 56.5, 1.0);
 }
 
 }  // namespace

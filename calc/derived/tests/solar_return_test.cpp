@@ -61,12 +61,12 @@ TEST(SolarReturn, ClockTimeInTheZoneOfZoneText) {
   capital.run();
   EXPECT_NEAR(west.instant(), east.instant(), 1.5 / 86400);
   EXPECT_NEAR(west.instant(), capital.instant(), 1.5 / 86400);
-  EXPECT_EQ(east.object.radix.zone, -3.0);
-  EXPECT_EQ(capital.object.radix.zone, 3.0);  // a capital E counts as west
-  EXPECT_EQ(west.object.radix.zone, 4.0);
+  EXPECT_EQ(V(east.object.radix.zone), -3.0);
+  EXPECT_EQ(V(capital.object.radix.zone), 3.0);  // a capital E counts as west
+  EXPECT_EQ(V(west.object.radix.zone), 4.0);
   // On exit jd is the return instant on the local clock, not UT.
-  EXPECT_NEAR(east.object.radix.jd, east.instant() + 3.0 / 24, 1.0 / 86400);
-  EXPECT_NEAR(west.object.radix.jd, west.instant() - 4.0 / 24, 1.0 / 86400);
+  EXPECT_NEAR(V(east.object.radix.jd), east.instant() + 3.0 / 24, 1.0 / 86400);
+  EXPECT_NEAR(V(west.object.radix.jd), west.instant() - 4.0 / 24, 1.0 / 86400);
   const double clock_difference = CircleDiff(std::atof(east.time) / 10000 * 15,
                                              std::atof(capital.time) / 10000 * 15) / 15;
   EXPECT_NEAR(clock_difference, 6.0, 0.02);
@@ -80,16 +80,16 @@ TEST(SolarReturn, RecordOnExit) {
   SolarReturn s(natal, d, DateText(1, 7, 2001), "04w00");
   s.run();
   const RADIX& r = s.object.radix;
-  for (int i = BODY_MOON; i <= 15; ++i) EXPECT_EQ(r.lon[i], natal.lon[i]) << i;
-  for (int k = 0; k < 14; ++k) EXPECT_EQ(r.cusp[k], natal.cusp[k]) << k;
-  EXPECT_EQ(r.asc, natal.asc);
-  EXPECT_EQ(r.mc, natal.mc);
+  for (int i = BODY_MOON; i <= 15; ++i) EXPECT_EQ(V(r.lon[i]), V(natal.lon[i])) << i;
+  for (int k = 0; k < 14; ++k) EXPECT_EQ(V(r.cusp[k]), V(natal.cusp[k])) << k;
+  EXPECT_EQ(V(r.asc), V(natal.asc));
+  EXPECT_EQ(V(r.mc), V(natal.mc));
   EXPECT_STREQ(r.name_txt, "Ana");
   EXPECT_STREQ(r.date_txt, natal.date_txt);
-  EXPECT_EQ(r.zone, 4.0);
-  EXPECT_EQ(r.sid_offset, 0.0);
-  EXPECT_NE(r.lon[BODY_SUN], natal.lon[BODY_SUN]);
-  EXPECT_NE(r.tcent, natal.tcent);
+  EXPECT_EQ(V(r.zone), 4.0);
+  EXPECT_EQ(V(r.sid_offset), 0.0);
+  EXPECT_NE(V(r.lon[BODY_SUN]), V(natal.lon[BODY_SUN]));
+  EXPECT_NE(V(r.tcent), V(natal.tcent));
 }
 
 // Natal Sun at 359.9 and a start date with the Sun just past 0: the wrap adjustment steps back
@@ -166,7 +166,7 @@ TEST(SolarReturn, SiderealChart) {
   const RADIX natal = Chart({"", 10, 5, 1950, "080000", "00w00", "000w00", "51n30"}, sidereal);
   SolarReturn s(natal, sidereal, DateText(10, 5, 2000), "00w00");
   s.run();
-  EXPECT_LT(s.object.radix.sid_offset, -20);
+  EXPECT_LT(V(s.object.radix.sid_offset), -20);
   ExpectSunAtTarget(s, natal.lon[BODY_SUN], sidereal);
   DEFAULTS tropical = Settings();
   const RADIX natal_tropical = Chart({"", 10, 5, 1950, "080000", "00w00", "000w00", "51n30"});
@@ -245,15 +245,15 @@ TEST(SolarReturn, VernalPoint) {
     s.precess = 1;
     double p = 100, q = 0;
     s.sid_prec(7.0, &p, &q);
-    EXPECT_NEAR(s.radix.sid_offset, angles_record.sid_offset, 1e-11);
-    EXPECT_EQ(q, s.radix.sid_offset + 30);
+    EXPECT_NEAR(V(s.radix.sid_offset), V(angles_record.sid_offset), 1e-11);
+    EXPECT_EQ(q, V(s.radix.sid_offset) + 30);
     EXPECT_EQ(p, 100 + (7.0 - q));
 
     s.defaults = Settings(0);
     double q_tropical = 0;
     p = 100;
     s.sid_prec(7.0, &p, &q_tropical);
-    EXPECT_EQ(s.radix.sid_offset, 0.0);
+    EXPECT_EQ(V(s.radix.sid_offset), 0.0);
     EXPECT_EQ(q_tropical, q);
     s.precess = 2;
     p = 100;
@@ -270,7 +270,7 @@ TEST(SolarReturn, VernalPoint) {
   s.precess = 0;
   double q = 0;
   s.sid_prec(0, nullptr, &q);
-  EXPECT_NEAR(s.radix.sid_offset, -23.348782, 1e-6);
+  EXPECT_NEAR(V(s.radix.sid_offset), -23.348782, 1e-6);
   EXPECT_NEAR(q, 6.651218, 1e-6);
 }
 

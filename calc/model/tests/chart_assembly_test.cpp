@@ -13,6 +13,7 @@
 using charttest::Birth;
 using charttest::BirthRecord;
 using charttest::Settings;
+using charttest::V;
 
 namespace {
 
@@ -44,19 +45,19 @@ TEST(ChartAssembly, ParsesBirthTexts) {
     RADIX r = BirthRecord(c.birth);
     DEFAULTS d = Settings();
     AngPlanMoon chart(&r, &d, 255);
-    EXPECT_DOUBLE_EQ(r.zone, c.zone);
-    EXPECT_DOUBLE_EQ(r.ut, c.ut);
-    EXPECT_DOUBLE_EQ(r.geolon, c.geolon);
-    EXPECT_NEAR(r.geolat, c.geolat_degrees * kDegree, 1e-15);
-    EXPECT_NEAR(r.jd, c.jd, 1e-9);
+    EXPECT_DOUBLE_EQ(V(r.zone), V(c.zone));
+    EXPECT_DOUBLE_EQ(V(r.ut), V(c.ut));
+    EXPECT_DOUBLE_EQ(V(r.geolon), V(c.geolon));
+    EXPECT_NEAR(V(r.geolat), c.geolat_degrees * kDegree, 1e-15);
+    EXPECT_NEAR(V(r.jd), V(c.jd), 1e-9);
     // The planet theory counts from 1900 January 1, 0h: half a day after day number 0.
-    EXPECT_NEAR(chart.PlanPos::t, (c.jd - 0.5) / 36525, 1e-12);
+    EXPECT_NEAR(V(chart.PlanPos::t), (V(c.jd) - 0.5) / 36525, 1e-12);
     EXPECT_EQ(chart.getflag(), 255);
   }
   RADIX r = BirthRecord({"", 22, 12, 1999, "000000", "00w00", "022s54", "22s54"});
   DEFAULTS d = Settings();
   AngPlanMoon chart(&r, &d, 0);
-  EXPECT_NEAR(r.geolat, -0.399680, 1e-6);
+  EXPECT_NEAR(V(r.geolat), -0.399680, 1e-6);
   EXPECT_EQ(chart.getflag(), 0);
 }
 
@@ -72,12 +73,12 @@ TEST(ChartAssembly, EmptyDateOrTimeParsesNothing) {
     r.geolon = 9;
     DEFAULTS d = Settings();
     AngPlanMoon chart(&r, &d, 255);
-    EXPECT_EQ(r.jd, 123.25);
-    EXPECT_EQ(r.zone, 7);
-    EXPECT_EQ(r.ut, 8);
-    EXPECT_EQ(r.geolat, 0.5);
-    EXPECT_EQ(r.geolon, 9);
-    EXPECT_EQ(chart.PlanPos::t, 0.0);
+    EXPECT_EQ(V(r.jd), 123.25);
+    EXPECT_EQ(V(r.zone), 7);
+    EXPECT_EQ(V(r.ut), 8);
+    EXPECT_EQ(V(r.geolat), 0.5);
+    EXPECT_EQ(V(r.geolon), 9);
+    EXPECT_EQ(V(chart.PlanPos::t), 0.0);
   }
 }
 
@@ -105,9 +106,9 @@ TEST(ChartAssembly, MoonMotionAcrossZeroInARealChart) {
     MoonPos(&before, &d).calc_moon();
     if (after.lon[BODY_MOON] < 90 && before.lon[BODY_MOON] > 270) {
       seen = true;
-      EXPECT_GT(r.speed[BODY_MOON], 11.5);
-      EXPECT_LT(r.speed[BODY_MOON], 15.5);
-      EXPECT_DOUBLE_EQ(r.speed[BODY_MOON], after.lon[BODY_MOON] - before.lon[BODY_MOON] + 360);
+      EXPECT_GT(V(r.speed[BODY_MOON]), 11.5);
+      EXPECT_LT(V(r.speed[BODY_MOON]), 15.5);
+      EXPECT_DOUBLE_EQ(V(r.speed[BODY_MOON]), V(after.lon[BODY_MOON]) - V(before.lon[BODY_MOON]) + 360);
     }
   }
   EXPECT_TRUE(seen);
@@ -143,43 +144,43 @@ TEST(ChartAssembly, InvariantsAfterCalcmap) {
     calcmap(&r, &d);
     SCOPED_TRACE(std::string(r.date_txt) + " " + r.time_txt + " " + r.zone_txt + " " +
                  r.lon_txt + " " + r.lat_txt);
-    EXPECT_EQ(r.chart_state, 1);
-    EXPECT_EQ(r.jd, parsed.jd);
-    EXPECT_EQ(r.lon[BODY_ASC], r.asc);
-    EXPECT_EQ(r.lon[BODY_MC], r.mc);
-    EXPECT_EQ(r.cusp[13], r.cusp[1]);
+    EXPECT_EQ(V(r.chart_state), 1);
+    EXPECT_EQ(V(r.jd), V(parsed.jd));
+    EXPECT_EQ(V(r.lon[BODY_ASC]), V(r.asc));
+    EXPECT_EQ(V(r.lon[BODY_MC]), V(r.mc));
+    EXPECT_EQ(V(r.cusp[13]), V(r.cusp[1]));
     for (int i = 1; i <= 15; ++i) {
-      EXPECT_GE(r.lon[i], 0) << i;
-      EXPECT_LT(r.lon[i], 360) << i;
+      EXPECT_GE(V(r.lon[i]), 0) << i;
+      EXPECT_LT(V(r.lon[i]), 360) << i;
     }
     for (int k = 1; k <= 12; ++k) {
-      EXPECT_GE(r.cusp[k], 0) << k;
-      EXPECT_LT(r.cusp[k], 360) << k;
+      EXPECT_GE(V(r.cusp[k]), 0) << k;
+      EXPECT_LT(V(r.cusp[k]), 360) << k;
     }
     for (const double a : {r.asc, r.mc, r.vertex, r.eastpoint}) {
       EXPECT_GE(a, 0);
       EXPECT_LT(a, 360);
     }
     for (int i = BODY_MERCURY; i <= BODY_PLUTO; ++i)
-      EXPECT_EQ(r.retro[i], r.speed[i] < 0 ? 1 : 0) << i;
-    EXPECT_GT(r.speed[BODY_MOON], 11.5);
-    EXPECT_LT(r.speed[BODY_MOON], 15.5);
-    EXPECT_LT(std::fabs(r.speed[BODY_NORTH_NODE]), 0.5);
+      EXPECT_EQ(V(r.retro[i]), V(r.speed[i]) < 0 ? 1 : 0) << i;
+    EXPECT_GT(V(r.speed[BODY_MOON]), 11.5);
+    EXPECT_LT(V(r.speed[BODY_MOON]), 15.5);
+    EXPECT_LT(std::fabs(V(r.speed[BODY_NORTH_NODE])), 0.5);
     if (d.mean_node) {
-      EXPECT_NEAR(r.speed[BODY_NORTH_NODE], -0.05295, 1e-4);
+      EXPECT_NEAR(V(r.speed[BODY_NORTH_NODE]), -0.05295, 1e-4);
     }
-    for (int i = 12; i <= 15; ++i) EXPECT_EQ(r.speed[i], 0) << i;
-    EXPECT_EQ(r.cusp[0], sentinel);
-    EXPECT_EQ(r.lon[0], sentinel);
-    EXPECT_EQ(r.lon[16], sentinel);
-    EXPECT_EQ(r.lat[16], sentinel);
-    EXPECT_EQ(r.speed[0], sentinel);
+    for (int i = 12; i <= 15; ++i) EXPECT_EQ(V(r.speed[i]), 0) << i;
+    EXPECT_EQ(V(r.cusp[0]), sentinel);
+    EXPECT_EQ(V(r.lon[0]), sentinel);
+    EXPECT_EQ(V(r.lon[16]), sentinel);
+    EXPECT_EQ(V(r.lat[16]), sentinel);
+    EXPECT_EQ(V(r.speed[0]), sentinel);
     for (int i = 10; i <= 16; ++i) {
-      EXPECT_EQ(r.hlon[i], sentinel);
-      EXPECT_EQ(r.hspeed[i], sentinel);
+      EXPECT_EQ(V(r.hlon[i]), sentinel);
+      EXPECT_EQ(V(r.hspeed[i]), sentinel);
     }
-    EXPECT_EQ(r.retro[BODY_SUN], 7);
-    EXPECT_EQ(r.retro[BODY_MOON], 7);
+    EXPECT_EQ(V(r.retro[BODY_SUN]), 7);
+    EXPECT_EQ(V(r.retro[BODY_MOON]), 7);
   }
 }
 
