@@ -189,7 +189,29 @@ ChartTable::ChartTable(const TablePath& where, Access mode)
 
 ChartTable::~ChartTable() { Close(); }
 
+namespace {
+
+// Bytes 1 to 3 of a table or index file: the date of its last close.
+std::string ReadDate(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char d[4];
+  if (!in.read(d, 4)) return "";
+  return std::string(d + 1, 3);
+}
+
+void PutDateBack(const std::string& path, const std::string& date) {
+  if (date.size() != 3 || ReadDate(path) == date) return;
+  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+  if (!f) return;
+  f.seekp(1);
+  f.write(date.data(), 3);
+}
+
+}  // namespace
+
 void ChartTable::OpenLibrary() {
+  table_date_ = ReadDate(path_);
+  index_date_ = ReadDate(index_);
   CaptureTableMessages();
   TakeTableMessage();
   std::string table = LibraryPath(path_);
@@ -220,6 +242,10 @@ void ChartTable::Close() {
   if (db_) {
     db_->DB_close();
     db_.reset();
+    if (!changed_) {
+      PutDateBack(path_, table_date_);
+      PutDateBack(index_, index_date_);
+    }
   }
 }
 
@@ -280,6 +306,7 @@ RecordBlock ChartTable::Current() {
 bool ChartTable::CurrentDeleted() { return db_->DB_deleted() != 0; }
 
 void ChartTable::Rewrite(const RecordBlock& block, bool key_changed) {
+  Changed();
   RecordBlock b = block;
   db_->DB_CtoDBF(reinterpret_cast<char*>(&b));
   db_->DB_write();
@@ -287,12 +314,14 @@ void ChartTable::Rewrite(const RecordBlock& block, bool key_changed) {
 }
 
 void ChartTable::Append(const RecordBlock& block) {
+  Changed();
   RecordBlock b = block;
   db_->DB_CtoDBF(reinterpret_cast<char*>(&b));
   db_->DB_append();
 }
 
 void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks) {
+  Changed();
   if (blocks.empty()) return;
   if (blocks.size() == 1) return Append(blocks[0]);
   // Appending through the index shifts entries one by one; append to the bare table instead
@@ -319,16 +348,19 @@ void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks) {
 }
 
 void ChartTable::MarkDeleted(bool deleted) {
+  Changed();
   if (deleted) db_->DB_delete();
   else db_->DB_recall();
 }
 
 void ChartTable::Pack() {
+  Changed();
   Progress progress("packing", 0);
   db_->DB_pack();
 }
 
 void ChartTable::Reindex() {
+  Changed();
   Progress progress("indexing", 0);
   db_->DB_reindex();
 }

@@ -74,8 +74,14 @@ private:
   void OpenLibrary();
   void Close();
 
+  void Changed() { changed_ = true; }
+
   std::string path_, index_;
   std::unique_ptr<TLedrix> db_;
+  // The table library stamps both files with the date whenever it closes them. A command that
+  // changed nothing puts the dates it found back, so that reading leaves the files as they were.
+  bool changed_ = false;
+  std::string table_date_, index_date_;
 };
 
 // Checks that `path` is a chart table written in our layout; returns its record count. Throws

@@ -102,6 +102,12 @@ TEST(BadInput, OneLineExitTwoNothingChanged) {
       {Cat({"chart", "--svg", "/proc/wheel.svg"}, ok), "--svg: '/proc/wheel.svg' cannot be written", 1},
       {{"table", "export", "/proc/people.csv"}, "export: '/proc/people.csv' cannot be written", 1},
   };
+  // A table last closed on another day: reading it must not stamp today's date into it.
+  for (const char* file : {"data/orbexa/charts.dbf", "data/orbexa/charts.lix"}) {
+    std::string bytes = ReadFile(box.Path(file));
+    bytes.replace(1, 3, std::string("\x5A\x01\x02", 3));  // 1990-01-02
+    WriteFile(box.Path(file), bytes);
+  }
   const auto before = Snapshot(box.dir());
   for (const Case& c : cases) {
     std::string shown;
