@@ -102,6 +102,7 @@ class Xvfb {
   }
   ~Xvfb() { Kill(pid_); }
   bool Ok() const { return !display_.empty(); }
+  pid_t Pid() const { return pid_; }
   const std::string& Display() const { return display_; }
   std::string Env() const { return "DISPLAY=" + display_; }
   // Runs a shell command against this display.
