@@ -19,7 +19,7 @@ echo "== Windows build"
 cmake -S . -B build-win -G Ninja -DORBEXA_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DORBEXA_BUILD_TESTS=OFF -DORBEXA_BUILD_BENCH=OFF >/dev/null
 cmake --build build-win -j"$jobs" --target LEDRIX03 LEDRIX01 ORBEXA03 ORBEXA01 \
-  wine_host_03 wine_host_01 load_probe
+  wine_host_03 wine_host_01 wine_platform load_probe
 
 status=0
 echo "== export and import tables"

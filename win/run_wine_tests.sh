@@ -31,7 +31,7 @@ step() {
 
 expect_load() {  # expect_load yes|no <folder> <dll>
   local out
-  out=$(cd "$2" && "$wine" load_probe.exe load "$3" | tr -d '\r')
+  out=$(cd "$2" && timeout 120 "$wine" load_probe.exe load "$3" | tr -d '\r')
   echo "$3 beside $(cd "$2" && ls *.DLL | grep -v "^$3$" | tr '\n' ' '): $out"
   if [ "$1" = yes ]; then [ "$out" = loaded ]; else [[ "$out" == refused* ]]; fi
 }
@@ -48,9 +48,11 @@ for e in 03 01; do
   step "Linux build writes the charts and the table of edition $e" \
     "$ref_dir/bin/wine_reference_$e" write "$work"
 done
+step "the Win32 platform layer under Wine" \
+  bash -o pipefail -c "cd '$work' && timeout 300 '$wine' '$bin/wine_platform.exe' | tr -d '\r'"
 for e in 03 01; do
   step "Windows build, edition $e, under Wine" \
-    bash -c "cd '$work' && '$wine' '$bin/wine_host_$e.exe' | tr -d '\r'"
+    bash -o pipefail -c "cd '$work' && timeout 300 '$wine' '$bin/wine_host_$e.exe' | tr -d '\r'"
 done
 for e in 03 01; do
   step "Linux build reads back what the Windows build wrote, edition $e" \
@@ -58,7 +60,7 @@ for e in 03 01; do
 done
 for e in 03 01; do
   step "the date order at load follows [intl] iDate, LEDRIX$e.DLL" \
-    bash -c "cd '$bin' && '$wine' load_probe.exe idate LEDRIX$e.DLL | tr -d '\r'"
+    bash -o pipefail -c "cd '$bin' && timeout 120 '$wine' load_probe.exe idate LEDRIX$e.DLL | tr -d '\r'"
 done
 
 # Each calculation DLL loads only beside the table DLL of its own edition.
