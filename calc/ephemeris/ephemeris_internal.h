@@ -27,6 +27,13 @@ constexpr double kArcsecond = 4.848136811e-06;
 constexpr double kMoonTwoPi = 6.283185307179586;
 constexpr double kMoonDegree = 0.01745329252;
 
+// fmod(x, 360), value for value: the remainder is exact, and for x in [0, 720) it is x itself
+// or x - 360 (an exact subtraction there).
+inline double remainder_360(double x) {
+  if (x >= 0 && x < 720) return x >= 360 ? x - 360 : x;
+  return std::fmod(x, 360);
+}
+
 // Radians to degrees, value for value the library's todeg (times 180, then over pi).
 inline double degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
 
@@ -35,7 +42,7 @@ inline double degrees(double radians) { return radians * 180.0 / 3.1415926535897
 inline double floor_of(double q) {
   if (!(std::fabs(q) < 0x1p51)) return std::floor(q);
   const double k = (q + 0x1.8p52) - 0x1.8p52;
-  return k > q ? k - 1 : k;
+  return k - static_cast<double>(k > q);  // no branch: the comparison is a coin toss
 }
 
 // x reduced into [0, m): the fraction of x / m scaled back, then moved in by one m where the
@@ -50,12 +57,21 @@ inline double reduce(double x, double m) {
   return f;
 }
 
+// The same reduction for a positive m, value for value: q - floor(q) is exact and lies in
+// [0, 1), so f is never below 0 and reaches m only when the product rounds up to it.
+inline double reduce_positive(double x, double m) {
+  const double q = x / m;
+  const double f = (q - floor_of(q)) * m;
+  return f >= m ? f - m : f;
+}
+
 // Polar angle of (x, y) in [0, 2 pi) by the arc tangent of -x / y: pi or 0 on the x axis.
 inline double polar_angle(double x, double y) {
   if (y == 0) return x < 0 ? kPi : 0.0;
-  double angle = std::atan(-x / y) + kPi / 2;
-  if (y < 0) angle = angle + kPi;
-  return angle;
+  const double angle = std::atan(-x / y) + kPi / 2;
+  // Half the directions have y below 0: adding pi times the comparison keeps that coin toss
+  // out of the branch predictor (angle + 0 is angle itself, as angle > 0).
+  return angle + kPi * static_cast<double>(y < 0);
 }
 
 // Mean orbital elements by body index (0 and 2 repeat the Earth's row and are not used):

@@ -20,12 +20,12 @@ MoonArguments moon_arguments(double jd) {
   MoonArguments a;
   const double T = (jd - 0.5) / 36525;
   a.T = T;
-  a.L0 = reduce(4.83495 + 8399.70914 * T - 0.00002 * T * T, kMoonTwoPi);
-  a.N = reduce(4.52314 - 33.75715 * T + 0.000036 * T * T, kMoonTwoPi);
+  a.L0 = reduce_positive(4.83495 + 8399.70914 * T - 0.00002 * T * T, kMoonTwoPi);
+  a.N = reduce_positive(4.52314 - 33.75715 * T + 0.000036 * T * T, kMoonTwoPi);
   a.F = a.L0 - a.N;
-  a.l = a.L0 - reduce(5.8362 + 71.01804 * T + 0.00018 * T * T, kMoonTwoPi);
-  a.lp = reduce(6.266 + 628.302 * T, kMoonTwoPi);
-  a.D = a.L0 - reduce(4.8901 + 628.332 * T - 0.000042 * T * T, kMoonTwoPi);
+  a.l = a.L0 - reduce_positive(5.8362 + 71.01804 * T + 0.00018 * T * T, kMoonTwoPi);
+  a.lp = reduce_positive(6.266 + 628.302 * T, kMoonTwoPi);
+  a.D = a.L0 - reduce_positive(4.8901 + 628.332 * T - 0.000042 * T * T, kMoonTwoPi);
   return a;
 }
 
@@ -38,13 +38,14 @@ void MoonPos::calc_moon() {
   const MoonArguments a = moon_arguments(r.jd);
   const MoonSums s = moon_series(a);
 
-  const double lambda = moc(a.L0 + s.s1 * kArcsecond);
+  const double lambda = reduce_positive(a.L0 + s.s1 * kArcsecond, kMoonTwoPi);
   r.lon[2] = degrees(lambda);
   if (r.sid_offset != 0) r.lon[2] = modcircle(r.sid_offset + r.lon[2]);
   r.lat[2] = degrees(s.s3 * kArcsecond);
 
   double node = a.N;
-  if (defaults->mean_node == 0) node = moc(a.N + (s.s4 / 3600) * kMoonDegree);
+  if (defaults->mean_node == 0)
+    node = reduce_positive(a.N + (s.s4 / 3600) * kMoonDegree, kMoonTwoPi);
   r.lon[11] = degrees(node);
   if (r.sid_offset != 0) r.lon[11] = modcircle(r.sid_offset + r.lon[11]);
 
@@ -53,8 +54,8 @@ void MoonPos::calc_moon() {
     r.speed[i] = 0;
     r.retro[i] = 0;
   }
-  r.lon[12] = std::fmod(r.asc + 360 + r.lon[2] - r.lon[1], 360);
+  r.lon[12] = remainder_360(r.asc + 360 + r.lon[2] - r.lon[1]);
   r.lon[13] = r.asc;
   r.lon[14] = r.mc;
-  r.lon[15] = std::fmod(r.lon[11] + 180, 360);
+  r.lon[15] = remainder_360(r.lon[11] + 180);
 }

@@ -27,7 +27,7 @@ struct Lanes {
   double VX[N], VY[N];       // velocity in the ecliptic plane, AU per day
 };
 
-inline double moc_of(double x) { return reduce(x, kTwoPi); }
+inline double moc_of(double x) { return reduce_positive(x, kTwoPi); }
 
 inline double element(int16_t k, int n, double t) {
   const double* c = kElements[k][n];
