@@ -30,6 +30,30 @@ constexpr AspectKind kAspects[] = {
     {"trine", 120, 7},     {"opposition", 180, 8},
 };
 
+// Azimuth and altitude, prime vertical longitude and latitude. North of the equator these are
+// the library's local_space and prime_vertical. South of it those turn their frame by the wrong
+// tilt (every point comes out opposite, and the zenith off the prime vertical), so the same
+// rotation as in the north is made here with the library's coord_conv: horizon frame tilted by
+// latitude - 90 degrees, prime vertical frame by the latitude.
+void HorizonAndPrimeVertical(RADIX& r, double ra, double decl, BodyView* b) {
+  const double lat = r.geolat;
+  if (lat >= 0) {
+    local_space(&r, ra, decl, &b->azimuth, &b->altitude);
+    prime_vertical(&r, ra, decl, &b->pv_lon, &b->pv_lat);
+    return;
+  }
+  constexpr double kHalfPi = 1.5707963267948966;
+  const double ramc = r.ramc;
+  const double hour = torad(ra) - (ramc + kHalfPi);
+  double p = 0, q = 0;
+  coord_conv(torad(decl), hour, lat - kHalfPi, &p, &q);
+  b->azimuth = todeg(q);
+  b->altitude = todeg(p);
+  coord_conv(torad(decl), hour, lat, &p, &q);
+  b->pv_lon = todeg(q);
+  b->pv_lat = todeg(p);
+}
+
 }  // namespace
 
 const std::vector<int>& ShownBodies() {
@@ -85,8 +109,7 @@ void BuildView(ChartView* view) {
     double ra = 0, decl = 0;
     double sid = r.sid_offset;
     eclip_to_equa(work.get(), Mod360(b.lon - sid), b.lat, &ra, &decl);
-    local_space(work.get(), ra, decl, &b.azimuth, &b.altitude);
-    prime_vertical(work.get(), ra, decl, &b.pv_lon, &b.pv_lat);
+    HorizonAndPrimeVertical(*work, ra, decl, &b);
     view->bodies.push_back(b);
   }
   view->aspects = FindAspects(view->bodies);

@@ -143,14 +143,23 @@ TEST(Chart, TheTableAndTheFlagsGiveTheSameChart) {
   EXPECT_EQ(a["person"]["zone"], "03w00");
 }
 
+// Altitude of a point from the spherical triangle, degrees.
+double Altitude(double ra, double decl, double ramc_deg, double lat_deg) {
+  const double d = 3.141592653589793 / 180;
+  double h = (ramc_deg - ra) * d;
+  return std::asin(std::sin(lat_deg * d) * std::sin(decl * d) +
+                   std::cos(lat_deg * d) * std::cos(decl * d) * std::cos(h)) / d;
+}
+
 TEST(Chart, LocalSpaceAndPrimeVerticalComeFromTheTropicalPlace) {
   Sandbox box;
-  std::vector<std::string> args = {"chart", "--json", "--local-space", "--prime-vertical", "--sidereal"};
-  args.insert(args.end(), kAnaFlags.begin(), kAnaFlags.end());
-  Result res = box.Run(args);
+  // North of the equator: the library's transforms of each body's tropical place.
+  Result res = box.Run({"chart", "--json", "--local-space", "--prime-vertical", "--sidereal",
+                        "--date", "1979-11-30", "--time", "23:10", "--zone", "1", "--lon",
+                        "10.75", "--lat", "59.91"});
   ASSERT_EQ(res.status, 0) << res.err;
   json j = json::parse(res.out);
-  RADIX r = LibraryChart("21031995", "143000", "03w00", "046w38", "23s33", 8, true);
+  RADIX r = LibraryChart("30111979", "231000", "01e00", "010e45", "59n55", 8, true);
   for (const json& b : j["bodies"]) {
     int i = b["index"].get<int>();
     double ra = 0, decl = 0, az = 0, alt = 0, pl = 0, pb = 0;
@@ -163,10 +172,46 @@ TEST(Chart, LocalSpaceAndPrimeVerticalComeFromTheTropicalPlace) {
     EXPECT_NEAR(b["local_space"]["altitude"].get<double>(), alt, 1e-9) << b["name"];
     EXPECT_NEAR(b["prime_vertical"]["longitude"].get<double>(), pl, 1e-9) << b["name"];
     EXPECT_NEAR(b["prime_vertical"]["latitude"].get<double>(), pb, 1e-9) << b["name"];
+    const double ramc = r.ramc * 180 / 3.141592653589793;
+    EXPECT_NEAR(b["local_space"]["altitude"].get<double>(), Altitude(ra, decl, ramc, 59.91666666666666), 1e-6);
+    const double d = 3.141592653589793 / 180;
+    EXPECT_NEAR(pb, std::asin(std::cos(alt * d) * std::sin(az * d)) / d, 1e-6) << b["name"];
   }
   Result text = box.Run({"chart", "--local-space", "--date", "1995-03-21", "--time", "14:30",
                          "--zone", "-3", "--lon", "-46.633", "--lat", "-23.55"});
   EXPECT_NE(text.out.find("Azimuth"), std::string::npos);
+}
+
+TEST(Chart, SouthOfTheEquatorTheHorizonIsNotTurnedOver) {
+  Sandbox box;
+  // Ana was born at 14:30 in São Paulo: the Sun stood above the horizon.
+  std::vector<std::string> args = {"chart", "--json", "--local-space", "--prime-vertical"};
+  args.insert(args.end(), kAnaFlags.begin(), kAnaFlags.end());
+  Result res = box.Run(args);
+  ASSERT_EQ(res.status, 0) << res.err;
+  json j = json::parse(res.out);
+  RADIX r = LibraryChart("21031995", "143000", "03w00", "046w38", "23s33", 8, false);
+  const double ramc = r.ramc * 180 / 3.141592653589793;
+  const double geolat = -(23 + 33 / 60.0);
+  for (const json& b : j["bodies"]) {
+    int i = b["index"].get<int>();
+    double ra = 0, decl = 0;
+    const double lon = r.lon[i], lat = r.lat[i];
+    eclip_to_equa(&r, lon, lat, &ra, &decl);
+    EXPECT_NEAR(b["local_space"]["altitude"].get<double>(), Altitude(ra, decl, ramc, geolat), 1e-6)
+        << b["name"];
+    if (b["body"] == "sun") {
+      EXPECT_GT(b["local_space"]["altitude"].get<double>(), 30.0);
+    }
+    // The prime vertical latitude is the distance from the east-west vertical circle, positive
+    // towards the north point: asin(cos(altitude) sin(azimuth from east through north)).
+    const double d = 3.141592653589793 / 180;
+    double az = b["local_space"]["azimuth"].get<double>() * d;
+    double alt = b["local_space"]["altitude"].get<double>() * d;
+    EXPECT_NEAR(b["prime_vertical"]["latitude"].get<double>(),
+                std::asin(std::cos(alt) * std::sin(az)) / d, 1e-6)
+        << b["name"];
+  }
 }
 
 TEST(Chart, PolarLatitudesSayTheHousesFellBack) {
