@@ -55,9 +55,11 @@ bool TScrnSavApp::StepDue(int16_t speed, uint32_t elapsed) {
 bool TScrnSavApp::IdleAction(long) {
   if (Configuring != 0) return false;
   const uint32_t elapsed = owl::GetCurrentTime() - LastStepTime;  // unsigned: wraps in stride
+  idle_elapsed_ = elapsed;
   if (StepDue(SpeedSetting, elapsed) && SaverWindow != nullptr) {
     SaverWindow->Animate();
     LastStepTime = owl::GetCurrentTime();
+    idle_elapsed_ = 0;
   }
   return true;
 }
@@ -65,8 +67,7 @@ bool TScrnSavApp::IdleAction(long) {
 uint32_t TScrnSavApp::IdleWait() {
   if (Configuring != 0 || SpeedSetting == 2) return 0;
   const uint32_t limit = SpeedSetting == 1 ? 10 : 50;
-  const uint32_t elapsed = owl::GetCurrentTime() - LastStepTime;
-  return elapsed > limit ? 0 : limit + 1 - elapsed;
+  return idle_elapsed_ > limit ? 0 : limit + 1 - idle_elapsed_;
 }
 
 }  // namespace scrnsav

@@ -29,7 +29,8 @@ class TScrnSavApp : public owl::TApplication {
   void InitMainWindow() override;
   // One animation step when its time has come; always true in saver mode.
   bool IdleAction(long idle_count) override;
-  // The time left until a step is due, so that the loop sleeps instead of spinning.
+  // The time left until a step is due, as the last idle pass saw it (the clock is read no
+  // more than twice per pass), so that the loop sleeps instead of spinning.
   uint32_t IdleWait() override;
 
   virtual void MakeSaverWindow();
@@ -37,6 +38,9 @@ class TScrnSavApp : public owl::TApplication {
 
   // Whether a step is due after `elapsed` milliseconds at `speed`.
   static bool StepDue(int16_t speed, uint32_t elapsed);
+
+ private:
+  uint32_t idle_elapsed_ = 0;  // since the last step, as the last idle pass saw it
 };
 
 }  // namespace scrnsav

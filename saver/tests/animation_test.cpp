@@ -12,6 +12,7 @@
 #include "my_window.h"
 #include "owl/bmp_decode.h"
 #include "owl/dc.h"
+#include "owl/font_engine.h"
 #include "quorin_module.h"
 #include "saver_test_env.h"
 
@@ -291,6 +292,10 @@ TEST_F(AnimationTest, CreditLineStartStepWrapAndHeight) {
     auto w = Make("1", c.w, c.h);
     const owl::TSize ext = CreditExtent(*w);
     EXPECT_EQ(ext.cy, 36);
+    // "Arial" through fontconfig: the metric-compatible Liberation face.
+    const owl::RealizedFont* arial = owl::RealizeFont("Arial", 36, 400, false);
+    ASSERT_NE(arial, nullptr);
+    EXPECT_NE(arial->File().find("Liberation"), std::string::npos) << arial->File();
     EXPECT_GT(ext.cx, 400);
     EXPECT_EQ(w->CreditPos.x, c.w);
     EXPECT_EQ(w->CreditPos.y, c.h - 4);

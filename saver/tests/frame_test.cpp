@@ -132,14 +132,38 @@ TEST_F(FrameTest, ElapsedTimeAcrossTheWrapOfTheClock) {
 TEST_F(FrameTest, TheLoopSleepsUntilTheNextStepIsDue) {
   TestApp app("");
   app.InitMainWindow();
-  app.LastStepTime = g_now;
+  // After an idle pass: the time left until the next step (a step just taken starts anew).
   struct Case { int16_t speed; uint32_t elapsed; uint32_t wait; };
-  const Case cases[] = {{0, 0, 51}, {0, 20, 31}, {0, 50, 1}, {0, 51, 0}, {1, 0, 11},
-                        {1, 10, 1}, {1, 11, 0},  {2, 0, 0},  {7, 30, 21}};
+  const Case cases[] = {{0, 0, 51}, {0, 20, 31}, {0, 50, 1}, {0, 51, 51}, {1, 0, 11},
+                        {1, 10, 1}, {1, 11, 11}, {2, 0, 0},  {7, 30, 21}, {-1, 49, 2}};
   for (const Case& c : cases) {
     app.SpeedSetting = c.speed;
-    g_now = app.LastStepTime + c.elapsed;
+    app.LastStepTime = g_now;
+    g_now += c.elapsed;
+    app.IdleAction(0);
     EXPECT_EQ(app.IdleWait(), c.wait) << "speed " << c.speed << ", " << c.elapsed << " ms";
+  }
+}
+
+uint32_t g_reads = 0;
+uint32_t CountingClock() {
+  ++g_reads;
+  return g_now;
+}
+
+TEST_F(FrameTest, TheClockIsReadAtMostTwicePerIdlePass) {
+  TestApp app("");
+  app.InitMainWindow();
+  owl::SetClocks(CountingClock, saver_test::FakeCalendar);
+  for (int16_t speed : {0, 1, 2}) {
+    app.SpeedSetting = speed;
+    for (uint32_t step : {0u, 5u, 60u}) {
+      g_now += step;
+      g_reads = 0;
+      app.IdleAction(0);
+      app.IdleWait();
+      EXPECT_LE(g_reads, 2u) << "speed " << speed;
+    }
   }
 }
 

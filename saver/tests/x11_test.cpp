@@ -209,8 +209,10 @@ TEST_F(X11Test, DesktopWindowBecomesTheDialogsParent) {
   std::sscanf(geometry.c_str() + geometry.find("Position: ") + 10, "%d,%d", &px, &py);
   EXPECT_GT(px, 100);
   EXPECT_GT(py, 50);
+  // Escape ends it as the window manager's close does: without writing.
   x_->Run("xdotool key Escape");
   EXPECT_EQ(Wait(2s), std::optional<int>(0));
+  EXPECT_EQ(ReadIni(), "");
   XCloseDisplay(d);
 }
 
