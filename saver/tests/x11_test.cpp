@@ -164,7 +164,8 @@ TEST_F(X11Test, DialogAspectsAndOkWriteTheProfile) {
   ASSERT_FALSE(id.empty());
   const std::string geometry = x_->Run("xdotool getwindowgeometry " + id);
   std::this_thread::sleep_for(300ms);
-  x11_test::Screenshot(*x_);  // the dialog is drawn
+  // No "Desktop" window: the dialog has no parent.
+  EXPECT_NE(x_->Run("xprop -id " + id + " WM_TRANSIENT_FOR").find("not found"), std::string::npos);
   if (!KeepAs("saver-dialog.png").empty()) x_->Run("import -window " + id + " " + KeepAs("saver-dialog.png"));
   x_->Run("xdotool mousemove --window " + id + " " + ControlCentre(geometry, 9, 44, 57, 10) + " click 1");
   std::this_thread::sleep_for(200ms);
