@@ -18,7 +18,8 @@ constexpr double kPi = 3.14159265359;
 constexpr double kTwoPi = 6.28318530718;
 // Gaussian gravitational constant, AU^1.5 per day.
 constexpr double kGauss = 0.01720209;
-// Below this distance of E from pi the true anomaly is taken as E itself (aphelion).
+// Below this distance of E from pi the half-angle form of the true anomaly takes v = E itself
+// (aphelion); the library forms sin v and cos v directly and needs no guard.
 constexpr double kAphelionGuard = 5e-9;
 // Radians per arcsecond, as both theories write it.
 constexpr double kArcsecond = 4.848136811e-06;

@@ -63,7 +63,7 @@ void planpos(RADIX& rec, Earth& earth, int k, double t, int sunpert) {
   double r = a * (1 - e * std::cos(E));
   const double q = std::sqrt(1 - e * e);
   double v;
-  if (std::fabs(mic(E - kPi)) > 5e-9)
+  if (std::fabs(mic(E - kPi)) > kAphelionGuard)
     v = 2 * std::atan(((1 - std::cos(E)) / std::sin(E)) * q / (1 - e));
   else
     v = E;
