@@ -52,7 +52,9 @@ int read_charts(MRltMeld& o, Take&& take) {
     char key[kKeyChars + 1];
     orbexa::texts::copy_text(key, o.keys[k], kKeyChars);
     o.table->DB_seek(key);
-    if (o.table->DB_found() == 0) {
+    // The seek's result is read from the object itself: the library imports nothing of the
+    // table library beyond stod, dtos, DB_seek, DB_DBFtoC and MsgLoop.
+    if (o.table->found == 0) {
       o.names[k][0] = '\0';
       continue;
     }

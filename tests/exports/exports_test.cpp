@@ -146,6 +146,34 @@ TEST(Exports, TableLibraryEdition01) { CheckLibrary("libLEDRIX01.so", "LEDRIX01"
 TEST(Exports, CalculationLibraryEdition03) { CheckLibrary("libORBEXA03.so", "ORBEXA03", kOrbexa); }
 TEST(Exports, CalculationLibraryEdition01) { CheckLibrary("libORBEXA01.so", "ORBEXA01", kOrbexa); }
 
+// What the calculation library takes from the table library: the five functions of its import
+// list, each under the symbol version of the edition it belongs to.
+std::set<std::string> TableImports(const std::string& lib, const std::string& version) {
+  std::set<std::string> out;
+  const std::string cmd = "nm -D --undefined-only -C " + BinaryDir() + "/lib/" + lib;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, p)) {
+    std::string line(buf);
+    const size_t at = line.rfind('@');
+    if (at == std::string::npos || line.find("LEDRIX") == std::string::npos) continue;
+    std::string name = line.substr(line.find(" U ") + 3);
+    name = name.substr(0, name.find('@'));
+    EXPECT_NE(line.find("@" + version), std::string::npos) << line;
+    out.insert(name);
+  }
+  pclose(p);
+  return out;
+}
+
+TEST(Exports, CalculationLibraryImportsFiveTableFunctions) {
+  const std::set<std::string> expected = {"stod", "dtos", "TLedrix::DB_seek(char*)",
+                                          "TLedrix::DB_DBFtoC(char*)", "MsgLoop"};
+  EXPECT_EQ(TableImports("libORBEXA03.so", "LEDRIX03"), expected);
+  EXPECT_EQ(TableImports("libORBEXA01.so", "LEDRIX01"), expected);
+}
+
 TEST(Exports, TablesHaveTheirLength) {
   EXPECT_EQ(LedrixTable(3).size(), 51u);
   EXPECT_EQ(LedrixTable(1).size(), 50u);
