@@ -33,13 +33,13 @@ bool ValidTableHeader(const uint8_t* header, int64_t file_size, int* nfields) {
   return true;
 }
 
-bool ValidKeySpec(const TLedrix& t, const uint8_t* spec, int* key_length) {
+bool ValidKeySpec(const TLedrix& t, const uint8_t* key_fields, int* key_length) {
   int length = 0;
   int k = 0;
-  for (; k <= kMaxKeyFields && spec[k] != 0; ++k) {
+  for (; k <= kMaxKeyFields && key_fields[k] != 0; ++k) {
     if (k == kMaxKeyFields) return false;  // no zero within the six bytes
-    if (spec[k] > t.nfields) return false;
-    length += t.fieldlen[spec[k] - 1];
+    if (key_fields[k] > t.nfields) return false;
+    length += t.fieldlen[key_fields[k] - 1];
   }
   if (k == 0 || length >= kKeyArea) return false;
   *key_length = length;

@@ -30,10 +30,10 @@ std::vector<int> FieldOffsets(const TLedrix& t) {
 void KeyOfImage(const TLedrix& t, const std::vector<int>& offsets, const uint8_t* record,
                 char* key) {
   std::memset(key, 0, kKeyArea);
-  const uint8_t* spec = KeySpec(t);
+  const uint8_t* key_fields = KeySpec(t);
   size_t at = 0;
-  for (int k = 0; k < kMaxKeyFields && spec[k] != 0; ++k) {
-    const int f = spec[k] - 1;
+  for (int k = 0; k < kMaxKeyFields && key_fields[k] != 0; ++k) {
+    const int f = key_fields[k] - 1;
     const size_t width = static_cast<size_t>(t.fieldlen[f]);
     const char* text = reinterpret_cast<const char*>(record + offsets[f]);
     // As the field buffer holds it: the text ends at a zero byte, zeros follow.

@@ -18,10 +18,10 @@ bool InRange(const TLedrix& t, int32_t n) {
   return HasIndex(t) && n >= 0 && n < IndexCount(t);
 }
 
-// Copies a key specification (up to its zero byte, at most six bytes) into spec[6].
-void CopyKeySpec(const char* keyspec, uint8_t* spec) {
-  std::memset(spec, 0, 6);
-  for (int k = 0; k < 6 && keyspec[k] != '\0'; ++k) spec[k] = static_cast<uint8_t>(keyspec[k]);
+// Copies a key specification (up to its zero byte, at most six bytes) into key_fields[6].
+void CopyKeySpec(const char* keyspec, uint8_t* key_fields) {
+  std::memset(key_fields, 0, 6);
+  for (int k = 0; k < 6 && keyspec[k] != '\0'; ++k) key_fields[k] = static_cast<uint8_t>(keyspec[k]);
 }
 
 }  // namespace
@@ -33,10 +33,10 @@ void TLedrix::make_index() {
     std::memset(curkey, 0, sizeof curkey);
     return;
   }
-  const uint8_t* spec = KeySpec(*this);
+  const uint8_t* key_fields = KeySpec(*this);
   size_t at = 0;
-  for (int k = 0; k < kMaxKeyFields && spec[k] != 0; ++k) {
-    const int f = spec[k] - 1;
+  for (int k = 0; k < kMaxKeyFields && key_fields[k] != 0; ++k) {
+    const int f = key_fields[k] - 1;
     const size_t width = static_cast<size_t>(fieldlen[f]);
     std::memcpy(entry.key + at, fieldbuf[f], strnlen(fieldbuf[f], width));
     at += width;
@@ -97,10 +97,10 @@ void TLedrix::DB_index(int32_t lo, int32_t hi) {
 int16_t TLedrix::DB_creat_index(char* path, char* keyspec) {
   if (keyspec == nullptr || keyspec[0] == '\0') return 0;
   if (!isopen || path == nullptr || strnlen(path, kPathSize) >= kPathSize) return -1;
-  uint8_t spec[6];
-  CopyKeySpec(keyspec, spec);
+  uint8_t key_fields[6];
+  CopyKeySpec(keyspec, key_fields);
   int key_length = 0;
-  if (!ValidKeySpec(*this, spec, &key_length)) return -1;
+  if (!ValidKeySpec(*this, key_fields, &key_length)) return -1;
 
   // A table that already has an index gives it up first.
   if (HasIndex(*this)) {
@@ -119,7 +119,7 @@ int16_t TLedrix::DB_creat_index(char* path, char* keyspec) {
   std::memset(ndxheader, 0, sizeof ndxheader);
   PutU16(ndxheader + 8, 4 + key_length);
   SetIndexCount(*this, count);
-  std::memcpy(ndxheader + 10, spec, 6);
+  std::memcpy(ndxheader + 10, key_fields, 6);
   platform::WriteAt(file.Get(), 0, ndxheader, sizeof ndxheader);
   hndx = static_cast<int16_t>(file.Release());
   RebuildIndex(*this, count);

@@ -134,8 +134,8 @@ const std::string& BigIndex() {
     std::string p = Dir().File("big.ndx");
     Table t;
     t.Use(BigTable());
-    char spec[] = "\x01";
-    t.DB_creat_index(const_cast<char*>(p.c_str()), spec);
+    char key_fields[] = "\x01";
+    t.DB_creat_index(const_cast<char*>(p.c_str()), key_fields);
     t.DB_close();
     return p;
   }();
@@ -151,11 +151,11 @@ double MedianMicros(std::vector<double>& samples) {
 void BM_CreateIndex(benchmark::State& state) {
   const std::string& table = BigTable();
   const std::string index = Dir().File("build.ndx");
-  char spec[] = "\x01";
+  char key_fields[] = "\x01";
   for (auto _ : state) {
     Table t;
     t.Use(table);
-    t.DB_creat_index(const_cast<char*>(index.c_str()), spec);
+    t.DB_creat_index(const_cast<char*>(index.c_str()), key_fields);
     state.PauseTiming();
     t.DB_close();
     state.ResumeTiming();
@@ -236,8 +236,8 @@ void IndexedAppend(benchmark::State& state, bool random_order) {
   MakeTable(table, 10000);
   Table t;
   t.Use(table);
-  char spec[] = "\x01";
-  t.DB_creat_index(const_cast<char*>(index.c_str()), spec);
+  char key_fields[] = "\x01";
+  t.DB_creat_index(const_cast<char*>(index.c_str()), key_fields);
   std::mt19937 rng(5);
   uint32_t ascending = 2000000;
   std::vector<double> samples;
@@ -293,8 +293,8 @@ void BM_BulkAppendThenReindex(benchmark::State& state) {
     {
       Table t;
       t.DB_creat(const_cast<char*>(table.c_str()), fields.data());
-      char spec[] = "\x01";
-      t.DB_creat_index(const_cast<char*>(index.c_str()), spec);
+      char key_fields[] = "\x01";
+      t.DB_creat_index(const_cast<char*>(index.c_str()), key_fields);
       t.DB_close();
     }
     Table t;
@@ -306,8 +306,8 @@ void BM_BulkAppendThenReindex(benchmark::State& state) {
     }
     t.DB_close();
     t.Use(table);
-    char spec[] = "\x01";
-    t.DB_creat_index(const_cast<char*>(index.c_str()), spec);
+    char key_fields[] = "\x01";
+    t.DB_creat_index(const_cast<char*>(index.c_str()), key_fields);
     t.DB_reindex();
     state.PauseTiming();
     if (t.DB_reccount() != kRecords) state.SkipWithError("wrong count");

@@ -27,16 +27,16 @@ def table(fields, records, deleted=()):
     return bytes(header) + body
 
 
-def index(fields, records, spec):
-    widths = [fields[f - 1][2] for f in spec]
+def index(fields, records, key_fields):
+    widths = [fields[f - 1][2] for f in key_fields]
     keys = []
     for n, rec in enumerate(records):
-        key = b"".join(rec[f - 1].encode("cp1252").ljust(fields[f - 1][2]) for f in spec)
+        key = b"".join(rec[f - 1].encode("cp1252").ljust(fields[f - 1][2]) for f in key_fields)
         keys.append((key, n))
     keys.sort()
     head = bytearray(16)
     struct.pack_into("<iH", head, 4, len(records), 4 + sum(widths))
-    head[10:10 + len(spec)] = bytes(spec)
+    head[10:10 + len(key_fields)] = bytes(key_fields)
     return bytes(head) + b"".join(struct.pack("<i", n) + k for k, n in keys)
 
 

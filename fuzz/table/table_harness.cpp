@@ -61,8 +61,8 @@ void Drive(TLedrix& t, const uint8_t* ops, size_t size, const std::string& index
       case 13: t.swap_index(arg % 16, arg / 16); break;
       case 14: t.get_index(arg); t.DB_read_index(arg); break;
       case 15: {
-        char spec[3] = {static_cast<char>(arg % 4), static_cast<char>(arg / 64), 0};
-        t.DB_creat_index(const_cast<char*>(index.c_str()), spec);
+        char key_fields[3] = {static_cast<char>(arg % 4), static_cast<char>(arg / 64), 0};
+        t.DB_creat_index(const_cast<char*>(index.c_str()), key_fields);
         break;
       }
       case 16: t.make_index(); t.DB_loadheader(); break;
