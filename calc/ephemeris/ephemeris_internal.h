@@ -38,6 +38,15 @@ inline double remainder_360(double x) {
 // Radians to degrees, value for value the library's todeg (times 180, then over pi).
 inline double degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
 
+// The library's modcircle, value for value, inlined: fmod by 360 is exact, so on [-360, 720)
+// the remainder is x, x - 360 or (below 0) x itself, to which modcircle then adds 360.
+inline double circle(double x) {
+  if (x >= 0 && x < 360) return x;
+  if (x >= 360 && x < 720) return x - 360;
+  if (x < 0 && x > -360) return x + 360;
+  return modcircle(x);  // far out, and NaN
+}
+
 // floor without a library call: the nearest integer (adding and subtracting 1.5 * 2^52 rounds
 // to it), less one when above. The same value as std::floor.
 inline double floor_of(double q) {
@@ -127,6 +136,18 @@ struct MoonSums {
   double s1, s2, s3, s4;
 };
 MoonSums moon_series(const MoonArguments& a);
+
+// s1 and s4 alone (s2 and s3 left 0), the same values as moon_series gives them: what the
+// daily motions of the Moon and the node need.
+MoonSums moon_longitude_node_series(const MoonArguments& a);
+
+// The Moon's and the node's longitudes, degrees, at day number jd, as calc_moon writes them
+// into lon[2] and lon[11] (with the sidereal offset when it is not 0; the mean node when
+// mean_node is not 0).
+struct MoonAndNode {
+  double moon, node;
+};
+MoonAndNode moon_and_node(double jd, double sid_offset, unsigned char mean_node);
 
 }  // namespace orbexa::ephemeris
 

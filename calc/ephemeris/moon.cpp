@@ -31,6 +31,40 @@ MoonArguments moon_arguments(double jd) {
 
 }  // namespace orbexa::ephemeris
 
+namespace {
+
+using orbexa::ephemeris::MoonArguments;
+using orbexa::ephemeris::MoonSums;
+
+double moon_longitude(const MoonArguments& a, const MoonSums& s, double sid_offset) {
+  const double lambda = reduce_positive(a.L0 + s.s1 * kArcsecond, kMoonTwoPi);
+  double lon = degrees(lambda);
+  if (sid_offset != 0) lon = circle(sid_offset + lon);
+  return lon;
+}
+
+double node_longitude(const MoonArguments& a, const MoonSums& s, double sid_offset,
+                      unsigned char mean_node) {
+  double node = a.N;
+  if (mean_node == 0) node = reduce_positive(a.N + (s.s4 / 3600) * kMoonDegree, kMoonTwoPi);
+  double lon = degrees(node);
+  if (sid_offset != 0) lon = circle(sid_offset + lon);
+  return lon;
+}
+
+}  // namespace
+
+namespace orbexa::ephemeris {
+
+MoonAndNode moon_and_node(double jd, double sid_offset, unsigned char mean_node) {
+  const MoonArguments a = moon_arguments(jd);
+  const MoonSums s = moon_longitude_node_series(a);
+  return MoonAndNode{moon_longitude(a, s, sid_offset),
+                     node_longitude(a, s, sid_offset, mean_node)};
+}
+
+}  // namespace orbexa::ephemeris
+
 // Needs jd, sid_offset, asc, mc and the Sun's lon[1] of the same chart: the part of fortune
 // is formed from them.
 void MoonPos::calc_moon() {
@@ -38,16 +72,9 @@ void MoonPos::calc_moon() {
   const MoonArguments a = moon_arguments(r.jd);
   const MoonSums s = moon_series(a);
 
-  const double lambda = reduce_positive(a.L0 + s.s1 * kArcsecond, kMoonTwoPi);
-  r.lon[2] = degrees(lambda);
-  if (r.sid_offset != 0) r.lon[2] = modcircle(r.sid_offset + r.lon[2]);
+  r.lon[2] = moon_longitude(a, s, r.sid_offset);
   r.lat[2] = degrees(s.s3 * kArcsecond);
-
-  double node = a.N;
-  if (defaults->mean_node == 0)
-    node = reduce_positive(a.N + (s.s4 / 3600) * kMoonDegree, kMoonTwoPi);
-  r.lon[11] = degrees(node);
-  if (r.sid_offset != 0) r.lon[11] = modcircle(r.sid_offset + r.lon[11]);
+  r.lon[11] = node_longitude(a, s, r.sid_offset, defaults->mean_node);
 
   for (int i = 11; i <= 15; ++i) {
     r.lat[i] = 0;

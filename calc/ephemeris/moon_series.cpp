@@ -162,6 +162,16 @@ inline double add_terms(double start, const Basis& b) {
 
 }  // namespace
 
+MoonSums moon_longitude_node_series(const MoonArguments& a) {
+  const Basis b = make_basis(a);
+  MoonSums s;
+  s.s1 = add_terms<kLongitude>(0.0, b);
+  s.s2 = 0;
+  s.s3 = 0;
+  s.s4 = add_terms<kNode>(0.0, b);
+  return s;
+}
+
 MoonSums moon_series(const MoonArguments& a) {
   const Basis b = make_basis(a);
   MoonSums s;

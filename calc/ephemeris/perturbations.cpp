@@ -14,7 +14,7 @@ namespace {
 
 // Periodic records (A arcseconds or 0.0001 AU, f radians per Julian century, p radians) of
 // A sin(f t - p); record 0 holds the term counts of longitude, latitude and radius.
-const float kJupiter[][3] = {
+constexpr float kJupiter[][3] = {
     {16, 0, 2},
     // longitude
     {197.4f, 63.4009f, 4.1518f}, {128.3f, 51.9441f, 6.1502f}, {122.5f, 10.2474f, 2.174f},
@@ -27,7 +27,7 @@ const float kJupiter[][3] = {
     {27.9f, 63.3847f, 5.7078f}, {16.f, 51.9441f, 1.43f},
 };
 
-const float kSaturn[][3] = {
+constexpr float kSaturn[][3] = {
     {16, 5, 2},
     // longitude
     {747.6f, 20.6034f, 2.7143f}, {365.6f, 10.2712f, 5.3969f}, {118.9f, 22.6111f, 1.0773f},
@@ -43,7 +43,7 @@ const float kSaturn[][3] = {
     {177.f, 20.512f, 4.3254f}, {79.7f, 31.6163f, 2.1018f},
 };
 
-const float kUranus[][3] = {
+constexpr float kUranus[][3] = {
     {7, 1, 1},
     // longitude
     {619.9f, 7.395f, 0.9271f}, {59.8f, 3.9806f, 2.7097f}, {52.1f, 45.5108f, 3.2202f},
@@ -55,7 +55,7 @@ const float kUranus[][3] = {
     {275.3f, 7.0105f, 2.416f},
 };
 
-const float kNeptune[][3] = {
+constexpr float kNeptune[][3] = {
     {4, 1, 0},
     // longitude
     {288.7f, 3.4439f, 0.1681f}, {35.3f, 5.2137f, 0.2375f}, {34.2f, 49.0863f, 0.4828f},
@@ -64,7 +64,7 @@ const float kNeptune[][3] = {
     {56.6f, 4.142f, 2.4115f},
 };
 
-const float kPluto[][3] = {
+constexpr float kPluto[][3] = {
     {10, 4, 0},
     // longitude
     {428.8f, 3.1071f, 0.0496f}, {125.2f, 5.4618f, 2.5273f}, {33.3f, 9.1345f, 5.206f},
@@ -94,26 +94,54 @@ namespace orbexa::ephemeris {
 
 namespace {
 
-// The corrections of one body whose table holds Terms periodic terms (rounded up to even).
-template <int Terms>
-void corrections_of(const OuterCorrection& table, double t, double w, double out[3]) {
-  const float* counts = table.records[0];
-  constexpr int kLanes = (Terms + 1) / 2 * 2;
-  // The sines of every periodic term of the body, side by side.
-  double argument[kLanes], sines[kLanes];
-  for (int j = 0; j < kLanes; ++j) {
-    const float* term = table.records[j < Terms ? j + 1 : 1];
-    argument[j] = term[1] * t - term[2];
-  }
-  sine_lanes<kLanes>(argument, sines);
+// The periodic terms of one body as three columns of doubles (amplitude, frequency, phase),
+// converted once at compile time: each float widens to the double the arithmetic would make of
+// it anyway, so the arguments and sums keep their bits, and the argument loop runs two lanes at
+// a time without conversions. Lanes is the term count rounded up to even; the spare lane has
+// amplitude, frequency and phase 0 and is never summed.
+template <int Lanes>
+struct Columns {
+  double amplitude[Lanes] = {};
+  double frequency[Lanes] = {};
+  double phase[Lanes] = {};
+  int count[3] = {};
+};
 
-  int g = 1;
+template <int Terms, const auto& Records>
+constexpr Columns<(Terms + 1) / 2 * 2> columns_of() {
+  Columns<(Terms + 1) / 2 * 2> c;
+  for (int j = 0; j < Terms; ++j) {
+    c.amplitude[j] = Records[j + 1][0];
+    c.frequency[j] = Records[j + 1][1];
+    c.phase[j] = Records[j + 1][2];
+  }
+  for (int k = 0; k < 3; ++k) c.count[k] = static_cast<int>(Records[0][k]);
+  return c;
+}
+
+constexpr auto kJupiterColumns = columns_of<16 + 0 + 2, kJupiter>();
+constexpr auto kSaturnColumns = columns_of<16 + 5 + 2, kSaturn>();
+constexpr auto kUranusColumns = columns_of<7 + 1 + 1, kUranus>();
+constexpr auto kNeptuneColumns = columns_of<4 + 1 + 0, kNeptune>();
+constexpr auto kPlutoColumns = columns_of<10 + 4 + 0, kPluto>();
+
+// The three corrections of one body: the secular polynomial, then its periodic terms added in
+// table order, scaled to radians or AU and faded by w.
+template <int Lanes>
+void corrections_of(const Columns<Lanes>& terms, const OuterCorrection& table, double t,
+                    double w, double out[3]) {
+  // The sines of every periodic term of the body, side by side.
+  double argument[Lanes], sines[Lanes];
+  for (int j = 0; j < Lanes; ++j) argument[j] = terms.frequency[j] * t - terms.phase[j];
+  sine_lanes<Lanes>(argument, sines);
+
+  int g = 0;
   for (int c = 0; c < 3; ++c) {
     const float* s = table.secular[c];
     double f = (s[0] * t + s[1]) * t + s[2];
-    const int count = static_cast<int>(counts[c]);
-    for (int j = g; j < g + count; ++j) f = f + table.records[j][0] * sines[j - 1];
-    g = g + count;
+    const int end = g + terms.count[c];
+    for (int j = g; j < end; ++j) f = f + terms.amplitude[j] * sines[j];
+    g = end;
     if (c == 2)
       f = f / 10000;
     else
@@ -134,11 +162,11 @@ void outer_corrections(int k, double t, double out[3]) {
 
   const OuterCorrection& table = kOuterCorrections[k - 6];
   switch (k) {
-    case 6: return corrections_of<16 + 0 + 2>(table, t, w, out);
-    case 7: return corrections_of<16 + 5 + 2>(table, t, w, out);
-    case 8: return corrections_of<7 + 1 + 1>(table, t, w, out);
-    case 9: return corrections_of<4 + 1 + 0>(table, t, w, out);
-    default: return corrections_of<10 + 4 + 0>(table, t, w, out);
+    case 6: return corrections_of(kJupiterColumns, table, t, w, out);
+    case 7: return corrections_of(kSaturnColumns, table, t, w, out);
+    case 8: return corrections_of(kUranusColumns, table, t, w, out);
+    case 9: return corrections_of(kNeptuneColumns, table, t, w, out);
+    default: return corrections_of(kPlutoColumns, table, t, w, out);
   }
 }
 

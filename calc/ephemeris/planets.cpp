@@ -134,7 +134,7 @@ void write_body(PlanPos& p, const Lanes<N>& b, int j) {
   r.hlat[h] = degrees(b.B[j]);
   r.hspeed[h] = degrees((X * VY - Y * VX) / (X * X + Y * Y));
   if (k == 1) {
-    r.lon[1] = modcircle(degrees(polar_angle(-p.ex, -p.ey)) + r.sid_offset);
+    r.lon[1] = circle(degrees(polar_angle(-p.ex, -p.ey)) + r.sid_offset);
     r.lat[1] = 0;
     r.speed[1] = r.hspeed[1];
     return;
@@ -205,7 +205,7 @@ void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, 
   const double speed = degrees((dx * dvy - dy * dvx) / (dx * dx + dy * dy));
   r.speed[k] = speed;
   r.retro[k] = speed < 0 ? 1 : 0;
-  r.lon[k] = modcircle(degrees(polar_angle(dx, dy)) + r.sid_offset);
+  r.lon[k] = circle(degrees(polar_angle(dx, dy)) + r.sid_offset);
 }
 
 }  // namespace orbexa::ephemeris

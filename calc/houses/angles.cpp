@@ -6,8 +6,11 @@
 #include "house_math.h"
 #include "orbexa.h"
 
+using orbexa::houses::circle;
 using orbexa::houses::kZeroSubstitute;
 using orbexa::houses::quotient_direction;
+using orbexa::houses::to_degrees;
+using orbexa::houses::to_radians;
 
 Angles::Angles(RADIX* radix_record, DEFAULTS* settings) : radix(radix_record), defaults(settings) {}
 
@@ -22,17 +25,17 @@ void Angles::ramc() {
   RADIX* r = radix;
   const double t = r->jd / 36525.0;
   r->tcent = t;
-  r->obliq = torad(23.45229444 - 0.0130125 * t);
-  node = modcircle((933060.0 - 6962911.0 * t + 7.5 * (t * t)) / 3600.0);
+  r->obliq = to_radians(23.45229444 - 0.0130125 * t);
+  node = circle((933060.0 - 6962911.0 * t + 7.5 * (t * t)) / 3600.0);
   if (defaults->sidereal != 0) {
     const double twice_sun = (259205536.0 * t + 2013816.0) / 3600.0;
-    const double s = 17.23 * std::sin(torad(node)) + 1.27 * std::sin(torad(twice_sun)) -
+    const double s = 17.23 * std::sin(to_radians(node)) + 1.27 * std::sin(to_radians(twice_sun)) -
                      (1.11 * t + 5025.64) * t;
     r->sid_offset = (s - 84038.27) / 3600.0;
   } else {
     r->sid_offset = 0.0;
   }
-  r->ramc = torad(modcircle((6.6460656 + 2400.0513 * t + 0.00002581 * (t * t) + r->ut) * 15.0 -
+  r->ramc = to_radians(circle((6.6460656 + 2400.0513 * t + 0.00002581 * (t * t) + r->ut) * 15.0 -
                             r->geolon));
   MsgLoop();
 }
@@ -53,14 +56,14 @@ AngleTrig angle_trig(const RADIX* r) {
 void store_ascendant(RADIX* r, const AngleTrig& t) {
   const double y = t.cos_ramc;
   const double x = -t.sin_ramc * t.cos_obliq - t.tan_lat * t.sin_obliq;
-  r->asc = modcircle(todeg(quotient_direction(y, x, y)) + r->sid_offset);
+  r->asc = circle(to_degrees(quotient_direction(y, x, y)) + r->sid_offset);
 }
 
 // The second correction looks at sin ramc: tan ramc has the sign of the quadrant pair, not of
 // the half of the circle.
 void store_midheaven(RADIX* r, const AngleTrig& t) {
   const double y = std::tan(r->ramc);
-  r->mc = modcircle(todeg(quotient_direction(y, t.cos_obliq, t.sin_ramc)) + r->sid_offset);
+  r->mc = circle(to_degrees(quotient_direction(y, t.cos_obliq, t.sin_ramc)) + r->sid_offset);
 }
 
 // The ascendant of the opposite meridian (ramc + pi: sine and cosine change sign) for the
@@ -70,14 +73,14 @@ void store_vertex(RADIX* r, const AngleTrig& t) {
   const double tan_lat = r->geolat == 0.0 ? std::tan(kZeroSubstitute) : t.tan_lat;
   const double y = -t.cos_ramc;
   const double x = t.sin_ramc * t.cos_obliq - t.sin_obliq / tan_lat;
-  r->vertex = modcircle(todeg(quotient_direction(y, x, y)) + r->sid_offset);
+  r->vertex = circle(to_degrees(quotient_direction(y, x, y)) + r->sid_offset);
 }
 
 // The ascendant for latitude 0 (equatorial ascendant).
 void store_eastpoint(RADIX* r, const AngleTrig& t) {
   const double y = t.cos_ramc;
   const double x = -t.sin_ramc * t.cos_obliq;
-  r->eastpoint = modcircle(todeg(quotient_direction(y, x, y)) + r->sid_offset);
+  r->eastpoint = circle(to_degrees(quotient_direction(y, x, y)) + r->sid_offset);
 }
 
 }  // namespace

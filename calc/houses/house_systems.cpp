@@ -38,11 +38,11 @@ Rotated rotated(const Chart& c, int k) {
 }
 
 double to_cusp(const Chart& c, double direction) {
-  return modcircle(todeg(direction) + c.sid);
+  return circle(to_degrees(direction) + c.sid);
 }
 
 void opposite_half(Cusps cusp) {
-  for (int k = 1; k <= 6; ++k) cusp[k + 6] = modcircle(cusp[k] + 180.0);
+  for (int k = 1; k <= 6; ++k) cusp[k + 6] = circle(cusp[k] + 180.0);
 }
 
 // Equal steps of right ascension from the midheaven, projected along hour circles.
@@ -72,18 +72,18 @@ void porphyry(const Chart& c, Cusps cusp) {
   if (q < 0.0) q += 360.0;
   q /= 3.0;
   cusp[1] = asc;
-  cusp[5] = modcircle(mc + 180.0 + q);
-  cusp[6] = modcircle(mc + 180.0 + 2.0 * q);
-  q = modcircle(mc + 180.0) - asc;
+  cusp[5] = circle(mc + 180.0 + q);
+  cusp[6] = circle(mc + 180.0 + 2.0 * q);
+  q = circle(mc + 180.0) - asc;
   if (q < 0.0) q += 360.0;
   q /= 3.0;
-  for (int j = 1; j <= 3; ++j) cusp[j + 1] = modcircle(asc + j * q);
-  for (int j = 1; j <= 6; ++j) cusp[j + 6] = modcircle(cusp[j] + 180.0);
+  for (int j = 1; j <= 3; ++j) cusp[j + 1] = circle(asc + j * q);
+  for (int j = 1; j <= 6; ++j) cusp[j + 6] = circle(cusp[j] + 180.0);
 }
 
 void equal(const Chart& c, Cusps cusp) {
-  const double b = modcircle(c.asc - 30.0);
-  for (int k = 1; k <= 12; ++k) cusp[k] = modcircle(30.0 * k + b);
+  const double b = circle(c.asc - 30.0);
+  for (int k = 1; k <= 12; ++k) cusp[k] = circle(30.0 * k + b);
 }
 
 // Equal steps of right ascension projected onto the ecliptic along circles through its poles.
@@ -100,11 +100,11 @@ void morinus(const Chart& c, Cusps cusp) {
 bool koch(const Chart& c, Cusps cusp) {
   const double n = std::asin(c.sin_ramc * c.tan_lat * std::tan(c.obliq));
   if (std::isnan(n)) return false;
-  const double ramc_deg = todeg(c.ramc), n_deg = todeg(n);
+  const double ramc_deg = to_degrees(c.ramc), n_deg = to_degrees(n);
   // tan phi * s * sin e with s = +-1 is exactly s * (tan phi * sin e).
   const double lat_term = c.tan_lat * c.sin_obliq;
   for (int k = 1; k <= 6; ++k) {
-    const double h = modcircle(30.0 * k + 60.0);
+    const double h = circle(30.0 * k + 60.0);
     double s, share;
     if (h >= 180.0) {
       s = -1.0;
@@ -113,7 +113,7 @@ bool koch(const Chart& c, Cusps cusp) {
       s = 1.0;
       share = h / 90.0 - 1.0;
     }
-    const double theta = torad(modcircle(ramc_deg + h + n_deg * share));
+    const double theta = to_radians(circle(ramc_deg + h + n_deg * share));
     const double x = std::cos(theta) * c.cos_obliq - s * lat_term;
     cusp[k] = to_cusp(c, pair_direction(std::sin(theta), x));
   }
@@ -124,11 +124,11 @@ bool koch(const Chart& c, Cusps cusp) {
 // Poles tan p = tan(phi) / 3 and 2 tan(phi) / 3 for the intermediate cusps, 30-degree steps of
 // oblique ascension from the midheaven.
 void topocentric(const Chart& c, Cusps cusp) {
-  cusp[4] = modcircle2(torad(c.mc + 180.0 - c.sid));  // radians until the end
+  cusp[4] = modcircle2(to_radians(c.mc + 180.0 - c.sid));  // radians until the end
   const double t = std::tan(c.lat);
   const double p1 = std::atan2(t, 3.0);
   const double p2 = std::atan(t / 3.0 * 2.0);
-  const double step = torad(30.0);
+  const double step = to_radians(30.0);
   double theta = modcircle2(step + c.ramc);
   cusp[5] = modcircle2(pole_cusp(c.obliq, theta, p1) + kPi);
   theta = modcircle2(step + theta);
@@ -140,8 +140,8 @@ void topocentric(const Chart& c, Cusps cusp) {
   theta = modcircle2(step + theta);
   cusp[3] = pole_cusp(c.obliq, theta, p1);
   for (int j = 1; j <= 6; ++j) {
-    cusp[j] = modcircle(todeg(cusp[j]) + c.sid);
-    cusp[j + 6] = modcircle(cusp[j] + 180.0);
+    cusp[j] = circle(to_degrees(cusp[j]) + c.sid);
+    cusp[j + 6] = circle(cusp[j] + 180.0);
   }
 }
 
@@ -150,7 +150,7 @@ void topocentric(const Chart& c, Cusps cusp) {
 void campanus(const Chart& c, Cusps cusp) {
   const double cos_lat = std::cos(c.lat);
   for (int k = 1; k <= 6; ++k) {
-    const double h = torad(30.0 * k + 60.000001);
+    const double h = to_radians(30.0 * k + 60.000001);
     double a = std::atan(std::tan(h) * cos_lat);
     if (a < 0.0) a += kPi;
     if (std::sin(h) < 0.0) a += kPi;
@@ -167,13 +167,13 @@ bool placidus(const Chart& c, Cusps cusp) {
   const PlacidusFrame frame{c.sin_ramc, c.cos_ramc, c.sin_obliq / c.cos_obliq, c.tan_lat,
                             c.cos_obliq};
   if (!placidus_cusps(frame, lon)) return false;
-  cusp[4] = modcircle(c.mc + 180.0 - c.sid);
-  cusp[1] = modcircle(c.asc - c.sid);
-  cusp[5] = modcircle(lon[0] + 180.0);
-  cusp[6] = modcircle(lon[1] + 180.0);
+  cusp[4] = circle(c.mc + 180.0 - c.sid);
+  cusp[1] = circle(c.asc - c.sid);
+  cusp[5] = circle(lon[0] + 180.0);
+  cusp[6] = circle(lon[1] + 180.0);
   cusp[2] = lon[2];
   cusp[3] = lon[3];
-  for (int k = 1; k <= 6; ++k) cusp[k] = modcircle(cusp[k] + c.sid);
+  for (int k = 1; k <= 6; ++k) cusp[k] = circle(cusp[k] + c.sid);
   opposite_half(cusp);
   return true;
 }

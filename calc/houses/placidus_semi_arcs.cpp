@@ -38,23 +38,22 @@ bool placidus_cusps(const PlacidusFrame& p, double lon[4]) {
       for (int i = 0; i < kLanes; ++i) c[i] = std::cos(std::acos(u[i]) / 3.0);
     } else {
       // The cubic is convex on [1/2, 1]: Newton's method approaches the root from above (after
-      // at most one step across it), and once every step is below 1e-11 the next error is far
-      // below a rounding.
+      // at most one step across it) and its error after a step of size dc is about
+      // 4/3 dc^2 (f'' / 2f' is at most 4/3 for a root above 0.7, where the roots of charts
+      // within the polar circles lie), so once every step is below 1e-8 the error is a
+      // rounding of c.
       for (int step = 0; step < 12; ++step) {
-        double largest = 0.0;
+        bool settled = true;
         for (int i = 0; i < kLanes; ++i) {
           const double c2 = c[i] * c[i];
           const double slope = 12.0 * c2 - 3.0;
-          double dc;
-          if (slope > 0.0) {
-            dc = ((4.0 * c2 - 3.0) * c[i] - u[i]) / slope;
-          } else {  // at the double root 1/2 (cos a = -1): restart from above
-            dc = c[i] - 1.0;
-          }
+          // At the double root 1/2 (cos a = -1) the slope vanishes: restart from above.
+          const double dc =
+              slope > 0.0 ? ((4.0 * c2 - 3.0) * c[i] - u[i]) / slope : c[i] - 1.0;
           c[i] -= dc;
-          largest = std::fmax(largest, std::fabs(dc));
+          settled = settled && std::fabs(dc) < 1e-8;
         }
-        if (largest < 1e-11) break;
+        if (settled) break;
       }
     }
     for (int i = 0; i < kLanes; ++i) {
@@ -77,7 +76,7 @@ bool placidus_cusps(const PlacidusFrame& p, double lon[4]) {
     double lambda = std::atan2(sin_rho[i] / cos_rho[i], p.cos_obliq);
     if (lambda < 0.0) lambda += kPi;
     if (sin_rho[i] < 0.0) lambda += kPi;
-    lon[i] = todeg(lambda);
+    lon[i] = to_degrees(lambda);
   }
   return true;
 }

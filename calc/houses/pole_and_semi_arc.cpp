@@ -29,7 +29,7 @@ double semi_arc_cusp(const SemiArcFrame& frame, char f, double* rho, double divi
   double lambda = std::atan2(std::tan(r), frame.cos_obliq);
   if (lambda < 0.0) lambda += kPi;
   if (std::sin(r) < 0.0) lambda += kPi;
-  return todeg(lambda);
+  return to_degrees(lambda);
 }
 
 double pole_cusp(double obliq, double theta, double pole) {

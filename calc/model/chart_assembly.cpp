@@ -4,6 +4,7 @@
 #include "chart_assembly.h"
 
 #include "birth_texts.h"
+#include "ephemeris/ephemeris_internal.h"
 #include "orbexa.h"
 
 namespace orbexa::model {
@@ -41,31 +42,28 @@ AngPlanMoon::AngPlanMoon(RADIX* radix, DEFAULTS* defaults, uint16_t selection)
 }
 
 // The order matters: the planets and the Moon need the sidereal offset that ramc writes, and
-// the Moon step copies the ascendant and midheaven. The Moon runs half a day after and half a
-// day before the instant for the daily motions, and last at the instant itself.
+// the Moon step copies the ascendant and midheaven. The daily motions of the Moon and the node
+// come from their longitudes half a day after and half a day before the instant; a whole Moon
+// step there would write the latitude, the part of fortune and the other points only for the
+// step at the instant to overwrite them (nothing yields in between), so the two outer
+// instants compute the two longitudes alone, as that step forms them.
 extern "C" void calcmap(RADIX* radix, DEFAULTS* defaults) {
   AngPlanMoon chart(radix, defaults, 255);
   chart.angles();
   chart.houses();
   chart.planets_position();
 
-  const double instant = radix->jd;
-  radix->jd = instant + 0.5;
-  chart.calc_moon();
-  const double moon_after = radix->lon[BODY_MOON];
-  const double node_after = radix->lon[BODY_NORTH_NODE];
+  using orbexa::ephemeris::moon_and_node;
+  const double after_jd = radix->jd + 0.5;
+  const double before_jd = after_jd - 1;
+  const double sid_offset = radix->sid_offset;
+  const orbexa::ephemeris::MoonAndNode after =
+      moon_and_node(after_jd, sid_offset, defaults->mean_node);
+  const orbexa::ephemeris::MoonAndNode before =
+      moon_and_node(before_jd, sid_offset, defaults->mean_node);
+  chart.calc_moon();  // at the chart's instant, which jd still holds
 
-  radix->jd = radix->jd - 1;
-  chart.calc_moon();
-  const double moon_before = radix->lon[BODY_MOON];
-  const double node_before = radix->lon[BODY_NORTH_NODE];
-
-  // Back to the chart's instant exactly (adding and taking half days may round in the last
-  // bit where the day number crosses a power of two).
-  radix->jd = instant;
-  chart.calc_moon();
-
-  radix->speed[BODY_MOON] = orbexa::model::daily_motion(moon_after, moon_before);
-  radix->speed[BODY_NORTH_NODE] = orbexa::model::daily_motion(node_after, node_before);
+  radix->speed[BODY_MOON] = orbexa::model::daily_motion(after.moon, before.moon);
+  radix->speed[BODY_NORTH_NODE] = orbexa::model::daily_motion(after.node, before.node);
   radix->chart_state = 1;
 }
