@@ -38,10 +38,9 @@ bool placidus_cusps(const PlacidusFrame& p, double lon[4]) {
       for (int i = 0; i < kLanes; ++i) c[i] = std::cos(std::acos(u[i]) / 3.0);
     } else {
       // The cubic is convex on [1/2, 1]: Newton's method approaches the root from above (after
-      // at most one step across it) and its error after a step of size dc is about
-      // 4/3 dc^2 (f'' / 2f' is at most 4/3 for a root above 0.7, where the roots of charts
-      // within the polar circles lie), so once every step is below 1e-8 the error is a
-      // rounding of c.
+      // at most one step across it), and after a step of size dc the error is about
+      // 12c / (12c^2 - 3) dc^2, at most 8 dc^2 for the roots above 0.57 that charts within the
+      // polar circles give; once every step is below 1e-8 the error is below 1e-15.
       for (int step = 0; step < 12; ++step) {
         bool settled = true;
         for (int i = 0; i < kLanes; ++i) {

@@ -80,8 +80,8 @@ double daily_motion(double after, double before) {
   return d;
 }
 
-// The whole chart as it is defined, step by step.
-void literal_calcmap(RADIX& r, const DEFAULTS& d) {
+// The birth texts read with their patterns; returns the planet theory's time argument.
+double literal_parse(RADIX& r) {
   int16_t day = 0, month = 0, year = 0;
   stod(r.date_txt, &day, &month, &year);
   int hours = 0, minutes = 0, seconds = 0, zh = 0, zm = 0, lond = 0, lonm = 0, latd = 0,
@@ -102,7 +102,12 @@ void literal_calcmap(RADIX& r, const DEFAULTS& d) {
   r.jd = to_julian(r.ut, day, month, year);
   RADIX scratch;
   PlanPos calendar(&scratch, 0, 0);
-  const double t = (calendar.dsew(day, month, year) + r.ut / 24) / 36525;
+  return (calendar.dsew(day, month, year) + r.ut / 24) / 36525;
+}
+
+// The whole chart as it is defined, step by step.
+void literal_calcmap(RADIX& r, const DEFAULTS& d) {
+  const double t = literal_parse(r);
 
   literal::angles(r, d);
   literal::houses(r, d);
@@ -253,6 +258,49 @@ TEST(WholeChartLiteral, EveryFieldOfRandomChartsAgreesWithTheLiteralEvaluation) 
     }
   }
   std::printf("worst difference %.2e (%s)\n", worst, worst_field.c_str());
+}
+
+// Texts that are not in the written form (blanks, signs, short texts, capitals, letters or
+// blanks in place of digits) are read as their patterns read them, like the written ones.
+TEST(WholeChartLiteral, OddBirthTextsAreReadAsTheirPatternsReadThem) {
+  struct Texts {
+    const char *time, *zone, *lon, *lat;
+  };
+  const Texts cases[] = {
+      {"123045", "05e30", "043w15", "22s54"},   // the written form
+      {"1230", "5e30", "43w15", "2s54"},        // short and unpadded
+      {" 93045", " 5e30", " 43e15", " 2s54"},   // leading blanks
+      {"12 3 4", "05e 3", "043e 5", "22s 4"},   // blanks before minutes and seconds
+      {"-13045", "-5e30", "-43e15", "-2s54"},   // signs
+      {"+13045", "+5w30", "+43w15", "+2n54"},
+      {"12a045", "05E30", "043E15", "22S54"},   // a letter in a number; capital letters
+      {"123045", "05530", "043515", "22554"},   // a digit where the letter stands
+      {"1", "05", "043", "22"},                 // numbers without a letter
+      {"12304", "05e", "043e", "22s"},          // no minutes
+      {"1x", "x5e30", "x43e15", "x2s54"},       // nothing to read
+  };
+  for (const Texts& c : cases) {
+    RADIX ours, reference;
+    std::memset(&ours, 0, sizeof ours);
+    dtos(ours.date_txt, 17, 6, 1987);
+    std::snprintf(ours.time_txt, sizeof ours.time_txt, "%s", c.time);
+    std::snprintf(ours.zone_txt, sizeof ours.zone_txt, "%s", c.zone);
+    std::snprintf(ours.lon_txt, sizeof ours.lon_txt, "%s", c.lon);
+    std::snprintf(ours.lat_txt, sizeof ours.lat_txt, "%s", c.lat);
+    reference = ours;
+    DEFAULTS d;
+    std::memset(&d, 0, sizeof d);
+    AngPlanMoon chart(&ours, &d, 255);
+    const double t = literal_parse(reference);
+    const std::string texts =
+        std::string(c.time) + " " + c.zone + " " + c.lon + " " + c.lat;
+    EXPECT_EQ(chart.t, t) << texts;
+    EXPECT_EQ(0, std::memcmp(&ours, &reference, sizeof ours))
+        << texts << ": zone " << double(ours.zone) << " vs " << double(reference.zone) << ", ut "
+        << double(ours.ut) << " vs " << double(reference.ut) << ", geolon "
+        << double(ours.geolon) << " vs " << double(reference.geolon) << ", geolat "
+        << double(ours.geolat) << " vs " << double(reference.geolat);
+  }
 }
 
 }  // namespace
