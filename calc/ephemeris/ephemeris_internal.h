@@ -137,17 +137,19 @@ struct MoonSums {
 };
 MoonSums moon_series(const MoonArguments& a);
 
-// s1 and s4 alone (s2 and s3 left 0), the same values as moon_series gives them: what the
-// daily motions of the Moon and the node need.
-MoonSums moon_longitude_node_series(const MoonArguments& a);
+// s1 and s4 alone (s2 and s3 left 0) of two instants at once, the same values as moon_series
+// gives them: what the daily motions of the Moon and the node need.
+void moon_longitude_node_series(const MoonArguments& a, const MoonArguments& b, MoonSums& sa,
+                                MoonSums& sb);
 
-// The Moon's and the node's longitudes, degrees, at day number jd, as calc_moon writes them
-// into lon[2] and lon[11] (with the sidereal offset when it is not 0; the mean node when
-// mean_node is not 0).
+// The Moon's and the node's longitudes, degrees, at day numbers jd_a and jd_b, as calc_moon
+// writes them into lon[2] and lon[11] (with the sidereal offset when it is not 0; the mean
+// node when mean_node is not 0).
 struct MoonAndNode {
   double moon, node;
 };
-MoonAndNode moon_and_node(double jd, double sid_offset, unsigned char mean_node);
+void moon_and_node(double jd_a, double jd_b, double sid_offset, unsigned char mean_node,
+                   MoonAndNode& at_a, MoonAndNode& at_b);
 
 }  // namespace orbexa::ephemeris
 

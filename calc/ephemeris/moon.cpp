@@ -56,11 +56,15 @@ double node_longitude(const MoonArguments& a, const MoonSums& s, double sid_offs
 
 namespace orbexa::ephemeris {
 
-MoonAndNode moon_and_node(double jd, double sid_offset, unsigned char mean_node) {
-  const MoonArguments a = moon_arguments(jd);
-  const MoonSums s = moon_longitude_node_series(a);
-  return MoonAndNode{moon_longitude(a, s, sid_offset),
-                     node_longitude(a, s, sid_offset, mean_node)};
+void moon_and_node(double jd_a, double jd_b, double sid_offset, unsigned char mean_node,
+                   MoonAndNode& at_a, MoonAndNode& at_b) {
+  const MoonArguments a = moon_arguments(jd_a), b = moon_arguments(jd_b);
+  MoonSums sa, sb;
+  moon_longitude_node_series(a, b, sa, sb);
+  at_a = MoonAndNode{moon_longitude(a, sa, sid_offset),
+                     node_longitude(a, sa, sid_offset, mean_node)};
+  at_b = MoonAndNode{moon_longitude(b, sb, sid_offset),
+                     node_longitude(b, sb, sid_offset, mean_node)};
 }
 
 }  // namespace orbexa::ephemeris

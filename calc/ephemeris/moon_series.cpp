@@ -69,28 +69,37 @@ constexpr Term kNode[] = {
     {-11, 1, 1, 0, -2},
 };
 
+// A value of the series: one double for one instant, or a pair of doubles for two instants
+// side by side (every operation acts on each lane alone, so each lane has the bits of the
+// one-instant evaluation).
+using Pair = double __attribute__((vector_size(16)));
+
+template <class V>
 struct SinCos {
-  double s, c;
+  V s, c;
 };
 
-inline SinCos times(SinCos a, SinCos b) { return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s}; }
+template <class V>
+inline SinCos<V> times(SinCos<V> a, SinCos<V> b) {
+  return {a.s * b.c + a.c * b.s, a.c * b.c - a.s * b.s};
+}
 
 // Sines and cosines of 0..4 times each argument (0 l, 1 l', 2 F, 3 D).
+template <class V>
 struct Basis {
-  double s[4][5], c[4][5];
-  double slow, node;  // sin(3.4 - 2.34 T) and sin(L0 - F)
+  V s[4][5], c[4][5];
+  V slow, node;  // sin(3.4 - 2.34 T) and sin(L0 - F)
 };
 
-Basis make_basis(const MoonArguments& a) {
-  Basis b;
-  const double args[6] = {a.l, a.lp, a.F, a.D, 3.4 - 2.34 * a.T, a.L0 - a.F};
-  double sines[6], cosines[6];
-  sine_cosine_lanes<6>(args, sines, cosines);
+// The basis from the sines and cosines of l, l', F, D, the slow argument and L0 - F.
+template <class V>
+Basis<V> basis_of(const V sines[6], const V cosines[6]) {
+  Basis<V> b;
   for (int k = 0; k < 4; ++k) {
-    const double s1 = sines[k], c1 = cosines[k];
-    const double s2 = 2 * s1 * c1, c2 = c1 * c1 - s1 * s1;
-    b.s[k][0] = 0;
-    b.c[k][0] = 1;
+    const V s1 = sines[k], c1 = cosines[k];
+    const V s2 = 2 * s1 * c1, c2 = c1 * c1 - s1 * s1;
+    b.s[k][0] = s1 - s1;  // 0 and 1 in every lane (the basis of the zero multiple)
+    b.c[k][0] = b.s[k][0] + 1;
     b.s[k][1] = s1;
     b.c[k][1] = c1;
     b.s[k][2] = s2;
@@ -105,8 +114,42 @@ Basis make_basis(const MoonArguments& a) {
   return b;
 }
 
-template <int Base, int K>
-inline SinCos factor(const Basis& b) {
+void arguments_of(const MoonArguments& a, double out[6]) {
+  out[0] = a.l;
+  out[1] = a.lp;
+  out[2] = a.F;
+  out[3] = a.D;
+  out[4] = 3.4 - 2.34 * a.T;
+  out[5] = a.L0 - a.F;
+}
+
+Basis<double> make_basis(const MoonArguments& a) {
+  double args[6], sines[6], cosines[6];
+  arguments_of(a, args);
+  sine_cosine_lanes<6>(args, sines, cosines);
+  return basis_of<double>(sines, cosines);
+}
+
+// The bases of two instants, lane 0 and lane 1.
+Basis<Pair> make_basis(const MoonArguments& a, const MoonArguments& b) {
+  double first[6], second[6], args[12], sines[12], cosines[12];
+  arguments_of(a, first);
+  arguments_of(b, second);
+  for (int k = 0; k < 6; ++k) {
+    args[2 * k] = first[k];
+    args[2 * k + 1] = second[k];
+  }
+  sine_cosine_lanes<12>(args, sines, cosines);
+  Pair s[6], c[6];
+  for (int k = 0; k < 6; ++k) {
+    s[k] = Pair{sines[2 * k], sines[2 * k + 1]};
+    c[k] = Pair{cosines[2 * k], cosines[2 * k + 1]};
+  }
+  return basis_of<Pair>(s, c);
+}
+
+template <int Base, int K, class V>
+inline SinCos<V> factor(const Basis<V>& b) {
   static_assert(K >= -4 && K <= 4, "multiples up to 4");
   if constexpr (K >= 0)
     return {b.s[Base][K], b.c[Base][K]};
@@ -115,8 +158,8 @@ inline SinCos factor(const Basis& b) {
 }
 
 // acc times the factor of argument Base, or the factor alone when nothing came before.
-template <int Base, int K, bool Started>
-inline SinCos step(SinCos acc, const Basis& b) {
+template <int Base, int K, bool Started, class V>
+inline SinCos<V> step(SinCos<V> acc, const Basis<V>& b) {
   if constexpr (K == 0)
     return acc;
   else if constexpr (Started)
@@ -125,8 +168,8 @@ inline SinCos step(SinCos acc, const Basis& b) {
     return factor<Base, K>(b);
 }
 
-template <const auto& Table, std::size_t I>
-inline double term_sine(const Basis& b) {
+template <const auto& Table, std::size_t I, class V>
+inline V term_sine(const Basis<V>& b) {
   constexpr Term t = Table[I];
   if constexpr (t.kind == kSlowTerm) {
     return b.slow;
@@ -137,7 +180,7 @@ inline double term_sine(const Basis& b) {
     constexpr bool after_l = t.l != 0;
     constexpr bool after_lp = after_l || t.lp != 0;
     constexpr bool after_F = after_lp || t.F != 0;
-    SinCos acc{0.0, 1.0};
+    SinCos<V> acc{};  // replaced by the first factor
     acc = step<0, t.l, false>(acc, b);
     acc = step<1, t.lp, after_l>(acc, b);
     acc = step<2, t.F, after_lp>(acc, b);
@@ -147,33 +190,33 @@ inline double term_sine(const Basis& b) {
 }
 
 // start + the terms of Table, added one at a time in table order.
-template <const auto& Table, std::size_t... I>
-inline double add_terms(double start, const Basis& b, std::index_sequence<I...>) {
-  double sum = start;
+template <const auto& Table, class V, std::size_t... I>
+inline V add_terms(V start, const Basis<V>& b, std::index_sequence<I...>) {
+  V sum = start;
   ((sum = sum + Table[I].coefficient * term_sine<Table, I>(b)), ...);
   return sum;
 }
 
-template <const auto& Table>
-inline double add_terms(double start, const Basis& b) {
+template <const auto& Table, class V>
+inline V add_terms(V start, const Basis<V>& b) {
   constexpr std::size_t n = sizeof(Table) / sizeof(Table[0]);
   return add_terms<Table>(start, b, std::make_index_sequence<n>{});
 }
 
 }  // namespace
 
-MoonSums moon_longitude_node_series(const MoonArguments& a) {
-  const Basis b = make_basis(a);
-  MoonSums s;
-  s.s1 = add_terms<kLongitude>(0.0, b);
-  s.s2 = 0;
-  s.s3 = 0;
-  s.s4 = add_terms<kNode>(0.0, b);
-  return s;
+void moon_longitude_node_series(const MoonArguments& a, const MoonArguments& b, MoonSums& sa,
+                                MoonSums& sb) {
+  const Basis<Pair> basis = make_basis(a, b);
+  const Pair zero = {0.0, 0.0};
+  const Pair s1 = add_terms<kLongitude>(zero, basis);
+  const Pair s4 = add_terms<kNode>(zero, basis);
+  sa = MoonSums{s1[0], 0.0, 0.0, s4[0]};
+  sb = MoonSums{s1[1], 0.0, 0.0, s4[1]};
 }
 
 MoonSums moon_series(const MoonArguments& a) {
-  const Basis b = make_basis(a);
+  const Basis<double> b = make_basis(a);
   MoonSums s;
   s.s1 = add_terms<kLongitude>(0.0, b);
   s.s2 = add_terms<kLatitudeArgument>(0.0, b);

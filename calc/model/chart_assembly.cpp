@@ -114,14 +114,11 @@ extern "C" void calcmap(RADIX* radix, DEFAULTS* defaults) {
   chart.houses();
   chart.planets_position();
 
-  using orbexa::ephemeris::moon_and_node;
   const double after_jd = radix->jd + 0.5;
   const double before_jd = after_jd - 1;
-  const double sid_offset = radix->sid_offset;
-  const orbexa::ephemeris::MoonAndNode after =
-      moon_and_node(after_jd, sid_offset, defaults->mean_node);
-  const orbexa::ephemeris::MoonAndNode before =
-      moon_and_node(before_jd, sid_offset, defaults->mean_node);
+  orbexa::ephemeris::MoonAndNode after, before;
+  orbexa::ephemeris::moon_and_node(after_jd, before_jd, radix->sid_offset, defaults->mean_node,
+                                   after, before);
   chart.calc_moon();  // at the chart's instant, which jd still holds
 
   radix->speed[BODY_MOON] = orbexa::model::daily_motion(after.moon, before.moon);
