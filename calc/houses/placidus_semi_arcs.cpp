@@ -27,10 +27,14 @@ bool placidus_cusps(const PlacidusFrame& p, double lon[4]) {
     sin_rho[i] = p.sin_ramc * cos_step[i] + p.cos_ramc * sin_step[i];
     cos_rho[i] = p.cos_ramc * cos_step[i] - p.sin_ramc * sin_step[i];
   }
+  // f tan e tan phi formed once: each round then waits for one product instead of three (the
+  // grouping moves cos a by a rounding at most).
+  double slope_factor[kLanes];
+  for (int i = 0; i < kLanes; ++i) slope_factor[i] = f[i] * (p.tan_obliq * p.tan_lat);
   for (int round = 0; round < 10; ++round) {
     bool defined = true;
     for (int i = 0; i < kLanes; ++i) {
-      u[i] = sin_rho[i] * f[i] * p.tan_obliq * p.tan_lat;  // cos a
+      u[i] = sin_rho[i] * slope_factor[i];  // cos a
       defined = defined && std::fabs(u[i]) <= 1.0;
     }
     if (!defined) return false;
