@@ -294,7 +294,8 @@ TEST(WholeChartLiteral, OddBirthTextsAreReadAsTheirPatternsReadThem) {
     const double t = literal_parse(reference);
     const std::string texts =
         std::string(c.time) + " " + c.zone + " " + c.lon + " " + c.lat;
-    EXPECT_EQ(chart.t, t) << texts;
+    const double chart_t = chart.t;  // a packed member, copied before the macro binds it
+    EXPECT_EQ(chart_t, t) << texts;
     EXPECT_EQ(0, std::memcmp(&ours, &reference, sizeof ours))
         << texts << ": zone " << double(ours.zone) << " vs " << double(reference.zone) << ", ut "
         << double(ours.ut) << " vs " << double(reference.ut) << ", geolon "
