@@ -22,6 +22,28 @@ int16_t ParseThree(const char* text, const char* pattern, int16_t* first, int16_
   return static_cast<int16_t>(n);
 }
 
+// The value of `count` decimal digits at `text`.
+int Digits(const char* text, int count) {
+  int value = 0;
+  for (int i = 0; i < count; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// Parses an 8-digit date whose parts are `w1`, `w2`, `w3` digits wide into first, second,
+// third. A text that starts with eight digits reads here exactly as the pattern would read it
+// (each part takes exactly its width), without the cost of the pattern reader that every chart
+// calculation pays; anything else goes through `pattern`.
+int16_t ParseEightDigits(const char* text, const char* pattern, int w1, int w2, int16_t* first,
+                         int16_t* second, int16_t* third) {
+  for (int i = 0; i < 8; ++i) {
+    if (text[i] < '0' || text[i] > '9') return ParseThree(text, pattern, first, second, third);
+  }
+  *first = static_cast<int16_t>(Digits(text, w1));
+  *second = static_cast<int16_t>(Digits(text + w1, w2));
+  *third = static_cast<int16_t>(Digits(text + w1 + w2, 8 - w1 - w2));
+  return 3;
+}
+
 // Writes three numbers with `pattern`, never more than `width` characters and the terminator
 // (out-of-range numbers would otherwise spill past a caller's date buffer). Returns the count
 // of characters written.
@@ -50,9 +72,9 @@ int16_t fstod(char* text, int16_t* day, int16_t* month, int16_t* year) {
 
 int16_t stod(char* text, int16_t* day, int16_t* month, int16_t* year) {
   switch (ledrix::date_format) {
-    case 0: return ParseThree(text, "%2d%2d%4d", month, day, year);
-    case 1: return ParseThree(text, "%2d%2d%4d", day, month, year);
-    case 2: return ParseThree(text, "%4d%2d%2d", year, month, day);
+    case 0: return ParseEightDigits(text, "%2d%2d%4d", 2, 2, month, day, year);
+    case 1: return ParseEightDigits(text, "%2d%2d%4d", 2, 2, day, month, year);
+    case 2: return ParseEightDigits(text, "%4d%2d%2d", 4, 2, year, month, day);
     default: return ledrix::date_format;
   }
 }

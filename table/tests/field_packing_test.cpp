@@ -2,8 +2,11 @@
 // folding.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ledrix.h"
 
@@ -84,6 +87,41 @@ TEST_F(DateFormat, PartialParseKeepsTheUnconverted) {
   char letters[] = "ab/cd/efgh";
   EXPECT_EQ(fstod(letters, &d, &m, &y), 0);
   EXPECT_EQ(d, 21);
+}
+
+// stod reads every text as its pattern ("%2d%2d%4d", or "%4d%2d%2d" year first) would, whether
+// the text is the eight digits it is written as or anything else.
+TEST_F(DateFormat, EightDigitsReadAsThePatternReadsThem) {
+  const char* texts[] = {"21031995", "00000000", "99999999", "1231999912", "2103199",
+                         " 1031995", "2103-995", "+1031995", "21 31995", "0a031995", ""};
+  unsigned seed = 12345;
+  std::vector<std::string> all(std::begin(texts), std::end(texts));
+  for (int i = 0; i < 2000; ++i) {
+    std::string t;
+    for (int k = 0; k < 8; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      t += static_cast<char>('0' + (seed >> 16) % 10);
+    }
+    all.push_back(t);
+  }
+  for (int16_t format : {0, 1, 2}) {
+    setdf(format);
+    const char* pattern = format == 2 ? "%4d%2d%2d" : "%2d%2d%4d";
+    for (const std::string& t : all) {
+      int a = -1, b = -1, c = -1;
+      const int n = std::sscanf(t.c_str(), pattern, &a, &b, &c);
+      int16_t d = -1, m = -1, y = -1;
+      std::vector<char> text(t.begin(), t.end());
+      text.push_back('\0');
+      EXPECT_EQ(stod(text.data(), &d, &m, &y), n > 0 ? n : 0) << t;
+      const int16_t first = format == 0 ? m : format == 1 ? d : y;
+      const int16_t second = format == 0 ? d : m;
+      const int16_t third = format == 2 ? d : y;
+      EXPECT_EQ(first, n >= 1 ? a : -1) << t;
+      EXPECT_EQ(second, n >= 2 ? b : -1) << t;
+      EXPECT_EQ(third, n >= 3 ? c : -1) << t;
+    }
+  }
 }
 
 TEST_F(DateFormat, OutOfRangeNumbersStayInsideTheDateWidth) {
