@@ -8,9 +8,13 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/inline_helpers.h"
 #include "orbexa.h"
 
 namespace orbexa::ephemeris {
+
+using orbexa::circle;
+using orbexa::to_degrees;
 
 // The planet theory works with pi to twelve digits, not full double precision; its last digits
 // depend on it.
@@ -33,18 +37,6 @@ constexpr double kMoonDegree = 0.01745329252;
 inline double remainder_360(double x) {
   if (x >= 0 && x < 720) return x >= 360 ? x - 360 : x;
   return std::fmod(x, 360);
-}
-
-// Radians to degrees, value for value the library's todeg (times 180, then over pi).
-inline double degrees(double radians) { return radians * 180.0 / 3.141592653589793; }
-
-// The library's modcircle, value for value, inlined: fmod by 360 is exact, so on [-360, 720)
-// the remainder is x, x - 360 or (below 0) x itself, to which modcircle then adds 360.
-inline double circle(double x) {
-  if (x >= 0 && x < 360) return x;
-  if (x >= 360 && x < 720) return x - 360;
-  if (x < 0 && x > -360) return x + 360;
-  return modcircle(x);  // far out, and NaN
 }
 
 // floor without a library call: the nearest integer (adding and subtracting 1.5 * 2^52 rounds

@@ -38,7 +38,7 @@ using orbexa::ephemeris::MoonSums;
 
 double moon_longitude(const MoonArguments& a, const MoonSums& s, double sid_offset) {
   const double lambda = reduce_positive(a.L0 + s.s1 * kArcsecond, kMoonTwoPi);
-  double lon = degrees(lambda);
+  double lon = to_degrees(lambda);
   if (sid_offset != 0) lon = circle(sid_offset + lon);
   return lon;
 }
@@ -47,7 +47,7 @@ double node_longitude(const MoonArguments& a, const MoonSums& s, double sid_offs
                       unsigned char mean_node) {
   double node = a.N;
   if (mean_node == 0) node = reduce_positive(a.N + (s.s4 / 3600) * kMoonDegree, kMoonTwoPi);
-  double lon = degrees(node);
+  double lon = to_degrees(node);
   if (sid_offset != 0) lon = circle(sid_offset + lon);
   return lon;
 }
@@ -77,7 +77,7 @@ void MoonPos::calc_moon() {
   const MoonSums s = moon_series(a);
 
   r.lon[2] = moon_longitude(a, s, r.sid_offset);
-  r.lat[2] = degrees(s.s3 * kArcsecond);
+  r.lat[2] = to_degrees(s.s3 * kArcsecond);
   r.lon[11] = node_longitude(a, s, r.sid_offset, defaults->mean_node);
 
   for (int i = 11; i <= 15; ++i) {

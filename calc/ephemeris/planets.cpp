@@ -130,11 +130,11 @@ void write_body(PlanPos& p, const Lanes<N>& b, int j) {
     p.ez = b.Z[j];
   }
   const int h = k == 1 ? 1 : k - 1;
-  r.hlon[h] = degrees(b.L[j]);
-  r.hlat[h] = degrees(b.B[j]);
-  r.hspeed[h] = degrees((X * VY - Y * VX) / (X * X + Y * Y));
+  r.hlon[h] = to_degrees(b.L[j]);
+  r.hlat[h] = to_degrees(b.B[j]);
+  r.hspeed[h] = to_degrees((X * VY - Y * VX) / (X * X + Y * Y));
   if (k == 1) {
-    r.lon[1] = circle(degrees(polar_angle(-p.ex, -p.ey)) + r.sid_offset);
+    r.lon[1] = circle(to_degrees(polar_angle(-p.ex, -p.ey)) + r.sid_offset);
     r.lat[1] = 0;
     r.speed[1] = r.hspeed[1];
     return;
@@ -201,11 +201,11 @@ void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, 
   const double dz = Z;  // the Earth's z is 0: its inclination is 0
   const double dvx = VX - evx;
   const double dvy = VY - evy;
-  r.lat[k] = degrees(std::atan(dz / std::sqrt(dx * dx + dy * dy)));
-  const double speed = degrees((dx * dvy - dy * dvx) / (dx * dx + dy * dy));
+  r.lat[k] = to_degrees(std::atan(dz / std::sqrt(dx * dx + dy * dy)));
+  const double speed = to_degrees((dx * dvy - dy * dvx) / (dx * dx + dy * dy));
   r.speed[k] = speed;
   r.retro[k] = speed < 0 ? 1 : 0;
-  r.lon[k] = circle(degrees(polar_angle(dx, dy)) + r.sid_offset);
+  r.lon[k] = circle(to_degrees(polar_angle(dx, dy)) + r.sid_offset);
 }
 
 }  // namespace orbexa::ephemeris

@@ -6,9 +6,14 @@
 
 #include <cmath>
 
+#include "model/inline_helpers.h"
 #include "orbexa.h"
 
 namespace orbexa::houses {
+
+using orbexa::circle;
+using orbexa::to_degrees;
+using orbexa::to_radians;
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
@@ -16,18 +21,6 @@ constexpr double kTwoPi = 6.283185307179586;
 // Stands in for an exact zero that would leave a division or a direction undefined: a
 // ten-millionth of a degree, in radians.
 constexpr double kZeroSubstitute = 1.7453e-09;
-
-// The library's modcircle, todeg and torad, value for value, inlined: the calls through the
-// exported helpers cost more than the arithmetic. fmod by 360 is exact, so on [-360, 720) the
-// remainder is x, x - 360 or (below 0) x itself, to which modcircle then adds 360.
-inline double circle(double degrees) {
-  if (degrees >= 0.0 && degrees < 360.0) return degrees;
-  if (degrees >= 360.0 && degrees < 720.0) return degrees - 360.0;
-  if (degrees < 0.0 && degrees > -360.0) return degrees + 360.0;
-  return modcircle(degrees);  // far out, and NaN
-}
-inline double to_degrees(double radians) { return radians * 180.0 / kPi; }
-inline double to_radians(double degrees) { return degrees * kPi / 180.0; }
 
 // Direction from the arc tangent of a quotient: atan(y / x), plus pi when negative, plus pi more
 // when `sine_side` is negative. The angles pass y itself as the sine side (the midheaven passes

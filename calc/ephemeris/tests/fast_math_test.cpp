@@ -31,7 +31,7 @@ TEST(FastMath, FloorAndReductionsAreTheLibraryValues) {
   EXPECT_TRUE(std::isnan(floor_of(std::numeric_limits<double>::quiet_NaN())));
   for (double x : {0.0, 359.99999999999994, 360.0, 719.9999999999999, 720.0, -1.0, 1e9})
     EXPECT_EQ(remainder_360(x), std::fmod(x, 360.0)) << x;
-  EXPECT_EQ(degrees(1.2345), todeg(1.2345));
+  EXPECT_EQ(to_degrees(1.2345), todeg(1.2345));
 }
 
 TEST(FastMath, SinesAndCosinesWithinAFewUnitsInTheLastPlace) {
