@@ -332,17 +332,22 @@ NearestPlace Atlas::Nearest(double latitude, double longitude) const {
   // cheaply; then the exact distance of every place in the band of latitude that could still
   // be nearer (no place further in latitude than the central angle can be).
   const double scale = std::cos(latitude * kRadPerDeg);
+  const double lat_units = latitude * af::kUnitsPerDegree, lon_units = longitude * af::kUnitsPerDegree;
+  constexpr double kHalfTurn = 180 * af::kUnitsPerDegree, kTurn = 360 * af::kUnitsPerDegree;
   uint32_t best = 0;
   double best_flat = std::numeric_limits<double>::infinity();
   for (uint32_t i = 0; i < count; ++i) {
-    double dlat = lat_of(i) - latitude;
-    double dlon = std::remainder(lon_of(i) - longitude, 360.0) * scale;
+    double dlat = t_->places[i].latitude - lat_units;
+    double dlon = t_->places[i].longitude - lon_units;
+    if (dlon > kHalfTurn) dlon -= kTurn;
+    else if (dlon < -kHalfTurn) dlon += kTurn;
+    dlon *= scale;
     double d = dlat * dlat + dlon * dlon;
     if (d < best_flat) { best_flat = d; best = i; }
   }
   double best_angle = CentralAngleDeg(latitude, longitude, lat_of(best), lon_of(best));
   for (uint32_t i = 0; i < count; ++i) {
-    if (std::fabs(lat_of(i) - latitude) > best_angle) continue;
+    if (std::fabs(t_->places[i].latitude - lat_units) > best_angle * af::kUnitsPerDegree) continue;
     double a = CentralAngleDeg(latitude, longitude, lat_of(i), lon_of(i));
     if (a < best_angle) { best_angle = a; best = i; }
   }
