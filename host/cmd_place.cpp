@@ -1,6 +1,5 @@
 // orbexa place: places of the atlas by name (most populous first), or the place nearest to
 // coordinates, with region, country, coordinates and time zone.
-#include <cmath>
 #include <memory>
 
 #include <fmt/format.h>
@@ -8,6 +7,7 @@
 
 #include "atlas/atlas.h"
 #include "birth_data.h"
+#include "place_birth.h"
 #include "chart_output.h"
 #include "commands.h"
 #include "errors.h"
@@ -24,23 +24,8 @@ struct PlaceCommand {
 
 constexpr size_t kMostPlaces = 1000;
 
-int ArcMinutes(double degrees) { return static_cast<int>(std::lround(degrees * 60.0)); }
-
-// "Springfield, Illinois (IL), US (United States)"
-std::string Label(const Place& p) {
-  std::string s = p.name;
-  if (!p.region.empty() || !p.region_code.empty()) {
-    s += ", " + (p.region.empty() ? p.region_code : p.region);
-    if (!p.region.empty() && !p.region_code.empty() && p.region_code != p.region)
-      s += " (" + p.region_code + ")";
-  }
-  s += ", " + p.country_code;
-  if (!p.country.empty()) s += " (" + p.country + ")";
-  return s;
-}
-
 std::string Line(const Place& p) {
-  return fmt::format("{:<56} {:>8} {:>9}  {:<24} {:>10}\n", Label(p),
+  return fmt::format("{:<56} {:>8} {:>9}  {:<24} {:>10}\n", PlaceLabel(p),
                      ShowLatitude(ArcMinutes(p.latitude)), ShowLongitude(ArcMinutes(p.longitude)),
                      p.zone, p.population);
 }

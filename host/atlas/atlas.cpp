@@ -288,6 +288,7 @@ PlaceMatches Atlas::Find(const std::string& field, const std::string& query, siz
   if (whole.empty() && begins.empty()) RefuseUnknown(field, query, lo, name, parts.size() > 1);
   PlaceMatches m;
   m.total = whole.size() + begins.size();
+  m.whole = whole.size();
   for (uint32_t i : whole) {
     if (m.places.size() >= limit) break;
     m.places.push_back(Describe(i, true));

@@ -30,6 +30,7 @@ struct Place {
 struct PlaceMatches {
   std::vector<Place> places;  // at most the limit asked for
   size_t total = 0;           // how many matched in all
+  size_t whole = 0;           // how many of those matched the whole name (they come first)
 };
 
 struct NearestPlace {

@@ -3,14 +3,13 @@
 // between their readings, and the way back from universal to local time.
 #include "zones/time_zone.h"
 
-#include <cstdio>
-#include <ctime>
 #include <optional>
 #include <regex>
 
 #include <gtest/gtest.h>
 
 #include "errors.h"
+#include "utc_seconds.h"
 
 namespace {
 
@@ -19,16 +18,7 @@ using host::LocalKind;
 using host::TimeZone;
 using host::ZoneReading;
 
-// Seconds since 1970 of a universal time "YYYY-MM-DD HH:MM:SS" (Gregorian), by the C library.
-int64_t Utc(const char* text) {
-  std::tm tm{};
-  int n = std::sscanf(text, "%d-%d-%d %d:%d:%d", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
-                      &tm.tm_hour, &tm.tm_min, &tm.tm_sec);
-  EXPECT_EQ(n, 6) << text;
-  tm.tm_year -= 1900;
-  tm.tm_mon -= 1;
-  return static_cast<int64_t>(timegm(&tm));
-}
+int64_t Utc(const char* text) { return hosttest::UtcSeconds(text); }
 
 struct Expected {
   int offset;      // seconds east
