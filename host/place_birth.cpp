@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "errors.h"
+
 namespace host {
 
 int ArcMinutes(double degrees) { return static_cast<int>(std::lround(degrees * 60.0)); }
@@ -20,7 +22,16 @@ PlacedBirth PlaceBirth(const Atlas& atlas, const std::string& place_field,
   for (size_t i = 1; i < m.places.size(); ++i)
     if (m.places[i].exact == b.place.exact) b.others.push_back(m.places[i]);
   b.others_total = (b.place.exact ? m.whole : m.total) - 1;
-  TimeZone zone = TimeZone::Find(place_field, b.place.zone);
+  std::optional<TimeZone> found;
+  try {
+    found = TimeZone::Find(place_field, b.place.zone);
+  } catch (const InputError&) {
+    // The atlas is newer than the system's tz database: the machine's to mend, not the user's.
+    throw MachineError(fmt::format("the atlas gives {} the zone {}, which the system's tz "
+                                   "database ({}) does not know; update the tzdata package",
+                                   b.place.name, b.place.zone, TzDatabaseVersion()));
+  }
+  const TimeZone& zone = *found;
   b.reading = ChooseReading(time_field, time_text, zone, zone.Resolve(date, time), daylight);
   b.zone_minutes = static_cast<int>(std::lround(b.reading.offset_seconds / 60.0));
   b.longitude_minutes = ArcMinutes(b.place.longitude);

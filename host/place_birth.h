@@ -32,7 +32,8 @@ inline constexpr size_t kOtherPlacesShown = 5;
 // reading of the local `date` and `time` in its zone. A skipped or repeated time is refused by
 // ChooseReading with `time_field` and `time_text` unless `daylight` tells its readings apart.
 // Offsets of a local mean time (in seconds) are rounded to the minute the record can hold, which
-// moves universal time by at most 30 seconds.
+// moves universal time by at most 30 seconds. MachineError when the system's tz database does not
+// know the place's zone (a tzdata older than the atlas).
 PlacedBirth PlaceBirth(const Atlas& atlas, const std::string& place_field,
                        const std::string& query, const CivilDate& date, const ClockTime& time,
                        const std::string& time_field, const std::string& time_text,
@@ -48,8 +49,8 @@ std::string PlaceLabel(const Place& p);
 // time), tz database 2025b"
 std::string PlaceLine(const PlacedBirth& b);
 
-// "Other places of the name: Lisbon, Maine (ME), US; ... (and 3 more: orbexa place NAME)"; empty when the
-// place was the only match.
+// "Other places of the name: Lisbon, ME, US; Lisbon, CT, US; ... (and 3 more: orbexa place
+// NAME)"; empty when the place was the only one.
 std::string OtherPlacesLine(const PlacedBirth& b);
 
 }  // namespace host
