@@ -119,7 +119,11 @@ TEST(Atlas, RefusesNamesItCannotTake) {
       {"Lisbon, , PT", "nothing after a comma"},
       {"Lis\xFF", "not valid UTF-8"},
       {"S\xC3", "not valid UTF-8"},
-      {"\xC0\xAF", "not valid UTF-8"},
+      {"\xC0\xAF", "not valid UTF-8"},          // overlong
+      {"\xED\xA0\x80", "not valid UTF-8"},      // a surrogate
+      {"\xF4\x90\x80\x80", "not valid UTF-8"},  // beyond U+10FFFF
+      {"Lisbon \xF0\x9F\x98", "not valid UTF-8"},  // cut short
+      {"Lisbon \xF0\x9F\x98\x80", "is not a place of the atlas"},  // valid, found nowhere
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.query);
