@@ -1,6 +1,8 @@
 // orbexa place: places of the atlas by name (most populous first), or the place nearest to
 // coordinates, with region, country, coordinates and time zone.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -24,10 +26,29 @@ struct PlaceCommand {
 
 constexpr size_t kMostPlaces = 1000;
 
-std::string Line(const Place& p) {
-  return fmt::format("{:<56} {:>8} {:>9}  {:<24} {:>10}\n", PlaceLabel(p),
-                     ShowLatitude(ArcMinutes(p.latitude)), ShowLongitude(ArcMinutes(p.longitude)),
-                     p.zone, p.population);
+// Characters of a UTF-8 text (its continuation bytes not counted), for the columns.
+size_t Width(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// One line per place, the label and zone columns as wide as their widest entry.
+std::string Lines(const std::vector<Place>& places) {
+  size_t label_width = 0, zone_width = 0;
+  for (const Place& p : places) {
+    label_width = std::max(label_width, Width(PlaceLabel(p)));
+    zone_width = std::max(zone_width, p.zone.size());
+  }
+  std::string out;
+  for (const Place& p : places) {
+    std::string label = PlaceLabel(p);
+    out += fmt::format("{}{}  {:>8} {:>9}  {:<{}}  {:>10}\n", label,
+                       std::string(label_width - Width(label), ' '),
+                       ShowLatitude(ArcMinutes(p.latitude)),
+                       ShowLongitude(ArcMinutes(p.longitude)), p.zone, zone_width, p.population);
+  }
+  return out;
 }
 
 nlohmann::json PlaceJson(const Place& p) {
@@ -61,7 +82,7 @@ void Run(const PlaceCommand& c) {
       return;
     }
     Print(fmt::format("Nearest place to {} {}, {:.0f} km away:\n{}", ShowLatitude(lat),
-                      ShowLongitude(lon), n.distance_km, Line(n.place)));
+                      ShowLongitude(lon), n.distance_km, Lines({n.place})));
     return;
   }
   PlaceMatches m = atlas.Find("name", c.name, c.limit);
@@ -74,8 +95,7 @@ void Run(const PlaceCommand& c) {
           "\n");
     return;
   }
-  std::string out;
-  for (const Place& p : m.places) out += Line(p);
+  std::string out = Lines(m.places);
   if (m.total > m.places.size())
     out += fmt::format("({} of {} shown, most populous first; --limit N shows more)\n",
                        m.places.size(), m.total);
