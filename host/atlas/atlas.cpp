@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -188,6 +189,16 @@ std::string Atlas::DefaultPath() {
 std::string Atlas::Sources() const { return t_->Text(t_->header->sources); }
 
 size_t Atlas::size() const { return t_->header->place_count; }
+
+Place Atlas::PlaceAt(size_t index) const {
+  if (index >= size()) throw std::out_of_range("atlas: no place at that index");
+  return Describe(static_cast<uint32_t>(index), true);
+}
+
+std::string Atlas::FoldedNameAt(size_t index) const {
+  if (index >= size()) throw std::out_of_range("atlas: no place at that index");
+  return t_->FoldedName(static_cast<uint32_t>(index));
+}
 
 std::vector<std::string> Atlas::Zones() const {
   std::vector<std::string> zones;

@@ -72,6 +72,9 @@ public:
   // Where the data came from, with the versions of the packages ("GeoNames gazetteer ...").
   std::string Sources() const;
   size_t size() const;  // number of places
+  // The place at `index` (0 to size() - 1) in the atlas's order, and its folded name as stored.
+  Place PlaceAt(size_t index) const;
+  std::string FoldedNameAt(size_t index) const;
   std::vector<std::string> Zones() const;  // every zone a place names, once each
 
 private:

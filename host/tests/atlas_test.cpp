@@ -163,6 +163,25 @@ TEST(Atlas, NearestPlaceToAPoint) {
   EXPECT_GT(TheAtlas().Nearest(90, 0).distance_km, 500);
 }
 
+// What a person types is folded by the atlas's table, code point by code point; the names were
+// folded by the build script on whole texts. Every name typed as it is spelled must fold to the
+// folded name it is sorted under, or the place could not be found by its own name.
+TEST(Atlas, EveryNameFoldsAsItIsStored) {
+  const Atlas& atlas = TheAtlas();
+  size_t differ = 0;
+  for (size_t i = 0; i < atlas.size(); ++i) {
+    host::Place p = atlas.PlaceAt(i);
+    std::string stored = atlas.FoldedNameAt(i);
+    if (atlas.Fold("name", p.name) != stored && ++differ <= 10)
+      ADD_FAILURE() << p.name << " folds to '" << atlas.Fold("name", p.name) << "', stored '"
+                    << stored << "'";
+    if (i > 0) {
+      EXPECT_LE(atlas.FoldedNameAt(i - 1), stored) << "not sorted at " << p.name;
+    }
+  }
+  EXPECT_EQ(differ, 0u);
+}
+
 TEST(Atlas, EveryZoneIsOneOfTheSystemDatabase) {
   std::vector<std::string> zones = TheAtlas().Zones();
   EXPECT_GT(zones.size(), 300u);
