@@ -213,6 +213,9 @@ std::string Atlas::Fold(const std::string& field, const std::string& utf8) const
   for (size_t at = 0; at < utf8.size();) {
     int32_t cp = NextCodePoint(utf8, &at);
     if (cp < 0) throw InputError(fmt::format("{}: the text is not valid UTF-8", field));
+    // A zero byte would end the name for the comparisons; no name holds any control character.
+    if ((cp < 0x20 && cp != '\t') || cp == 0x7F)
+      throw InputError(fmt::format("{}: the text holds a control character", field));
     const af::FoldRecord* f = std::lower_bound(
         begin, end, static_cast<uint32_t>(cp),
         [](const af::FoldRecord& r, uint32_t c) { return r.code_point < c; });

@@ -58,7 +58,7 @@ public:
   // beginnings; within each, the most populous first; at most `limit` places.
   // InputError naming `field` and the value when nothing matches (saying in which countries
   // the name alone is found, when qualifiers left nothing), when the name or a qualifier is
-  // empty, or when the text is not UTF-8.
+  // empty, or when the text is not UTF-8 or holds a control character.
   PlaceMatches Find(const std::string& field, const std::string& query, size_t limit) const;
 
   // The place nearest to the point (degrees, north and east positive; latitude in [-90, 90],
@@ -66,7 +66,8 @@ public:
   NearestPlace Nearest(double latitude, double longitude) const;
 
   // `utf8` folded as names are compared (lower case, no accents, single blanks; see
-  // atlas_format.h). InputError naming `field` when the text is not UTF-8.
+  // atlas_format.h). InputError naming `field` when the text is not UTF-8 or holds a control
+  // character (a tab is a blank).
   std::string Fold(const std::string& field, const std::string& utf8) const;
 
   // Where the data came from, with the versions of the packages ("GeoNames gazetteer ...").

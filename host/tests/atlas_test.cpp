@@ -107,7 +107,7 @@ TEST(Atlas, ListsEqualNamesMostPopulousFirstWholeNamesBeforeBeginnings) {
 
 TEST(Atlas, RefusesNamesItCannotTake) {
   struct Bad {
-    const char* query;
+    std::string query;
     const char* message;  // what the error must hold besides the field
   };
   const Bad cases[] = {
@@ -124,6 +124,9 @@ TEST(Atlas, RefusesNamesItCannotTake) {
       {"\xF4\x90\x80\x80", "not valid UTF-8"},  // beyond U+10FFFF
       {"Lisbon \xF0\x9F\x98", "not valid UTF-8"},  // cut short
       {"Lisbon \xF0\x9F\x98\x80", "is not a place of the atlas"},  // valid, found nowhere
+      {std::string("Springs\0x", 9), "holds a control character"},
+      {"Lisbon\n", "holds a control character"},
+      {"Lisbon\x1B[2J", "holds a control character"},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.query);
