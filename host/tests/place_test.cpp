@@ -70,6 +70,7 @@ TEST(PlaceCommand, RefusalsNameTheFieldAndExitTwo) {
   const Case cases[] = {
       {{"place", "Xyzzyville"}, "name: 'Xyzzyville' is not a place of the atlas"},
       {{"place", "Lisbon, XX"}, "found in PT, US"},
+      {{"place", "Lis\nbon"}, "name: the text holds a control character"},
       {{"place", "Lisbon", "--limit", "0"}, "--limit: '0'"},
       {{"place", "Lisbon", "--lat", "10"}, "not both"},
       {{"place", "--lat", "10"}, "--lon: missing"},
