@@ -153,6 +153,21 @@ TEST_F(Profile, WriteKeepsEachLinesEnd) {
   }
 }
 
+// The key and section of writer w's k-th write: half into a shared section, half into one of
+// the writer's own.
+std::string KeyOf(int w, int k) {
+  std::string key = "w";
+  key += std::to_string(w);
+  key += 'k';
+  key += std::to_string(k);
+  return key;
+}
+std::string SectionOf(int w, int k) {
+  std::string section = k % 2 == 0 ? "shared" : "own";
+  if (k % 2 != 0) section += std::to_string(w);
+  return section;
+}
+
 // Writers in several processes at once: every key each one wrote is there at the end.
 TEST_F(Profile, ConcurrentWritersLoseNothing) {
   constexpr int kWriters = 6, kKeys = 40;
@@ -164,11 +179,10 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
     if (pid == 0) {
       bool ok = true;
       for (int k = 0; k < kKeys; ++k) {
-        const std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
         const std::string value = std::to_string(w * 1000 + k);
-        // Half into the shared section, half into one of each writer's own.
-        const std::string section = k % 2 == 0 ? "shared" : "own" + std::to_string(w);
-        ok = platform::WriteProfileString(section.c_str(), key.c_str(), value.c_str()) && ok;
+        ok = platform::WriteProfileString(SectionOf(w, k).c_str(), KeyOf(w, k).c_str(),
+                                          value.c_str()) &&
+             ok;
       }
       _exit(ok ? 0 : 1);
     }
@@ -181,11 +195,9 @@ TEST_F(Profile, ConcurrentWritersLoseNothing) {
   }
   int missing = 0;
   for (int w = 0; w < kWriters; ++w)
-    for (int k = 0; k < kKeys; ++k) {
-      const std::string key = "w" + std::to_string(w) + "k" + std::to_string(k);
-      const std::string section = k % 2 == 0 ? "shared" : "own" + std::to_string(w);
-      missing += platform::GetProfileInt(section.c_str(), key.c_str(), -1) != w * 1000 + k;
-    }
+    for (int k = 0; k < kKeys; ++k)
+      missing += platform::GetProfileInt(SectionOf(w, k).c_str(), KeyOf(w, k).c_str(), -1) !=
+                 w * 1000 + k;
   EXPECT_EQ(missing, 0) << "of " << kWriters * kKeys;
   EXPECT_EQ(platform::GetProfileInt("shared", "keep", 0), 1);
   EXPECT_EQ(Read().substr(0, 18), "[shared]\r\nkeep=1\r\n");
