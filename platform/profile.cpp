@@ -158,7 +158,11 @@ bool ResolveLinks(std::string path, std::string* target) {
 class WriterLock {
  public:
   explicit WriterLock(const std::string& path) {
-    for (;;) {
+    // Each new attempt means another writer replaced (or removed) the file meanwhile, so the
+    // writers as a whole make progress; the bound only keeps a path that is replaced without
+    // end from holding the caller for ever.
+    constexpr int kMaxAttempts = 10000;
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
       fd_ = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
       if (fd_ < 0) return;
       int rc;
