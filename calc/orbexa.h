@@ -549,12 +549,13 @@ public:
   // Given keys, table, names, defaults, this object's place texts, angles_part constructed on
   // radix and defaults. Every chart read is computed in full (calcmap) before averaging.
   // Returned: defaults.combined = 1; names; radix: jd, ut, the angles and cusps as calc_meld
-  // finds them, with the mean of the natal midheavens as the target; for bodies 1 .. 15 but 13
-  // and 14: lon and lat the mean of the positions (single-precision sums), turned half a circle
-  // when the positions spread over more than 180 degrees, speed the mean, retro = 1 when it is
-  // negative; lon[13] = asc, lon[14] = mc; the place texts (cut to their widths) and zone,
-  // geolon, geolat read from them; name_txt, date_txt, time_txt empty; chart_state = 2. radix
-  // is not cleared: what the meld does not write keeps the values of the last chart read.
+  // finds them, with the mean of the natal midheavens as the target (turned likewise); for
+  // bodies 1 .. 15 but 13 and 14: lon and lat the mean of the positions (single-precision
+  // sums), turned half a circle when the positions spread over more than 180 degrees, speed
+  // the mean, retro = 1 when it is negative; lon[13] = asc, lon[14] = mc; the place texts (cut
+  // to their widths) and zone, geolon, geolat read from them; name_txt, date_txt, time_txt
+  // empty; chart_state = 2. radix is not cleared: what the meld does not write keeps the
+  // values of the last chart read.
   // Yields once per key slot looked at, 16 per chart read (calcmap), then as calc_meld's search
   // and angles (its 15 yields for the bodies excepted).
   void calc_mmeld();
