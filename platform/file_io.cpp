@@ -154,6 +154,19 @@ bool LinkNew(const char* from, const char* to) { return ::link(from, to) == 0; }
 
 int ProcessId() { return static_cast<int>(::getpid()); }
 
+FolderAnchor::FolderAnchor(const char* folder) : folder_(folder != nullptr ? folder : "") {
+  handle_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+FolderAnchor::~FolderAnchor() {
+  if (handle_ >= 0) ::close(handle_);
+}
+
+std::string FolderAnchor::PathOf(const char* file_name) const {
+  if (handle_ < 0) return "";
+  return "/proc/self/fd/" + std::to_string(handle_) + "/" + file_name;
+}
+
 bool RemoveFile(const char* path) {
   struct stat st {};
   if (::stat(path, &st) == 0) ::chmod(path, (st.st_mode & 07777) | S_IWUSR);

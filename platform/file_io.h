@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -86,6 +87,27 @@ bool UnlockRange(int handle, int64_t offset, int64_t length);
 // Takes (waiting if need be) a shared lock on `length` bytes from `offset`: other shared
 // holders are admitted, exclusive ones wait. UnlockRange releases it.
 bool LockRangeShared(int handle, int64_t offset, int64_t length);
+
+// A folder held open, so that files in it can be named by short paths whatever the length of
+// the folder's own path (for interfaces that keep paths in 80 bytes), without changing the
+// process's working directory. On Linux the short path goes through /proc/self/fd.
+class FolderAnchor {
+ public:
+  // Opens `folder`; IsOpen() false (errno) when it cannot be opened.
+  explicit FolderAnchor(const char* folder);
+  FolderAnchor(const FolderAnchor&) = delete;
+  FolderAnchor& operator=(const FolderAnchor&) = delete;
+  ~FolderAnchor();
+
+  bool IsOpen() const { return handle_ >= 0; }
+  // A path that names `file_name` (a plain name, no folder) in the folder while this object
+  // lives; empty when the folder is not open.
+  std::string PathOf(const char* file_name) const;
+
+ private:
+  int handle_ = -1;
+  std::string folder_;
+};
 
 // An open file that is closed when it goes out of scope, unless released.
 class File {

@@ -260,6 +260,19 @@ bool LinkNew(const char* from, const char* to) {
 
 int ProcessId() { return static_cast<int>(::GetCurrentProcessId()); }
 
+// Windows has no short name for an open folder: the folder's own path is used.
+FolderAnchor::FolderAnchor(const char* folder) : folder_(folder != nullptr ? folder : "") {
+  const DWORD attributes = ::GetFileAttributesA(folder_.c_str());
+  handle_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : -1;
+}
+
+FolderAnchor::~FolderAnchor() = default;
+
+std::string FolderAnchor::PathOf(const char* file_name) const {
+  if (handle_ < 0) return "";
+  return folder_ + "\\" + file_name;
+}
+
 bool RemoveFile(const char* path) {
   if (path == nullptr) return false;
   const DWORD attributes = ::GetFileAttributesA(path);
