@@ -75,38 +75,36 @@ void CheckChartTable(int file, const std::string& path) {
   uint8_t h[format::kHeaderSize] = {};
   const size_t got = platform::ReadAt(file, 0, h, sizeof h);
   const int64_t size = platform::FileSize(file);
+  const std::string problem = ChartLayoutProblem(h, got);
+  if (!problem.empty()) Foreign(path, problem);
   format::TableShape shape;
-  const format::TableState state = format::CheckTableHeader(h, got, size, &shape);
-  if (got < 32 || h[0] != 3) Foreign(path, "not a dBase III table");
-  if (state == format::TableState::kForeign) {
-    if (format::HeaderCount(h) < 0) {
-      throw MachineError(fmt::format(
-          "table: '{}' is damaged: its header counts {} records ('orbexa table repair' mends it)",
-          path, format::HeaderCount(h)));
-    }
-    Foreign(path, "its header is not that of a dBase III table");
+  if (format::CheckTableHeader(h, got, size, &shape) != format::TableState::kSound) {
+    throw MachineError(fmt::format(
+        "table: '{}' is damaged: its header counts {} records where the file holds {} "
+        "('orbexa table repair' mends it)",
+        path, format::HeaderCount(h), shape.whole_records));
   }
-  if (shape.nfields != kFieldCount || shape.record_length != RecordLength()) {
-    Foreign(path, "other fields");
-  }
+}
+
+}  // namespace
+
+std::string ChartLayoutProblem(const uint8_t* h, size_t available) {
+  if (available < 32 || h[0] != 3) return "not a dBase III table";
+  if (format::HeaderLengthOf(h) != kHeaderLength || available < kHeaderLength ||
+      format::RecordLengthOf(h) != RecordLength())
+    return "other fields";
   for (int i = 0; i < kFieldCount; ++i) {
     const uint8_t* d = format::Descriptor(h, i);
     char name[12] = {0};
     std::memcpy(name, d, 11);
     if (std::strcmp(name, kFields[i].name) != 0 || d[11] != kFields[i].type ||
         d[16] != kFields[i].length)
-      Foreign(path, fmt::format("field {} is not {} {}{}", i + 1, kFields[i].name,
-                                kFields[i].type, kFields[i].length));
+      return fmt::format("field {} is not {} {}{}", i + 1, kFields[i].name, kFields[i].type,
+                         kFields[i].length);
   }
-  if (state == format::TableState::kCountTooLarge) {
-    throw MachineError(fmt::format(
-        "table: '{}' is damaged: its header counts {} records where the file holds {} "
-        "('orbexa table repair' mends it)",
-        path, shape.count, shape.whole_records));
-  }
+  if (h[kHeaderLength - 1] != format::kTerminator) return "no end of the field list";
+  return "";
 }
-
-}  // namespace
 
 const char kChartTableKey[2] = {1, 0};
 

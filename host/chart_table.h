@@ -54,6 +54,11 @@ class LibraryPaths {
   std::string table_, index_;
 };
 
+// Why the first `available` bytes of a file are not the header of a chart table in our layout
+// (version, header and record length, the fields and their order); empty when they are. The
+// record count is not looked at.
+std::string ChartLayoutProblem(const uint8_t* header, size_t available);
+
 // The field list of the chart table (ended by the terminator element) and its key (field 1).
 std::vector<FIELD> ChartTableFields();
 extern const char kChartTableKey[2];

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "ledrix.h"
 
@@ -203,6 +204,54 @@ void BuildKey(const uint8_t* spec, const int16_t* widths, TextOf text_of, char* 
     at += width;
   }
   FoldKeyBytes(key, at);
+}
+
+// What the entries of an index say, once its header passed CheckIndexHeader.
+enum class EntriesState {
+  kSound,        // one entry per record, in ascending key order, each with its record's key
+  kWrongRecord,  // an entry names a record outside the table or one named before
+  kUnsorted,     // an entry's key is below the one before it
+  kWrongKey,     // an entry's key is not its record's key
+};
+
+// Checks the `count` entries at `index` (the bytes from offset 16 on) against the `count`
+// records at `records` (record-length bytes each, deletion flag first) of the table whose
+// header is `table_header` (sound). Gives the number of the first entry at fault in *bad.
+inline EntriesState CheckIndexEntries(const uint8_t* table_header, const uint8_t* records,
+                                      int32_t count, const uint8_t* ndx_header,
+                                      const uint8_t* entries, int32_t* bad) {
+  TableShape shape;
+  const int header_length = HeaderLengthOf(table_header);
+  CheckTableHeader(table_header, static_cast<size_t>(header_length), header_length, &shape);
+  int16_t widths[kMaxFields] = {};
+  int offsets[kMaxFields] = {};
+  for (int i = 0, at = 1; i < shape.nfields; ++i) {
+    widths[i] = static_cast<int16_t>(FieldWidth(table_header, i));
+    offsets[i] = at;
+    at += widths[i];
+  }
+  const size_t entry_size = static_cast<size_t>(GetU16(ndx_header + 8));
+  const size_t key_length = entry_size - 4;
+  const size_t record_length = static_cast<size_t>(RecordLengthOf(table_header));
+  std::vector<uint8_t> seen(static_cast<size_t>(count > 0 ? count : 0), 0);
+  char key[kKeyArea];
+  for (int32_t i = 0; i < count; ++i) {
+    *bad = i;
+    const uint8_t* e = entries + static_cast<size_t>(i) * entry_size;
+    const int32_t rec = GetI32(e);
+    if (rec < 0 || rec >= count || seen[static_cast<size_t>(rec)]++ != 0) {
+      return EntriesState::kWrongRecord;
+    }
+    if (i > 0 && std::memcmp(e - entry_size + 4, e + 4, key_length) > 0) {
+      return EntriesState::kUnsorted;
+    }
+    const uint8_t* image = records + static_cast<size_t>(rec) * record_length;
+    BuildKey(ndx_header + 10, widths,
+             [&](int f) { return reinterpret_cast<const char*>(image + offsets[f]); }, key);
+    if (std::memcmp(key, e + 4, key_length) != 0) return EntriesState::kWrongKey;
+  }
+  *bad = -1;
+  return EntriesState::kSound;
 }
 
 }  // namespace ledrix::format

@@ -47,41 +47,19 @@ inline Audit AuditTable(const std::string& table, const std::string& index) {
   if (index.empty()) return a;
   const std::vector<uint8_t> n = ReadBytes(index);
   int16_t widths[128] = {};
-  std::vector<int> offsets(shape.nfields);
-  for (int i = 0, at = 1; i < shape.nfields; ++i) {
-    widths[i] = static_cast<int16_t>(f::FieldWidth(b.data(), i));
-    offsets[i] = at;
-    at += widths[i];
-  }
+  for (int i = 0; i < shape.nfields; ++i) widths[i] = static_cast<int16_t>(f::FieldWidth(b.data(), i));
   if (n.size() < 16 || f::CheckIndexHeader(n.data(), static_cast<int64_t>(n.size()),
                                            shape.nfields, widths, shape.count) !=
                            f::IndexState::kSound) {
     a.problem = "index header not sound";
     return a;
   }
-  const int size = f::GetU16(n.data() + 8);
-  std::vector<int> seen(static_cast<size_t>(shape.count), 0);
-  std::string last;
-  for (int32_t i = 0; i < shape.count; ++i) {
-    const uint8_t* e = n.data() + 16 + static_cast<size_t>(i) * size;
-    const int32_t rec = f::GetI32(e);
-    const std::string key(reinterpret_cast<const char*>(e + 4), static_cast<size_t>(size - 4));
-    if (rec < 0 || rec >= shape.count || seen[static_cast<size_t>(rec)]++ != 0) {
-      a.problem = "index entry " + std::to_string(i) + " names record " + std::to_string(rec);
-      return a;
-    }
-    if (key < last) {
-      a.problem = "index not sorted at entry " + std::to_string(i);
-      return a;
-    }
-    last = key;
-    char built[f::kKeyArea];
-    const std::string& image = a.records[static_cast<size_t>(rec)];
-    f::BuildKey(n.data() + 10, widths, [&](int k) { return image.data() + offsets[k]; }, built);
-    if (std::memcmp(built, key.data(), key.size()) != 0) {
-      a.problem = "index entry " + std::to_string(i) + " has not its record's key";
-      return a;
-    }
+  std::vector<uint8_t> records;
+  for (const std::string& r : a.records) records.insert(records.end(), r.begin(), r.end());
+  int32_t bad = -1;
+  if (f::CheckIndexEntries(b.data(), records.data(), shape.count, n.data(), n.data() + 16,
+                           &bad) != f::EntriesState::kSound) {
+    a.problem = "index entry " + std::to_string(bad) + " is wrong";
   }
   return a;
 }
