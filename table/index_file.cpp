@@ -70,7 +70,7 @@ void TLedrix::swap_index(int32_t a, int32_t b) {
   }
   if (platform::WriteAll(hndx, EntryOffset(*this, b), first, size) &&
       platform::WriteAll(hndx, EntryOffset(*this, a), second, size)) {
-    MarkChanged(*this);
+    MarkChanged(*this, kIndexChanged);
   }
 }
 
@@ -90,7 +90,7 @@ void TLedrix::DB_index(int32_t lo, int32_t hi) {
     return;  // entries the file does not hold are not sorted into it
   }
   SortEntries(entries, entry_size, count);
-  if (WriteEntries(*this, lo, entries.data(), count)) MarkChanged(*this);
+  if (WriteEntries(*this, lo, entries.data(), count)) MarkChanged(*this, kIndexChanged);
 }
 
 namespace ledrix::internal {
@@ -123,7 +123,7 @@ int16_t BuildIndexFile(TLedrix& t, const char* path, const uint8_t* key_fields) 
   }
   file.Release();
   CopyPath(t.ndxname, path);
-  MarkChanged(t);
+  MarkChanged(t, kIndexChanged);
   t.ndxpos = 0;
   t.recno = t.DB_read_index(0);
   t.DB_read();
@@ -142,7 +142,8 @@ int16_t TLedrix::DB_creat_index(char* path, char* keyspec) {
 
   // A table that already has an index gives it up first.
   if (HasIndex(*this)) {
-    if (HasChanged(*this)) WriteIndexHeader(*this, ndxheader[0]);
+    if (ChangesOf(*this) & kIndexChanged) WriteIndexHeader(*this, ndxheader[0]);
+    ForgetIndexChanges(*this);
     platform::CloseFile(hndx);
     ndxname[0] = '\0';
     hndx = 0;
@@ -162,7 +163,7 @@ int16_t TLedrix::DB_reindex() {
     platform::RangeLock table_lock(hdbf, 0, RecordOffset(*this, count));
     // The header on disk goes with the entries, so that the index opens again as it stands.
     if (!WriteIndexHeader(*this, kIndexBusy)) return -1;
-    MarkChanged(*this);
+    MarkChanged(*this, kIndexChanged);
     // The entries are rewritten within the file (an attached index holds one per record).
     // Should the device fail in the middle, the index stays marked incomplete.
     if (!RebuildIndex(*this, count) || !WriteIndexHeader(*this, 0)) return -1;

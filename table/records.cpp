@@ -257,7 +257,7 @@ int16_t TLedrix::DB_pack() {
         !WriteIndexHeader(*this, 0)) {
       return -1;
     }
-    MarkChanged(*this);
+    MarkChanged(*this, kIndexChanged);
     platform::SetFileSize(hndx, EntryOffset(*this, kept));
   }
   // The file is shortened before the lock goes, so that a waiting writer appends after it.

@@ -162,7 +162,8 @@ int16_t TLedrix::DB_close() {
   isopen = 0;
   DropFields(*this);
   int16_t result = 0;
-  if (HasChanged(*this)) {
+  const uint8_t changes = ChangesOf(*this);
+  if (changes != 0) {
     // Another object or program may have appended since this one last wrote: the counts are
     // taken from the files before the headers go back. A table only read is left untouched.
     uint8_t today[3];
@@ -174,8 +175,11 @@ int16_t TLedrix::DB_close() {
         std::memcpy(ndxheader + 1, today, 3);
         written = WriteIndexHeader(*this, ndxheader[0]);
       }
-      std::memcpy(header + 1, today, 3);
-      if (!written || !WriteTableHeader(*this)) result = -1;
+      if (changes & kTableChanged) {
+        std::memcpy(header + 1, today, 3);
+        written = WriteTableHeader(*this) && written;
+      }
+      if (!written) result = -1;
     } else {
       result = -1;
     }

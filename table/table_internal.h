@@ -62,10 +62,14 @@ bool CopyPath(char* dst, const char* src);
 // Today's date as the three header bytes: year - 1900 (modulo 256), month, day.
 void StampToday(uint8_t* date);
 
-// Whether this object has written to its table or index since it opened them (DB_close writes
-// the headers back only then). Kept beside the object, whose layout is fixed.
-void MarkChanged(const TLedrix& t);
-bool HasChanged(const TLedrix& t);
+// Which files this object has written to since it opened them (DB_close writes their headers
+// back only then: both when the table changed, the index header when only the index did).
+// Kept beside the object, whose layout is fixed.
+enum Changes : uint8_t { kTableChanged = 1, kIndexChanged = 2 };
+void MarkChanged(const TLedrix& t, uint8_t what = kTableChanged | kIndexChanged);
+uint8_t ChangesOf(const TLedrix& t);
+// Forgets what this object changed in its index (the index was given up), or everything.
+void ForgetIndexChanges(const TLedrix& t);
 void ForgetObject(const TLedrix& t);
 
 // Checks a key specification against the open table; gives the key length.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "file_io.h"
 #include "table_internal.h"
@@ -14,8 +14,8 @@ namespace ledrix::internal {
 namespace {
 
 std::mutex changed_mutex;
-std::unordered_set<const TLedrix*>& ChangedObjects() {
-  static auto* objects = new std::unordered_set<const TLedrix*>;
+std::unordered_map<const TLedrix*, uint8_t>& ChangedObjects() {
+  static auto* objects = new std::unordered_map<const TLedrix*, uint8_t>;
   return *objects;
 }
 
@@ -41,14 +41,21 @@ void StampToday(uint8_t* date) {
   date[2] = static_cast<uint8_t>(local.tm_mday);
 }
 
-void MarkChanged(const TLedrix& t) {
+void MarkChanged(const TLedrix& t, uint8_t what) {
   std::lock_guard<std::mutex> guard(changed_mutex);
-  ChangedObjects().insert(&t);
+  ChangedObjects()[&t] |= what;
 }
 
-bool HasChanged(const TLedrix& t) {
+uint8_t ChangesOf(const TLedrix& t) {
   std::lock_guard<std::mutex> guard(changed_mutex);
-  return ChangedObjects().count(&t) != 0;
+  auto it = ChangedObjects().find(&t);
+  return it == ChangedObjects().end() ? 0 : it->second;
+}
+
+void ForgetIndexChanges(const TLedrix& t) {
+  std::lock_guard<std::mutex> guard(changed_mutex);
+  auto it = ChangedObjects().find(&t);
+  if (it != ChangedObjects().end()) it->second &= static_cast<uint8_t>(~kIndexChanged);
 }
 
 void ForgetObject(const TLedrix& t) {
