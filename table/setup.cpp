@@ -32,8 +32,15 @@ int16_t AttachOrBuildIndex(TLedrix& t, const char* index, const char* keyspec) {
   if (!file.IsOpen() && platform::FileExists(index)) return -2;
   if (file.IsOpen()) {
     uint8_t ndx[kIndexHeader] = {};
-    platform::ReadAt(file.Get(), 0, ndx, sizeof ndx);
-    switch (IndexHeaderState(t, ndx, platform::FileSize(file.Get()))) {
+    const size_t got = platform::ReadAt(file.Get(), 0, ndx, sizeof ndx);
+    // A file without a whole header is an index whose creation stopped at its start.
+    IndexState state = IndexState::kShort;
+    if (got == sizeof ndx) {
+      state = IndexHeaderState(t, ndx, platform::FileSize(file.Get()));
+    } else {
+      std::memcpy(ndx + 10, key_fields, 6);
+    }
+    switch (state) {
       case IndexState::kSound:
         std::memcpy(t.ndxheader, ndx, sizeof ndx);
         t.hndx = static_cast<int16_t>(file.Release());

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <chrono>
+#include <random>
 #include <set>
+#include <thread>
 
 #include "dbase_format.h"
 #include "run_program.h"
@@ -283,6 +286,62 @@ TEST(TableSafety, CheckReportsAndRepairMends) {
     EXPECT_EQ(box.Run({"table", "check"}).status, 0);
     EXPECT_EQ(Keys(box).size(), static_cast<size_t>(d.kept));
     EXPECT_NE(box.Run({"table", "repair"}).out.find("Nothing to repair"), std::string::npos);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An import killed at random moments: the table still lists every person it held and a first
+// part of the imported rows, each once; repair leaves it sound.
+TEST(TableSafety, ImportKilledAtAnyMoment) {
+  Sandbox box;
+  Import(box);
+  const std::vector<std::string> before = Keys(box);
+  std::string csv = "key,name,date,time,zone,longitude,latitude\n";
+  std::vector<std::string> rows;
+  for (int i = 0; i < 300; ++i) {
+    rows.push_back("R" + std::to_string(100000 + (i * 7919) % 90000));
+    csv += rows.back() + ",Person,1990-01-01,12:00,0,0,0\n";
+  }
+  WriteFile(box.Path("rows.csv"), csv);
+  const std::string table = box.DefaultTable(), index = IndexOf(table);
+  const std::string t0 = ReadFile(table), i0 = ReadFile(index);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(box.Run({"table", "import", "rows.csv"}).status, 0);
+  const auto full = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::mt19937 rng(7);
+  for (int run = 0; run < 12; ++run) {
+    WriteFile(table, t0);
+    WriteFile(index, i0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // The program itself, so that the signal reaches it.
+      if (chdir(box.dir().c_str()) != 0) _exit(127);
+      setenv("XDG_DATA_HOME", box.Path("data").c_str(), 1);
+      setenv("WININI", box.Path("win.ini").c_str(), 1);
+      freopen("/dev/null", "w", stdout);
+      freopen("/dev/null", "w", stderr);
+      const std::string program = hosttest::Orbexa();
+      execl(program.c_str(), program.c_str(), "table", "import", "rows.csv", nullptr);
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(
+        std::uniform_int_distribution<int64_t>(0, full.count())(rng)));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::vector<std::string> keys = Keys(box);
+    std::set<std::string> unique(keys.begin(), keys.end());
+    ASSERT_EQ(unique.size(), keys.size()) << "run " << run;
+    for (const std::string& k : before) ASSERT_EQ(unique.count(k), 1u) << k << " run " << run;
+    size_t imported = keys.size() - before.size();
+    for (size_t i = 0; i < rows.size(); ++i)
+      ASSERT_EQ(unique.count(rows[i]), i < imported ? 1u : 0u) << rows[i] << " run " << run;
+    ASSERT_EQ(box.Run({"table", "repair"}).status, 0);
+    ASSERT_EQ(box.Run({"table", "check"}).status, 0) << "run " << run;
   }
 }
 
