@@ -33,12 +33,13 @@ int16_t AttachOrBuildIndex(TLedrix& t, const char* index, const char* keyspec) {
   if (file.IsOpen()) {
     uint8_t ndx[kIndexHeader] = {};
     const size_t got = platform::ReadAt(file.Get(), 0, ndx, sizeof ndx);
-    // A file without a whole header is an index whose creation stopped at its start.
+    // An empty file is an index whose creation stopped before its header (written in one
+    // piece) was there; a file cut inside the header is no index of ours.
     IndexState state = IndexState::kShort;
-    if (got == sizeof ndx) {
-      state = IndexHeaderState(t, ndx, platform::FileSize(file.Get()));
-    } else {
+    if (got == 0 && platform::FileSize(file.Get()) == 0) {
       std::memcpy(ndx + 10, key_fields, 6);
+    } else {
+      state = IndexHeaderState(t, ndx, platform::FileSize(file.Get()));
     }
     switch (state) {
       case IndexState::kSound:
