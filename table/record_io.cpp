@@ -25,8 +25,8 @@ void TLedrix::DB_read() {
   }
 }
 
-void TLedrix::DB_write() {
-  if (!isopen) return;
+int16_t TLedrix::DB_write() {
+  if (!isopen) return -1;
   uint8_t stage[kMaxRecord];
   const size_t length = static_cast<size_t>(RecordLength(*this));
   stage[0] = deleted ? '*' : ' ';
@@ -37,5 +37,7 @@ void TLedrix::DB_write() {
     std::strncpy(reinterpret_cast<char*>(stage + at), fieldbuf[i], width);
     at += width;
   }
-  platform::WriteAt(hdbf, RecordOffset(*this, recno), stage, length);
+  if (!platform::WriteAll(hdbf, RecordOffset(*this, recno), stage, length)) return -1;
+  MarkChanged(*this);
+  return 0;
 }
