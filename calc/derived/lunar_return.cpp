@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "derived_internal.h"
+#include "host_yield.h"
 
 using orbexa::derived::Crossing;
 
@@ -16,7 +17,7 @@ constexpr int kScanDays = 31;
 // One evaluation of the search: yield, then the sidereal time and offset and the Moon for the
 // record's jd.
 double LunRet::new_moon() {
-  MsgLoop();
+  orbexa::yield_to_host();
   angles_part.ramc();
   moon_part.calc_moon();
   return radix.lon[BODY_MOON];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "derived_internal.h"
+#include "host_yield.h"
 
 namespace orbexa::derived {
 
@@ -47,7 +48,7 @@ int read_charts(MRltMeld& o, Take&& take) {
   std::vector<char> buffer(kLargestFlatRecord);
   int n = 0;
   for (int k = 0; k < kSlots; ++k) {
-    MsgLoop();
+    orbexa::yield_to_host();
     if (o.keys[k][0] == '\0') break;
     char key[kKeyChars + 1];
     orbexa::texts::copy_text(key, o.keys[k], kKeyChars);

@@ -9,12 +9,15 @@
 // indexes, with the yields between them.
 #include <cmath>
 
-#include "ephemeris_internal.h"
-#include "fast_trig.h"
+#include "planet_theory.h"
+#include "model/host_yield.h"
+#include "model/fast_trig.h"
 #include "ledrix.h"
 #include "orbexa.h"
 
 using namespace orbexa::ephemeris;
+using orbexa::sine_cosine_lanes;
+using orbexa::sine_lanes;
 
 namespace {
 
@@ -169,14 +172,14 @@ void PlanPos::planets_position() {
     few.body[1] = b.body[1];
     heliocentric(*this, few);
     for (int16_t i = 1, j = 0; i <= 10; ++i) {
-      MsgLoop();
+      orbexa::yield_to_host();
       if (j < n && few.body[j] == i) write_body(*this, few, j++);
     }
     return;
   }
   heliocentric(*this, b);
   for (int16_t i = 1, j = 0; i <= 10; ++i) {
-    MsgLoop();
+    orbexa::yield_to_host();
     if (j < n && b.body[j] == i) write_body(*this, b, j++);
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "house_math.h"
+#include "model/host_yield.h"
 #include "orbexa.h"
 
 using orbexa::houses::circle;
@@ -37,7 +38,7 @@ void Angles::ramc() {
   }
   r->ramc = to_radians(circle((6.6460656 + 2400.0513 * t + 0.00002581 * (t * t) + r->ut) * 15.0 -
                             r->geolon));
-  MsgLoop();
+  orbexa::yield_to_host();
 }
 
 namespace {
@@ -87,22 +88,22 @@ void store_eastpoint(RADIX* r, const AngleTrig& t) {
 
 void Angles::ascendant() {
   store_ascendant(radix, angle_trig(radix));
-  MsgLoop();
+  orbexa::yield_to_host();
 }
 
 void Angles::midheaven() {
   store_midheaven(radix, angle_trig(radix));
-  MsgLoop();
+  orbexa::yield_to_host();
 }
 
 void Angles::vertex() {
   store_vertex(radix, angle_trig(radix));
-  MsgLoop();
+  orbexa::yield_to_host();
 }
 
 void Angles::eastpoint() {
   store_eastpoint(radix, angle_trig(radix));
-  MsgLoop();
+  orbexa::yield_to_host();
 }
 
 // ramc, ascendant, midheaven, vertex and east point in this order, each with its yield; the
@@ -111,11 +112,11 @@ void Angles::angles() {
   ramc();
   const AngleTrig t = angle_trig(radix);
   store_ascendant(radix, t);
-  MsgLoop();
+  orbexa::yield_to_host();
   store_midheaven(radix, t);
-  MsgLoop();
+  orbexa::yield_to_host();
   store_vertex(radix, t);
-  MsgLoop();
+  orbexa::yield_to_host();
   store_eastpoint(radix, t);
-  MsgLoop();
+  orbexa::yield_to_host();
 }

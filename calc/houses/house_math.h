@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "model/inline_helpers.h"
+#include "model/fast_arithmetic.h"
 #include "orbexa.h"
 
 namespace orbexa::houses {
@@ -15,12 +15,10 @@ using orbexa::circle;
 using orbexa::to_degrees;
 using orbexa::to_radians;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kTwoPi = 6.283185307179586;
-// Stands in for an exact zero that would leave a division or a direction undefined: a
-// ten-millionth of a degree, in radians.
-constexpr double kZeroSubstitute = 1.7453e-09;
+using orbexa::kHalfPi;
+using orbexa::kPi;
+using orbexa::kTwoPi;
+using orbexa::kZeroSubstitute;
 
 // Direction from the arc tangent of a quotient: atan(y / x), plus pi when negative, plus pi more
 // when `sine_side` is negative. The angles pass y itself as the sine side (the midheaven passes

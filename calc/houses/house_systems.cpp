@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "house_math.h"
+#include "model/host_yield.h"
 #include "orbexa.h"
 
 namespace {
@@ -216,5 +217,5 @@ void Angles::houses() {
   }
   for (int k = 1; k <= 12; ++k) r->cusp[k] = cusp[k];
   r->cusp[13] = cusp[1];
-  MsgLoop();
+  orbexa::yield_to_host();
 }

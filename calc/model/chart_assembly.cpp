@@ -4,7 +4,7 @@
 #include "chart_assembly.h"
 
 #include "birth_texts.h"
-#include "ephemeris/ephemeris_internal.h"
+#include "ephemeris/lunar_theory.h"
 #include "orbexa.h"
 
 namespace orbexa::model {

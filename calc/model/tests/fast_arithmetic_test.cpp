@@ -8,11 +8,16 @@
 #include <random>
 
 #include "ephemeris_internal.h"
-#include "fast_trig.h"
+#include "model/fast_trig.h"
 
 namespace {
 
 using namespace orbexa::ephemeris;
+using orbexa::SineCosine;
+using orbexa::sine;
+using orbexa::sine_cosine;
+using orbexa::sine_cosine_lanes;
+using orbexa::sine_lanes;
 
 TEST(FastMath, FloorAndReductionsAreTheLibraryValues) {
   std::mt19937_64 rng(11);

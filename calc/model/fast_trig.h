@@ -3,15 +3,15 @@
 // parts (exact up to about a million radians, far beyond what the theories meet) and the two
 // Taylor polynomials on [-pi/4, pi/4] are carried past the last bit. Results lie within two
 // units in the last place of the correctly rounded values. Not exported.
-#ifndef ORBEXA_EPHEMERIS_FAST_TRIG_H
-#define ORBEXA_EPHEMERIS_FAST_TRIG_H
+#ifndef ORBEXA_MODEL_FAST_TRIG_H
+#define ORBEXA_MODEL_FAST_TRIG_H
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-namespace orbexa::ephemeris {
+namespace orbexa {
 
 struct SineCosine {
   double s, c;
@@ -134,6 +134,6 @@ inline void sine_lanes(const double* x, double* s) {
   }
 }
 
-}  // namespace orbexa::ephemeris
+}  // namespace orbexa
 
-#endif  // ORBEXA_EPHEMERIS_FAST_TRIG_H
+#endif  // ORBEXA_MODEL_FAST_TRIG_H
