@@ -3,6 +3,7 @@
 // Each step stores its result, then yields once to the calling program.
 #include <cmath>
 
+#include "frame_of_date.h"
 #include "house_math.h"
 #include "model/host_yield.h"
 #include "orbexa.h"
@@ -17,27 +18,16 @@ Angles::Angles(RADIX* radix_record, DEFAULTS* settings) : radix(radix_record), d
 
 Angles::~Angles() {}
 
-// T from the day number; the obliquity linear in T; the mean node from arc-seconds; the sidereal
-// offset (minus the ayanamsa, referred to the true equinox of date) when the settings ask for
-// the sidereal zodiac; the right ascension of the midheaven from the Greenwich sidereal time in
-// hours, T taken at the chart's instant (so 2400.0513 T already carries the sidereal excess of
-// the time of day), minus the west-positive longitude.
+// T from the day number, the obliquity, the mean node, the sidereal offset when the settings
+// ask for the sidereal zodiac (0 otherwise), and ramc, by the formulas of the frame of date.
 void Angles::ramc() {
   RADIX* r = radix;
-  const double t = r->jd / 36525.0;
+  const double t = orbexa::houses::julian_centuries(r->jd);
   r->tcent = t;
-  r->obliq = to_radians(23.45229444 - 0.0130125 * t);
-  node = circle((933060.0 - 6962911.0 * t + 7.5 * (t * t)) / 3600.0);
-  if (defaults->sidereal != 0) {
-    const double twice_sun = (259205536.0 * t + 2013816.0) / 3600.0;
-    const double s = 17.23 * std::sin(to_radians(node)) + 1.27 * std::sin(to_radians(twice_sun)) -
-                     (1.11 * t + 5025.64) * t;
-    r->sid_offset = (s - 84038.27) / 3600.0;
-  } else {
-    r->sid_offset = 0.0;
-  }
-  r->ramc = to_radians(circle((6.6460656 + 2400.0513 * t + 0.00002581 * (t * t) + r->ut) * 15.0 -
-                            r->geolon));
+  r->obliq = orbexa::houses::mean_obliquity(t);
+  node = orbexa::houses::mean_node(t);
+  r->sid_offset = defaults->sidereal != 0 ? orbexa::houses::sidereal_offset(t, node) : 0.0;
+  r->ramc = orbexa::houses::right_ascension_of_midheaven(t, r->ut, r->geolon);
   orbexa::yield_to_host();
 }
 
