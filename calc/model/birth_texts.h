@@ -2,8 +2,11 @@
 // "HHxMM", the longitude "DDDxMM" and the latitude "DDxMM" (x a hemisphere letter), and the
 // local date and clock time of a day number. Internal to the calculation library.
 //
-// Reading follows the fixed patterns of the record; a text that yields fewer numbers than its
+// Reading gives the numbers of the fixed patterns of the record ("%2d%2d%2d", "%2d%c%2d",
+// "%3d%c%2d"): a text in the written form (a digit at every place a number is taken from) is
+// read digit by digit, any other by its pattern; a text that yields fewer numbers than its
 // pattern names gives 0 for the missing ones (and no letter, which counts as west or north).
+// The whole chart, the returns and the combined charts all read through here.
 // Writing never goes past the width of the target: a value too large for its digits is cut at
 // the width rather than spilling into the next field.
 #ifndef ORBEXA_MODEL_BIRTH_TEXTS_H
