@@ -40,40 +40,35 @@ inline double pair_direction(double y, double x) {
   return theta;
 }
 
-// What the semi-arc iteration needs of a chart, evaluated once for all four intermediate cusps.
-struct SemiArcFrame {
-  double ramc;          // R, radians
-  double ramc_plus_pi;  // R + pi, as the iteration forms it
-  double tan_obliq;     // tan of the obliquity
-  double tan_lat;       // tan of the geographic latitude
-  double cos_obliq;
-};
-
-SemiArcFrame semi_arc_frame(double ramc, double obliq, double geolat);
-
-// The Placidus semi-arc iteration of one intermediate cusp on a prepared frame: ten rounds, no
-// convergence test. `f` is -1 above the horizon (diurnal semi-arc), +1 below; *rho holds the
-// starting right ascension and receives the last iterate; divisor is 3 or 1.5. Returns the
-// cusp's longitude in degrees without the sidereal offset; NaN where the semi-arc is undefined
-// (beyond the polar circles).
-double semi_arc_cusp(const SemiArcFrame& frame, char f, double* rho, double divisor);
-
-// The same iteration as the houses run it, for the four intermediate cusps at once and carried
-// on the sine and cosine of the iterate: each round solves the trisection cubic
-// 4c^3 - 3c = cos a for c = cos(a / 3) by Newton's method from the previous round's root
-// instead of taking an arc cosine and a sine. Agrees with semi_arc_cusp to the last bits (well
-// within 1e-9 degrees) but does not give the iterates.
+// The Placidus semi-arc iteration of up to four intermediate cusps at once (placidus_semi_arcs.cpp),
+// on what it needs of the chart's frame, evaluated once.
 struct PlacidusFrame {
   double sin_ramc, cos_ramc;
   double tan_obliq, tan_lat, cos_obliq;
+  double ramc = 0, ramc_plus_pi = 0;  // radians; read only by the literal rounds
 };
 
-// Longitudes in degrees without the sidereal offset, before the half turn of the two cusps
-// below the horizon: [0] from ramc + 30 degrees (f = -1, divisor 3), [1] ramc + 60 (f = -1,
-// divisor 1.5), [2] ramc + 120 (f = +1, divisor 1.5), [3] ramc + 150 (f = +1, divisor 3), as
-// the semi-arc kernel returns them. False, leaving `lon` unspecified, where a semi-arc is
-// undefined.
-bool placidus_cusps(const PlacidusFrame& frame, double lon[4]);
+// One cusp of the iteration. In: f (-1 above the horizon, the diurnal semi-arc; +1 below, the
+// nocturnal one), divisor (3 or 1.5; any other positive value goes through the arc cosine),
+// and the starting right ascension: sin and cos of it, or for the literal rounds rho itself
+// (radians). Out: the last iterate in the same form (sin and cos of it in both), and the
+// cusp's longitude in degrees, [0, 360), without the sidereal offset and before the half turn
+// of the cusps below the horizon.
+struct SemiArcLane {
+  double f, divisor;
+  double sin_rho, cos_rho;
+  double rho = 0;
+  double longitude = 0;
+};
+
+// Iterates lanes[0..n), n <= 4: ten rounds, then on for each lane until a round moves its point
+// by less than 1e-10 degrees (at most 400 rounds). `literal` runs each round as the definition
+// writes it (arc cosine, rho = ramc + a / d or (ramc + pi) - a / d, sin rho), which gives the
+// iterate itself; otherwise the rounds carry sin and cos of rho and take cos(a / 3) from the
+// trisection cubic (within a few units in the last place of the literal rounds). False,
+// leaving the lanes unspecified, where a semi-arc is undefined (beyond the polar circles for
+// part of the day).
+bool placidus_semi_arcs(const PlacidusFrame& frame, SemiArcLane* lanes, int n, bool literal);
 
 // Ecliptic longitude in radians, [0, 2pi), of the point whose oblique ascension under `pole` is
 // theta, for an obliquity `obliq` (all radians).

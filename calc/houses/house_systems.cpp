@@ -162,18 +162,29 @@ void campanus(const Chart& c, Cusps cusp) {
   opposite_half(cusp);
 }
 
-// Trisection of the semi-arcs by the fixed-count iteration; false where a semi-arc is undefined.
+// Trisection of the semi-arcs; false where a semi-arc is undefined.
 bool placidus(const Chart& c, Cusps cusp) {
-  double lon[4];
   const PlacidusFrame frame{c.sin_ramc, c.cos_ramc, c.sin_obliq / c.cos_obliq, c.tan_lat,
                             c.cos_obliq};
-  if (!placidus_cusps(frame, lon)) return false;
+  // The four intermediate cusps start at ramc + 30, 60, 120, 150 degrees (sin and cos by the
+  // angle sums): f = -1 and divisor 3, -1 and 1.5, +1 and 1.5, +1 and 3.
+  const double half = 0.5, root3_half = 0.8660254037844386;
+  const double cos_step[4] = {root3_half, half, -half, -root3_half};
+  const double sin_step[4] = {half, root3_half, root3_half, half};
+  const double f[4] = {-1.0, -1.0, 1.0, 1.0};
+  const double divisor[4] = {3.0, 1.5, 1.5, 3.0};
+  SemiArcLane lane[4];
+  for (int i = 0; i < 4; ++i) {
+    lane[i] = SemiArcLane{f[i], divisor[i], c.sin_ramc * cos_step[i] + c.cos_ramc * sin_step[i],
+                          c.cos_ramc * cos_step[i] - c.sin_ramc * sin_step[i]};
+  }
+  if (!placidus_semi_arcs(frame, lane, 4, false)) return false;
   cusp[4] = circle(c.mc + 180.0 - c.sid);
   cusp[1] = circle(c.asc - c.sid);
-  cusp[5] = circle(lon[0] + 180.0);
-  cusp[6] = circle(lon[1] + 180.0);
-  cusp[2] = lon[2];
-  cusp[3] = lon[3];
+  cusp[5] = circle(lane[0].longitude + 180.0);
+  cusp[6] = circle(lane[1].longitude + 180.0);
+  cusp[2] = lane[2].longitude;
+  cusp[3] = lane[3].longitude;
   for (int k = 1; k <= 6; ++k) cusp[k] = circle(cusp[k] + c.sid);
   opposite_half(cusp);
   return true;

@@ -31,12 +31,15 @@ double func_1670(const RADIX& r, double theta, double pole) {
   return l;
 }
 
+// Ten rounds, then on until a round moves rho by less than 1.5e-12 radians (at most 400).
 double func_1770(const RADIX& r, char f, double* rho, double divisor) {
   double p = *rho;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 400; ++i) {
     const double a = std::acos(std::sin(p) * f * std::tan(r.obliq) * std::tan(r.geolat));
+    const double before = p;
     if (f == 1) p = r.ramc + kPi - a / divisor;
     else p = r.ramc + a / divisor;
+    if (i >= 9 && std::fabs(p - before) < 1.5e-12) break;
   }
   double l = std::atan2(std::tan(p), std::cos(r.obliq));
   if (l < 0) l += kPi;
