@@ -9,6 +9,9 @@
 #include "orbexa.h"
 
 using orbexa::houses::circle;
+using orbexa::houses::kHalfPi;
+using orbexa::houses::kPi;
+using orbexa::houses::kTwoPi;
 using orbexa::houses::kZeroSubstitute;
 using orbexa::houses::quotient_direction;
 using orbexa::houses::to_degrees;
@@ -31,6 +34,29 @@ void Angles::ramc() {
   orbexa::yield_to_host();
 }
 
+namespace orbexa::houses {
+
+bool beyond_polar_circle(double geolat, double obliq) {
+  return std::fabs(geolat) >= kHalfPi - obliq;
+}
+
+// The ascendant formula gives the rising point within the polar circles; beyond them, for part
+// of the day, the setting one. Compared with the midheaven: the rising point lies in the half
+// of the ecliptic after it, the setting one in the half before it.
+bool ascendant_formula_sets(double ramc, double obliq, double geolat) {
+  if (!beyond_polar_circle(geolat, obliq)) return false;
+  const double sin_ramc = std::sin(ramc), cos_ramc = std::cos(ramc);
+  const double y = cos_ramc;
+  const double x = -sin_ramc * std::cos(obliq) - std::tan(geolat) * std::sin(obliq);
+  const double asc = quotient_direction(y, x, y);
+  const double mc = quotient_direction(std::tan(ramc), std::cos(obliq), sin_ramc);
+  double d = asc - mc;
+  if (d < 0.0) d += kTwoPi;
+  return !(d > 0.0 && d < kPi);
+}
+
+}  // namespace orbexa::houses
+
 namespace {
 
 // The trigonometry the four angles share, evaluated once when angles() runs them in a row.
@@ -44,27 +70,53 @@ AngleTrig angle_trig(const RADIX* r) {
                    std::tan(r->geolat)};
 }
 
-void store_ascendant(RADIX* r, const AngleTrig& t) {
+// The ascendant is the point of the ecliptic rising in the east: where the formula gives the
+// setting point (beyond the polar circles), the opposite one.
+double ascendant_direction(const RADIX* r, const AngleTrig& t) {
   const double y = t.cos_ramc;
   const double x = -t.sin_ramc * t.cos_obliq - t.tan_lat * t.sin_obliq;
-  r->asc = circle(to_degrees(quotient_direction(y, x, y)) + r->sid_offset);
+  const double asc = quotient_direction(y, x, y);
+  if (!orbexa::houses::ascendant_formula_sets(r->ramc, r->obliq, r->geolat)) return asc;
+  return modcircle2(asc + kPi);
 }
 
-// The second correction looks at sin ramc: tan ramc has the sign of the quadrant pair, not of
-// the half of the circle.
+// Tropical midheaven direction, radians: the second correction looks at sin ramc, as tan ramc
+// has the sign of the quadrant pair, not of the half of the circle.
+double midheaven_direction(const RADIX* r, const AngleTrig& t) {
+  return quotient_direction(std::tan(r->ramc), t.cos_obliq, t.sin_ramc);
+}
+
+// Turns a direction half a turn when it lies in the half of the circle after the midheaven
+// (`east` true: the point must lie in the half before it, as the rising point does) or before
+// it (`east` false: the half after it, as the vertex does).
+double on_side_of_midheaven(double direction, double midheaven, bool east) {
+  double d = direction - midheaven;
+  if (d < 0.0) d += kTwoPi;
+  const bool is_east = d > 0.0 && d < kPi;
+  return is_east == east ? direction : modcircle2(direction + kPi);
+}
+
+void store_ascendant(RADIX* r, const AngleTrig& t) {
+  r->asc = circle(to_degrees(ascendant_direction(r, t)) + r->sid_offset);
+}
+
 void store_midheaven(RADIX* r, const AngleTrig& t) {
-  const double y = std::tan(r->ramc);
-  r->mc = circle(to_degrees(quotient_direction(y, t.cos_obliq, t.sin_ramc)) + r->sid_offset);
+  r->mc = circle(to_degrees(midheaven_direction(r, t)) + r->sid_offset);
 }
 
 // The ascendant of the opposite meridian (ramc + pi: sine and cosine change sign) for the
 // co-latitude. At latitude exactly 0 a ten-millionth of a degree stands in, so that tan 0 is
-// never divided by.
+// never divided by. The vertex is the western intersection of the prime vertical and the
+// ecliptic; within the tropics the formula gives the eastern one (the antivertex) for part of
+// the day, and the opposite point is taken there.
 void store_vertex(RADIX* r, const AngleTrig& t) {
   const double tan_lat = r->geolat == 0.0 ? std::tan(kZeroSubstitute) : t.tan_lat;
   const double y = -t.cos_ramc;
   const double x = t.sin_ramc * t.cos_obliq - t.sin_obliq / tan_lat;
-  r->vertex = circle(to_degrees(quotient_direction(y, x, y)) + r->sid_offset);
+  double vertex = quotient_direction(y, x, y);
+  if (std::fabs(r->geolat) <= r->obliq)
+    vertex = on_side_of_midheaven(vertex, midheaven_direction(r, t), false);
+  r->vertex = circle(to_degrees(vertex) + r->sid_offset);
 }
 
 // The ascendant for latitude 0 (equatorial ascendant).

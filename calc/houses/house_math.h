@@ -70,6 +70,15 @@ struct SemiArcLane {
 // part of the day).
 bool placidus_semi_arcs(const PlacidusFrame& frame, SemiArcLane* lanes, int n, bool literal);
 
+// True beyond the polar circles: |geolat| >= pi/2 - obliq (radians).
+bool beyond_polar_circle(double geolat, double obliq);
+
+// True where the ascendant formula (arc tangent of cos ramc over -sin ramc cos e - tan phi
+// sin e) gives the setting point of the ecliptic rather than the rising one: only beyond the
+// polar circles, for part of the day. The ascendant and the house systems whose first cusp is
+// that formula take the opposite points there.
+bool ascendant_formula_sets(double ramc, double obliq, double geolat);
+
 // Ecliptic longitude in radians, [0, 2pi), of the point whose oblique ascension under `pole` is
 // theta, for an obliquity `obliq` (all radians).
 double pole_cusp(double obliq, double theta, double pole);

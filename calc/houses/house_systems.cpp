@@ -4,8 +4,9 @@
 // The systems whose opposite cusps are the exact reflections of each other through the centre
 // (Meridian, Regiomontanus, Morinus, Koch, Campanus) compute cusps 1 to 6 and set 7 to 12 half a
 // turn on; evaluating the second half separately differs only in the last bits. Where Placidus or
-// Koch is undefined (beyond the polar circles for part of the day) the chart falls back to
-// Porphyry, so a chart record never receives NaN cusps.
+// Koch is undefined (beyond the polar circles: Placidus for part of the day, and where the
+// ascendant formula gives the setting point; Koch all day), the chart falls back to Porphyry,
+// so a chart record never receives NaN cusps.
 #include <cmath>
 
 #include "house_math.h"
@@ -210,6 +211,14 @@ void Angles::houses() {
     c.cos_ramc = std::cos(c.ramc);
   }
 
+  // Beyond the polar circles the first cusp formula of several systems gives the setting point
+  // for part of the day (see ascendant_formula_sets): Regiomontanus, Topocentric and Campanus
+  // then take every cusp half a turn on, so that the first is the rising point; Placidus, whose
+  // trisection needs the rising point, falls back to Porphyry there. Every Koch cusp is an
+  // ascendant formula for its own sidereal time, each of which may give its setting point
+  // there: Koch is not cast beyond the polar circles at all.
+  const bool sets = system != 0 && system != 2 && system != 3 && system != 4 &&
+                    ascendant_formula_sets(c.ramc, c.obliq, c.lat);
   Cusps cusp = {};
   switch (system) {
     case 0: meridian(c, cusp); break;
@@ -218,14 +227,16 @@ void Angles::houses() {
     case 3: equal(c, cusp); break;
     case 4: morinus(c, cusp); break;
     case 5:
-      if (!koch(c, cusp)) porphyry(c, cusp);
+      if (beyond_polar_circle(c.lat, c.obliq) || !koch(c, cusp)) porphyry(c, cusp);
       break;
     case 6: topocentric(c, cusp); break;
     case 7: campanus(c, cusp); break;
     default:
-      if (!placidus(c, cusp)) porphyry(c, cusp);
+      if (sets || !placidus(c, cusp)) porphyry(c, cusp);
       break;
   }
+  if (sets && (system == 1 || system == 6 || system == 7))
+    for (int k = 1; k <= 12; ++k) cusp[k] = circle(cusp[k] + 180.0);
   for (int k = 1; k <= 12; ++k) r->cusp[k] = cusp[k];
   r->cusp[13] = cusp[1];
   orbexa::yield_to_host();

@@ -8,8 +8,25 @@
 
 namespace orbexa::houses {
 
+namespace {
+// |cos theta| below which the cusp of a pole is taken from the form without the division: about
+// 0.57 degrees either side of 90 and 270, where the first form is still within 2e-12 degrees.
+constexpr double kPoleFormLimit = 0.01;
+}  // namespace
+
+// The oblique-ascension form divides by cos theta, which vanishes at theta = 90 and 270 degrees
+// (the Topocentric frames with ramc a multiple of 30 degrees): there its rounding grows like
+// 1e-16 / cos theta and reaches whole degrees at the exact frames. Multiplied through by
+// cos M cos theta it becomes arctan(sin theta / (cos theta cos e - tan p sin e)), the same
+// value everywhere, which near those frames takes over; elsewhere the first form stands.
 double pole_cusp(double obliq, double theta, double pole) {
-  const double m = std::atan(std::tan(pole) / std::cos(theta));
+  const double cos_theta = std::cos(theta);
+  if (std::fabs(cos_theta) < kPoleFormLimit) {
+    const double y = std::sin(theta);
+    const double x = cos_theta * std::cos(obliq) - std::tan(pole) * std::sin(obliq);
+    return quotient_direction(y, x, y);
+  }
+  const double m = std::atan(std::tan(pole) / cos_theta);
   double lambda = std::atan(std::cos(m) * std::tan(theta) / std::cos(m + obliq));
   if (lambda < 0.0) lambda += kPi;
   if (std::sin(theta) < 0.0) lambda += kPi;

@@ -74,14 +74,7 @@ TEST(SwissEphemeris, CuspsAndAnglesForRandomFrames) {
     EXPECT_LE(arc(r.asc, ascmc[SE_ASC]), kExact);
     EXPECT_LE(arc(r.mc, ascmc[SE_MC]), kExact);
     EXPECT_LE(arc(r.eastpoint, ascmc[SE_EQUASC]), kExact);
-    // Within the tropics the peer moves its vertex into the western half by a convention of its
-    // own; ours keeps the formula and may be the opposite point there.
-    const double vertex_diff = arc(r.vertex, ascmc[SE_VERTEX]);
-    if (std::fabs(lat_deg) <= eps_deg) {
-      EXPECT_LE(std::fmin(vertex_diff, 180 - vertex_diff), kExact);
-    } else {
-      EXPECT_LE(vertex_diff, kExact);
-    }
+    EXPECT_LE(arc(r.vertex, ascmc[SE_VERTEX]), kExact);
 
     const int b = band_of(lat_deg);
     for (int system = 0; system <= 8; ++system) {
