@@ -110,10 +110,21 @@ bool write_date_time(double jd, char* date_out, size_t date_size, char* time_out
   double h = 0;
   int16_t day = 0, month = 0, year = 0;
   from_julian(jd, &h, &day, &month, &year);
+  // The hours carry half a second for the rounding of the seconds: the last half second of a
+  // day reaches 24 and belongs to 0h of the next day.
+  if (whole(h) >= 24) {
+    double next_hours = 0;
+    from_julian(std::floor(jd + 0.5) + 1.0, &next_hours, &day, &month, &year);
+    h = h - 24;
+  }
+  // Four places of year: a year beyond them does not fit the eight characters of the date.
+  if (year > 9999 || year < -999) {
+    if (date_size > 0) date_out[0] = '\0';
+    if (time_size > 0) time_out[0] = '\0';
+    return false;
+  }
   std::snprintf(time_out, time_size, "%02d%02d%02d", whole(h), whole(FRAC(h) * 60),
                 whole(FRAC(h * 60) * 60));
-  // dtos writes eight digits for ordinary dates; a negative year takes more room, and an
-  // unknown date order writes nothing at all.
   char date[32] = {0};
   dtos(date, day, month, year);
   if (date_size > 0) {

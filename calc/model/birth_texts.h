@@ -45,8 +45,10 @@ void write_latitude(char* out, size_t size, double degrees);
 
 // Writes the local date (`dtos`, the table library's date order) and the clock time
 // ("%02d%02d%02d" of INT(h), INT(FRAC(h) 60), INT(FRAC(h 60) 60)) of day number `jd`, which
-// already holds the local clock. A day number that is not finite, or so far out that its year
-// has no 16-bit value, writes two empty texts and returns false.
+// already holds the local clock. The last half second of a day, which the rounding of the
+// seconds would write as 240000, is written as 000000 of the next day. A day number that is not
+// finite, or whose year does not fit the four places of the date text (beyond -999 to 9999),
+// writes two empty texts and returns false.
 bool write_date_time(double jd, char* date_out, size_t date_size, char* time_out,
                      size_t time_size);
 
