@@ -61,11 +61,13 @@ struct SemiArcLane {
   double longitude = 0;
 };
 
-// Iterates lanes[0..n), n <= 4: ten rounds, then on for each lane until a round moves its point
-// by less than 1e-10 degrees (at most 400 rounds). `literal` runs each round as the definition
-// writes it (arc cosine, rho = ramc + a / d or (ramc + pi) - a / d, sin rho), which gives the
-// iterate itself; otherwise the rounds carry sin and cos of rho and take cos(a / 3) from the
-// trisection cubic (within a few units in the last place of the literal rounds). False,
+// Iterates lanes[0..n), n <= 4, to the point where a round moves it by less than 1e-10
+// degrees (at most 400 rounds). `literal` runs the rounds as the definition writes them (arc
+// cosine, rho = ramc + a / d or (ramc + pi) - a / d, sin rho): ten rounds, then on while a round
+// still moves the point, which gives the iterate itself and, where ten rounds had converged,
+// their very bits. Otherwise the rounds carry sin and cos of rho, take cos(a / 3) from the
+// trisection cubic and go on by Newton's method after the first: the same point within a few
+// units in the last place, in a third of the rounds. False,
 // leaving the lanes unspecified, where a semi-arc is undefined (beyond the polar circles for
 // part of the day).
 bool placidus_semi_arcs(const PlacidusFrame& frame, SemiArcLane* lanes, int n, bool literal);

@@ -34,69 +34,98 @@ constexpr int kNewtonSteps = 12;
 
 constexpr int kLanes = 4;
 
-// cos(a / 3) from cos a = u, by Newton's method from the previous round's root c. The cubic is
-// convex on [1/2, 1]: Newton approaches the root from above (after at most one step across it),
-// and after a step of size dc the error is about 12c / (12c^2 - 3) dc^2, at most 8 dc^2 for
-// roots above 0.57; once a step is below 1e-8 the error is below 1e-15.
-double third_of_arc(double u, double c) {
-  for (int step = 0; step < kNewtonSteps; ++step) {
-    const double c2 = c * c;
-    const double slope = 12.0 * c2 - 3.0;
-    // At the double root 1/2 the slope vanishes: restart from above.
-    const double dc = slope > 0.0 ? ((4.0 * c2 - 3.0) * c - u) / slope : c - 1.0;
-    c -= dc;
-    if (std::fabs(dc) < 1e-8 && c >= 0.5) return c;
-  }
-  return std::cos(std::acos(u) / 3.0);
-}
-
 }  // namespace
 
-bool placidus_semi_arcs(const PlacidusFrame& p, SemiArcLane* lane, int n, bool literal) {
-  double u[kLanes], c[kLanes], slope_factor[kLanes];
-  bool settled[kLanes];
-  for (int i = 0; i < n; ++i) {
+namespace {
+
+// The rounds as the definition writes them, one lane: the arc cosine, rho itself.
+bool literal_rounds(const PlacidusFrame& p, SemiArcLane& l) {
+  for (int round = 0; round < kMaxRounds; ++round) {
+    const double u = std::sin(l.rho) * l.f * p.tan_obliq * p.tan_lat;  // cos a
+    if (!(std::fabs(u) <= 1.0)) return false;
+    const double part = std::acos(u) / l.divisor;
+    const double next = l.f == 1.0 ? p.ramc_plus_pi - part : p.ramc + part;
+    const double moved = next - l.rho;
+    l.rho = next;
+    if (round + 1 >= kDefinedRounds && std::fabs(moved) < kSettled) break;
+  }
+  l.sin_rho = std::sin(l.rho);
+  l.cos_rho = std::cos(l.rho);
+  return true;
+}
+
+// The rounds on sin and cos of rho, four lanes in lock-step, for the house table. The first
+// round applies the map F(rho) = ramc + a / d (or ramc + pi - a / d) itself; the following
+// ones solve rho - F(rho) = 0 by Newton's method, whose derivative 1 - F' is known in closed
+// form (F' = f k cos rho / (d sin a) with k = f tan e tan phi), so that a lane settles in three
+// to five rounds where the map alone needs ten at low latitudes and fifty near the polar
+// circles. They reach the same point as the rounds of the definition, within a few units in
+// the last place. Beyond the polar circles, where the condition may have several roots and a
+// Newton step could lead to one the map never reaches, the rounds are those of the definition
+// (ten, then on until one moves the point by less than 1e-10 degrees); where F' is close to 1
+// (or |F'| >= 1) the map itself goes on.
+bool sine_cosine_rounds(const PlacidusFrame& p, SemiArcLane* lane, int n) {
+  double u[kLanes], c[kLanes], k[kLanes], sin_rho[kLanes], cos_rho[kLanes], f[kLanes];
+  bool third[kLanes], general[kLanes], settled[kLanes];
+  // Within the polar circles (|tan e tan phi| < 1) the map contracts onto one point; beyond them
+  // the condition may have several roots, and the rounds of the definition decide.
+  const bool newton = std::fabs(p.tan_obliq * p.tan_lat) < 1.0;
+  for (int i = 0; i < kLanes; ++i) {
+    const SemiArcLane& l = lane[i < n ? i : 0];
+    f[i] = l.f;
     // f tan e tan phi formed once: each round then waits for one product instead of three (the
     // grouping moves cos a by a rounding at most).
-    slope_factor[i] = lane[i].f * (p.tan_obliq * p.tan_lat);
-    settled[i] = false;
+    k[i] = l.f * (p.tan_obliq * p.tan_lat);
+    sin_rho[i] = l.sin_rho;
+    cos_rho[i] = l.cos_rho;
+    third[i] = l.divisor == 3.0;
+    general[i] = !(third[i] || l.divisor == 1.5);
+    settled[i] = i >= n;
+    c[i] = 1.0;
   }
   for (int round = 0; round < kMaxRounds; ++round) {
-    bool all_settled = true;
-    for (int i = 0; i < n; ++i) {
-      if (settled[i]) continue;
-      all_settled = false;
-      // cos a
-      u[i] = literal ? std::sin(lane[i].rho) * lane[i].f * p.tan_obliq * p.tan_lat
-                     : lane[i].sin_rho * slope_factor[i];
-      if (!(std::fabs(u[i]) <= 1.0)) return false;
+    bool defined = true;
+    for (int i = 0; i < kLanes; ++i) {
+      u[i] = sin_rho[i] * k[i];  // cos a
+      defined = defined && std::fabs(u[i]) <= 1.0;
     }
-    if (all_settled) break;
-    for (int i = 0; i < n; ++i) {
-      if (settled[i]) continue;
-      SemiArcLane& l = lane[i];
-      if (literal) {
-        const double part = std::acos(u[i]) / l.divisor;
-        const double next = l.f == 1.0 ? p.ramc_plus_pi - part : p.ramc + part;
-        const double moved = next - l.rho;
-        l.rho = next;
-        if (round + 1 >= kDefinedRounds && std::fabs(moved) < kSettled) settled[i] = true;
-        continue;
+    if (!defined) return false;
+    // cos(a / 3) for every lane.
+    if (round == 0) {
+      for (int i = 0; i < kLanes; ++i) c[i] = std::cos(std::acos(u[i]) / 3.0);
+    } else {
+      // The cubic is convex on [1/2, 1]: Newton's method approaches the root from above (after
+      // at most one step across it), and after a step of size dc the error is about
+      // 12c / (12c^2 - 3) dc^2, at most 8 dc^2 for roots above 0.57; once every step is below
+      // 1e-8 the error is below 1e-15.
+      bool all = false;
+      for (int step = 0; step < kNewtonSteps && !all; ++step) {
+        all = true;
+        for (int i = 0; i < kLanes; ++i) {
+          const double c2 = c[i] * c[i];
+          const double slope = 12.0 * c2 - 3.0;
+          // At the double root 1/2 (cos a = -1) the slope vanishes: restart from above.
+          const double dc = slope > 0.0 ? ((4.0 * c2 - 3.0) * c[i] - u[i]) / slope : c[i] - 1.0;
+          c[i] -= dc;
+          all = all && std::fabs(dc) < 1e-8;
+        }
       }
+      if (!all)
+        for (int i = 0; i < kLanes; ++i) c[i] = std::cos(std::acos(u[i]) / 3.0);
+    }
+    bool all_settled = true;
+    for (int i = 0; i < kLanes; ++i) {
       // cos and sin of a / d.
-      double ct, st;
-      if (l.divisor == 3.0 || l.divisor == 1.5) {
-        c[i] = round == 0 ? std::cos(std::acos(u[i]) / 3.0) : third_of_arc(u[i], c[i]);
-        const double s = std::sqrt((1.0 - c[i]) * (1.0 + c[i]));  // 1 - c exact on [1/2, 1]
-        ct = l.divisor == 3.0 ? c[i] : (c[i] - s) * (c[i] + s);
-        st = l.divisor == 3.0 ? s : 2.0 * s * c[i];
-      } else {
-        const double part = std::acos(u[i]) / l.divisor;
+      const double s = std::sqrt((1.0 - c[i]) * (1.0 + c[i]));  // 1 - c exact on [1/2, 1]
+      double ct = third[i] ? c[i] : (c[i] - s) * (c[i] + s);
+      double st = third[i] ? s : 2.0 * s * c[i];
+      if (general[i]) {
+        const double part = std::acos(u[i]) / lane[i].divisor;
         ct = std::cos(part);
         st = std::sin(part);
       }
       double sin_next, cos_next;
-      if (l.f == 1.0) {  // ramc + pi - a / d
+      if (f[i] == 1.0) {  // ramc + pi - a / d
         sin_next = p.cos_ramc * st - p.sin_ramc * ct;
         cos_next = -(p.cos_ramc * ct + p.sin_ramc * st);
       } else {  // ramc + a / d
@@ -104,20 +133,62 @@ bool placidus_semi_arcs(const PlacidusFrame& p, SemiArcLane* lane, int n, bool l
         cos_next = p.cos_ramc * ct - p.sin_ramc * st;
       }
       // sin of the move of this round.
-      const double moved = sin_next * l.cos_rho - cos_next * l.sin_rho;
-      l.sin_rho = sin_next;
-      l.cos_rho = cos_next;
-      if (round + 1 >= kDefinedRounds && std::fabs(moved) < kSettled) settled[i] = true;
+      const double moved = sin_next * cos_rho[i] - cos_next * sin_rho[i];
+      if (settled[i]) continue;
+      if (round == 0 || (!newton && round + 1 < kDefinedRounds)) {
+        sin_rho[i] = sin_next;
+        cos_rho[i] = cos_next;
+        all_settled = false;
+        continue;
+      }
+      if (std::fabs(moved) < kSettled) {  // this round's move is the last
+        sin_rho[i] = sin_next;
+        cos_rho[i] = cos_next;
+        settled[i] = true;
+        continue;
+      }
+      all_settled = false;
+      if (!newton) {
+        sin_rho[i] = sin_next;
+        cos_rho[i] = cos_next;
+        continue;
+      }
+      // Newton: rho + (F(rho) - rho) / (1 - F'(rho)); sin a = sqrt(1 - u^2).
+      const double sin_a = std::sqrt((1.0 - u[i]) * (1.0 + u[i]));
+      const double slope = 1.0 - f[i] * k[i] * cos_rho[i] / (lane[i].divisor * sin_a);
+      if (!(slope > 0.05 && slope < 2.0)) {
+        sin_rho[i] = sin_next;
+        cos_rho[i] = cos_next;
+        continue;
+      }
+      const double delta = std::asin(std::fmax(-1.0, std::fmin(1.0, moved))) / slope;
+      const double sd = std::sin(delta), cd = std::cos(delta);
+      const double sin_new = sin_rho[i] * cd + cos_rho[i] * sd;
+      cos_rho[i] = cos_rho[i] * cd - sin_rho[i] * sd;
+      sin_rho[i] = sin_new;
     }
+    if (all_settled) break;
+  }
+  for (int i = 0; i < n; ++i) {
+    lane[i].sin_rho = sin_rho[i];
+    lane[i].cos_rho = cos_rho[i];
+  }
+  return true;
+}
+
+}  // namespace
+
+bool placidus_semi_arcs(const PlacidusFrame& p, SemiArcLane* lane, int n, bool literal) {
+  if (literal) {
+    for (int i = 0; i < n; ++i)
+      if (!literal_rounds(p, lane[i])) return false;
+  } else if (!sine_cosine_rounds(p, lane, n)) {
+    return false;
   }
   // The longitude of the point of right ascension rho: atan2(tan rho, cos e), then into the
   // half of the circle of sin rho.
   for (int i = 0; i < n; ++i) {
     SemiArcLane& l = lane[i];
-    if (literal) {
-      l.sin_rho = std::sin(l.rho);
-      l.cos_rho = std::cos(l.rho);
-    }
     const double tan_rho = literal ? std::tan(l.rho) : l.sin_rho / l.cos_rho;
     double lambda = std::atan2(tan_rho, p.cos_obliq);
     if (lambda < 0.0) lambda += kPi;
