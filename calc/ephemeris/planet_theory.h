@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/fast_arithmetic.h"
+#include "model/fast_trig.h"
 #include "orbexa.h"
 
 namespace orbexa::ephemeris {
@@ -37,6 +38,19 @@ inline double polar_angle(double x, double y) {
   return angle + kPi * static_cast<double>(y < 0);
 }
 
+// polar_angle of N lanes (N even), with the lane-wise arc tangent (within a few units in the last
+// place of the library's).
+template <int N>
+inline void polar_angle_lanes(const double* x, const double* y, double* out) {
+  double q[N], a[N];
+  for (int j = 0; j < N; ++j) q[j] = y[j] == 0 ? 0.0 : -x[j] / y[j];
+  orbexa::arc_tangent_lanes<N>(q, a);
+  for (int j = 0; j < N; ++j) {
+    const double angle = a[j] + kPi / 2 + kPi * static_cast<double>(y[j] < 0);
+    out[j] = y[j] == 0 ? (x[j] < 0 ? kPi : 0.0) : angle;
+  }
+}
+
 // Mean orbital elements by body index (0 and 2 repeat the Earth's row and are not used):
 // element n (0 mean anomaly, 1 eccentricity, 2 argument of perihelion, 3 inclination,
 // 4 longitude of the ascending node) as c0, c1, c2 of c0 + c1 t + c2 t^2, radians, t in Julian
@@ -59,6 +73,14 @@ extern const OuterCorrection kOuterCorrections[5];
 // heliocentric position X, Y, Z and velocity VX, VY and the Earth's position and velocity.
 void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, double VY,
                       double ex, double ey, double evx, double evy);
+
+// A planet's geocentric place: latitude and longitude in degrees (the longitude with the
+// sidereal offset), daily motion in degrees per day.
+struct Geocentric {
+  double lat = 0, lon = 0, speed = 0;
+};
+// Writes it as body k: lat, speed, retro (1 only when the motion is below 0) and lon.
+void store_geocentric(RADIX& r, int k, const Geocentric& g);
 
 // The three corrections of body k (6..10; 0 for the others) at time t, as PlanPos::pert gives
 // them: out[0] longitude and out[1] latitude in radians, out[2] radius in AU.

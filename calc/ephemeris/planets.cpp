@@ -80,7 +80,14 @@ void heliocentric(PlanPos& p, Lanes<N>& out) {
   }
 
   const double solar = p.sunpert == 1 ? p.pertsun() : 0.0;
-  double L[N], B[N];
+  double L[N], B[N], plane_x[N], plane_y[N], sin_latitude[N], polar[N];
+  for (int j = 0; j < N; ++j) {
+    plane_x[j] = cosu[j];
+    plane_y[j] = sinu[j] * cosi[j];
+    sin_latitude[j] = sini[j] * sinu[j];
+  }
+  polar_angle_lanes<N>(plane_x, plane_y, polar);
+  orbexa::arc_sine_lanes<N>(sin_latitude, B);
   for (int j = 0; j < N; ++j) {
     // Velocity in the orbital plane, then into the ecliptic; no z velocity.
     const double s = root_a[j] * kGauss / r[j];
@@ -91,9 +98,8 @@ void heliocentric(PlanPos& p, Lanes<N>& out) {
     out.VX[j] = vx1 * cosN[j] - vy1 * sinN[j];
     out.VY[j] = vx1 * sinN[j] + vy1 * cosN[j];
 
-    L[j] = moc_of(polar_angle(cosu[j], sinu[j] * cosi[j]) + node[j]);
+    L[j] = moc_of(polar[j] + node[j]);
     if (p.sunpert == 1) L[j] = L[j] + solar;
-    B[j] = std::asin(sini[j] * sinu[j]);
   }
   for (int j = 0; j < N; ++j) {
     const int16_t k = out.body[j];
@@ -118,10 +124,65 @@ void heliocentric(PlanPos& p, Lanes<N>& out) {
   }
 }
 
+}  // namespace
+
+namespace orbexa::ephemeris {
+
+// The geocentric step of N lanes (N even) at once: latitude and longitude (degrees, the
+// longitude with the sidereal offset), daily motion and retrograde flag of the planet at X, Y,
+// Z with velocity VX, VY, seen from the Earth at ex, ey with velocity evx, evy. The Earth's z is
+// 0 (its inclination is 0), and it has no z velocity.
+template <int N>
+void geocentric_lanes(const double* X, const double* Y, const double* Z, const double* VX,
+                      const double* VY, double ex, double ey, double evx, double evy,
+                      double sid_offset, Geocentric* out) {
+  double dx[N], dy[N], slope[N], latitude[N], polar[N];
+  for (int j = 0; j < N; ++j) {
+    dx[j] = X[j] - ex;
+    dy[j] = Y[j] - ey;
+    slope[j] = Z[j] / std::sqrt(dx[j] * dx[j] + dy[j] * dy[j]);
+  }
+  orbexa::arc_tangent_lanes<N>(slope, latitude);
+  polar_angle_lanes<N>(dx, dy, polar);
+  for (int j = 0; j < N; ++j) {
+    const double dvx = VX[j] - evx;
+    const double dvy = VY[j] - evy;
+    out[j].lat = to_degrees(latitude[j]);
+    out[j].speed = to_degrees((dx[j] * dvy - dy[j] * dvx) / (dx[j] * dx[j] + dy[j] * dy[j]));
+    out[j].lon = circle(to_degrees(polar[j]) + sid_offset);
+  }
+}
+
+void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, double VY,
+                      double ex, double ey, double evx, double evy) {
+  const double x[2] = {X, X}, y[2] = {Y, Y}, z[2] = {Z, Z}, vx[2] = {VX, VX}, vy[2] = {VY, VY};
+  Geocentric g[2];
+  geocentric_lanes<2>(x, y, z, vx, vy, ex, ey, evx, evy, r.sid_offset, g);
+  store_geocentric(r, k, g[0]);
+}
+
+void store_geocentric(RADIX& r, int k, const Geocentric& g) {
+  r.lat[k] = g.lat;
+  r.speed[k] = g.speed;
+  r.retro[k] = g.speed < 0 ? 1 : 0;
+  r.lon[k] = g.lon;
+}
+
+}  // namespace orbexa::ephemeris
+
+namespace {
+
+// The geocentric places of the planet lanes of b (every lane but the Earth's, lane 0).
+template <int N>
+void geocentric_of(const PlanPos& p, const Lanes<N>& b, Geocentric* out) {
+  const double ex = b.X[0], ey = b.Y[0], evx = b.VX[0], evy = b.VY[0];
+  geocentric_lanes<N>(b.X, b.Y, b.Z, b.VX, b.VY, ex, ey, evx, evy, p.radix->sid_offset, out);
+}
+
 // Writes body lane j into the record: heliocentric tables, then the Sun (k = 1, which also
 // keeps the Earth's position and velocity) or the planet's geocentric place.
 template <int N>
-void write_body(PlanPos& p, const Lanes<N>& b, int j) {
+void write_body(PlanPos& p, const Lanes<N>& b, const Geocentric* geo, int j) {
   const int16_t k = b.body[j];
   RADIX& r = *p.radix;
   const double X = b.X[j], Y = b.Y[j], VX = b.VX[j], VY = b.VY[j];
@@ -142,7 +203,7 @@ void write_body(PlanPos& p, const Lanes<N>& b, int j) {
     r.speed[1] = r.hspeed[1];
     return;
   }
-  write_geocentric(r, k, X, Y, b.Z[j], VX, VY, p.ex, p.ey, p.evx, p.evy);
+  store_geocentric(r, k, geo[j]);
 }
 
 }  // namespace
@@ -171,16 +232,22 @@ void PlanPos::planets_position() {
     few.body[0] = b.body[0];
     few.body[1] = b.body[1];
     heliocentric(*this, few);
+    Geocentric geo[2];
+    geocentric_of(*this, few, geo);
     for (int16_t i = 1, j = 0; i <= 10; ++i) {
       orbexa::yield_to_host();
-      if (j < n && few.body[j] == i) write_body(*this, few, j++);
+      if (j < n && few.body[j] == i) write_body(*this, few, geo, j++);
     }
     return;
   }
   heliocentric(*this, b);
+  // The Sun is written first, so the places are found before the yields and written between
+  // them as before: nothing they read changes in between.
+  Geocentric geo[10];
+  geocentric_of(*this, b, geo);
   for (int16_t i = 1, j = 0; i <= 10; ++i) {
     orbexa::yield_to_host();
-    if (j < n && b.body[j] == i) write_body(*this, b, j++);
+    if (j < n && b.body[j] == i) write_body(*this, b, geo, j++);
   }
 }
 
@@ -192,23 +259,16 @@ void PlanPos::planpos(int16_t k) {
   b.body[0] = k;
   b.body[1] = 1;  // the spare lane repeats the Earth
   heliocentric(*this, b);
-  write_body(*this, b, 0);
+  // The geocentric step of a planet needs the Earth of the same t, which planpos(1) left in
+  // ex, ey, evx, evy.
+  if (k == 1) {
+    write_body(*this, b, nullptr, 0);
+    return;
+  }
+  const double x[2] = {b.X[0], b.X[0]}, y[2] = {b.Y[0], b.Y[0]}, z[2] = {b.Z[0], b.Z[0]};
+  const double vx[2] = {b.VX[0], b.VX[0]}, vy[2] = {b.VY[0], b.VY[0]};
+  Geocentric geo[2];
+  geocentric_lanes<2>(x, y, z, vx, vy, ex, ey, evx, evy, radix->sid_offset, geo);
+  write_body(*this, b, geo, 0);
 }
 
-namespace orbexa::ephemeris {
-
-void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, double VY,
-                      double ex, double ey, double evx, double evy) {
-  const double dx = X - ex;
-  const double dy = Y - ey;
-  const double dz = Z;  // the Earth's z is 0: its inclination is 0
-  const double dvx = VX - evx;
-  const double dvy = VY - evy;
-  r.lat[k] = to_degrees(std::atan(dz / std::sqrt(dx * dx + dy * dy)));
-  const double speed = to_degrees((dx * dvy - dy * dvx) / (dx * dx + dy * dy));
-  r.speed[k] = speed;
-  r.retro[k] = speed < 0 ? 1 : 0;
-  r.lon[k] = circle(to_degrees(polar_angle(dx, dy)) + r.sid_offset);
-}
-
-}  // namespace orbexa::ephemeris

@@ -40,9 +40,15 @@ bool beyond_polar_circle(double geolat, double obliq) {
   return std::fabs(geolat) >= kHalfPi - obliq;
 }
 
+bool east_of_midheaven(double direction, double midheaven) {
+  double d = direction - midheaven;
+  if (d < 0.0) d += kTwoPi;
+  return d > 0.0 && d < kPi;
+}
+
 // The ascendant formula gives the rising point within the polar circles; beyond them, for part
-// of the day, the setting one. Compared with the midheaven: the rising point lies in the half
-// of the ecliptic after it, the setting one in the half before it.
+// of the day, the setting one: the rising point lies east of the midheaven, the setting one
+// west of it.
 bool ascendant_formula_sets(double ramc, double obliq, double geolat) {
   if (!beyond_polar_circle(geolat, obliq)) return false;
   const double sin_ramc = std::sin(ramc), cos_ramc = std::cos(ramc);
@@ -50,115 +56,91 @@ bool ascendant_formula_sets(double ramc, double obliq, double geolat) {
   const double x = -sin_ramc * std::cos(obliq) - std::tan(geolat) * std::sin(obliq);
   const double asc = quotient_direction(y, x, y);
   const double mc = quotient_direction(std::tan(ramc), std::cos(obliq), sin_ramc);
-  double d = asc - mc;
-  if (d < 0.0) d += kTwoPi;
-  return !(d > 0.0 && d < kPi);
+  return !east_of_midheaven(asc, mc);
 }
 
 }  // namespace orbexa::houses
 
 namespace {
 
-// The trigonometry the four angles share, evaluated once when angles() runs them in a row.
-struct AngleTrig {
-  double sin_ramc, cos_ramc, sin_obliq, cos_obliq, tan_lat;
+// The four angles' directions in radians, [0, 2pi), without the sidereal offset.
+struct AngleDirections {
+  double asc, mc, vertex, eastpoint;
 };
 
-AngleTrig angle_trig(const RADIX* r) {
-  const double ramc = r->ramc, obliq = r->obliq;
-  return AngleTrig{std::sin(ramc), std::cos(ramc), std::sin(obliq), std::cos(obliq),
-                   std::tan(r->geolat)};
-}
-
+// One evaluation of the trigonometry of ramc, obliquity and latitude and one four-lane arc
+// tangent give all four angles by the quadrant rule (atan(y / x), plus pi when negative, plus
+// pi more when the sine side is negative; pi/2 where x is exactly 0):
+//   ascendant  y = cos ramc,  x = -sin ramc cos e - tan phi sin e
+//   midheaven  y = tan ramc,  x = cos e, the sine side sin ramc (tan ramc has the sign of the
+//              quadrant pair, not of the half of the circle)
+//   vertex     the ascendant of the opposite meridian (ramc + pi) for the co-latitude,
+//              y = -cos ramc, x = sin ramc cos e - sin e / tan phi; at latitude exactly 0 a
+//              ten-millionth of a degree stands in, so that tan 0 is never divided by
+//   east point the ascendant for latitude 0.
 // The ascendant is the point of the ecliptic rising in the east: where the formula gives the
-// setting point (beyond the polar circles), the opposite one.
-double ascendant_direction(const RADIX* r, const AngleTrig& t) {
-  const double y = t.cos_ramc;
-  const double x = -t.sin_ramc * t.cos_obliq - t.tan_lat * t.sin_obliq;
-  const double asc = quotient_direction(y, x, y);
-  if (!orbexa::houses::ascendant_formula_sets(r->ramc, r->obliq, r->geolat)) return asc;
-  return modcircle2(asc + kPi);
+// setting point (beyond the polar circles, for part of the day) the opposite one is taken. The
+// vertex is the western intersection of the prime vertical and the ecliptic: where the formula
+// gives the eastern one (within the tropics, for part of the day) the opposite one is taken.
+// Either is told by the side of the midheaven the point lies on.
+AngleDirections angle_directions(const RADIX* r) {
+  const double ramc = r->ramc, obliq = r->obliq, lat = r->geolat;
+  const double sin_ramc = std::sin(ramc), cos_ramc = std::cos(ramc);
+  const double sin_obliq = std::sin(obliq), cos_obliq = std::cos(obliq);
+  const double tan_lat = std::tan(lat);
+  const double vertex_tan_lat = lat == 0.0 ? std::tan(kZeroSubstitute) : tan_lat;
+  const double y[4] = {cos_ramc, std::tan(ramc), -cos_ramc, cos_ramc};
+  const double x[4] = {-sin_ramc * cos_obliq - tan_lat * sin_obliq, cos_obliq,
+                       sin_ramc * cos_obliq - sin_obliq / vertex_tan_lat, -sin_ramc * cos_obliq};
+  const double side[4] = {y[0], sin_ramc, y[2], y[3]};
+  double d[4];
+  orbexa::houses::quotient_direction_lanes<4>(y, x, side, d);
+  AngleDirections a{d[0], d[1], d[2], d[3]};
+  if (orbexa::houses::beyond_polar_circle(lat, obliq) &&
+      !orbexa::houses::east_of_midheaven(a.asc, a.mc))
+    a.asc = modcircle2(a.asc + kPi);
+  if (std::fabs(lat) <= obliq && orbexa::houses::east_of_midheaven(a.vertex, a.mc))
+    a.vertex = modcircle2(a.vertex + kPi);
+  return a;
 }
 
-// Tropical midheaven direction, radians: the second correction looks at sin ramc, as tan ramc
-// has the sign of the quadrant pair, not of the half of the circle.
-double midheaven_direction(const RADIX* r, const AngleTrig& t) {
-  return quotient_direction(std::tan(r->ramc), t.cos_obliq, t.sin_ramc);
-}
-
-// Turns a direction half a turn when it lies in the half of the circle after the midheaven
-// (`east` true: the point must lie in the half before it, as the rising point does) or before
-// it (`east` false: the half after it, as the vertex does).
-double on_side_of_midheaven(double direction, double midheaven, bool east) {
-  double d = direction - midheaven;
-  if (d < 0.0) d += kTwoPi;
-  const bool is_east = d > 0.0 && d < kPi;
-  return is_east == east ? direction : modcircle2(direction + kPi);
-}
-
-void store_ascendant(RADIX* r, const AngleTrig& t) {
-  r->asc = circle(to_degrees(ascendant_direction(r, t)) + r->sid_offset);
-}
-
-void store_midheaven(RADIX* r, const AngleTrig& t) {
-  r->mc = circle(to_degrees(midheaven_direction(r, t)) + r->sid_offset);
-}
-
-// The ascendant of the opposite meridian (ramc + pi: sine and cosine change sign) for the
-// co-latitude. At latitude exactly 0 a ten-millionth of a degree stands in, so that tan 0 is
-// never divided by. The vertex is the western intersection of the prime vertical and the
-// ecliptic; within the tropics the formula gives the eastern one (the antivertex) for part of
-// the day, and the opposite point is taken there.
-void store_vertex(RADIX* r, const AngleTrig& t) {
-  const double tan_lat = r->geolat == 0.0 ? std::tan(kZeroSubstitute) : t.tan_lat;
-  const double y = -t.cos_ramc;
-  const double x = t.sin_ramc * t.cos_obliq - t.sin_obliq / tan_lat;
-  double vertex = quotient_direction(y, x, y);
-  if (std::fabs(r->geolat) <= r->obliq)
-    vertex = on_side_of_midheaven(vertex, midheaven_direction(r, t), false);
-  r->vertex = circle(to_degrees(vertex) + r->sid_offset);
-}
-
-// The ascendant for latitude 0 (equatorial ascendant).
-void store_eastpoint(RADIX* r, const AngleTrig& t) {
-  const double y = t.cos_ramc;
-  const double x = -t.sin_ramc * t.cos_obliq;
-  r->eastpoint = circle(to_degrees(quotient_direction(y, x, y)) + r->sid_offset);
+double to_longitude(const RADIX* r, double direction) {
+  return circle(to_degrees(direction) + r->sid_offset);
 }
 
 }  // namespace
 
 void Angles::ascendant() {
-  store_ascendant(radix, angle_trig(radix));
+  radix->asc = to_longitude(radix, angle_directions(radix).asc);
   orbexa::yield_to_host();
 }
 
 void Angles::midheaven() {
-  store_midheaven(radix, angle_trig(radix));
+  radix->mc = to_longitude(radix, angle_directions(radix).mc);
   orbexa::yield_to_host();
 }
 
 void Angles::vertex() {
-  store_vertex(radix, angle_trig(radix));
+  radix->vertex = to_longitude(radix, angle_directions(radix).vertex);
   orbexa::yield_to_host();
 }
 
 void Angles::eastpoint() {
-  store_eastpoint(radix, angle_trig(radix));
+  radix->eastpoint = to_longitude(radix, angle_directions(radix).eastpoint);
   orbexa::yield_to_host();
 }
 
 // ramc, ascendant, midheaven, vertex and east point in this order, each with its yield; the
-// four angles share one evaluation of the trigonometry of ramc, obliquity and latitude.
+// four angles come from one evaluation.
 void Angles::angles() {
   ramc();
-  const AngleTrig t = angle_trig(radix);
-  store_ascendant(radix, t);
+  const AngleDirections a = angle_directions(radix);
+  radix->asc = to_longitude(radix, a.asc);
   orbexa::yield_to_host();
-  store_midheaven(radix, t);
+  radix->mc = to_longitude(radix, a.mc);
   orbexa::yield_to_host();
-  store_vertex(radix, t);
+  radix->vertex = to_longitude(radix, a.vertex);
   orbexa::yield_to_host();
-  store_eastpoint(radix, t);
+  radix->eastpoint = to_longitude(radix, a.eastpoint);
   orbexa::yield_to_host();
 }

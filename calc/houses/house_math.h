@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "model/fast_arithmetic.h"
+#include "model/fast_trig.h"
 #include "orbexa.h"
 
 namespace orbexa::houses {
@@ -29,6 +30,22 @@ inline double quotient_direction(double y, double x, double sine_side) {
   if (theta < 0.0) theta += kPi;
   if (sine_side < 0.0) theta += kPi;
   return theta;
+}
+
+// quotient_direction of N lanes (N even) with the lane-wise arc tangent (within a few units in
+// the last place of the library's).
+template <int N>
+inline void quotient_direction_lanes(const double* y, const double* x, const double* sine_side,
+                                     double* out) {
+  double q[N], a[N];
+  for (int j = 0; j < N; ++j) q[j] = x[j] == 0.0 ? HUGE_VAL : y[j] / x[j];
+  orbexa::arc_tangent_lanes<N>(q, a);
+  for (int j = 0; j < N; ++j) {
+    double theta = a[j];
+    if (theta < 0.0) theta += kPi;
+    if (sine_side[j] < 0.0) theta += kPi;
+    out[j] = theta;
+  }
 }
 
 // Direction of (x, y) in [0, 2pi) from the two-argument arc tangent: plus pi when negative, plus
@@ -71,6 +88,11 @@ struct SemiArcLane {
 // leaving the lanes unspecified, where a semi-arc is undefined (beyond the polar circles for
 // part of the day).
 bool placidus_semi_arcs(const PlacidusFrame& frame, SemiArcLane* lanes, int n, bool literal);
+
+// True when `direction` lies in the eastern half of the ecliptic, the half after `midheaven` in
+// the order of the signs, (mc, mc + pi), as the rising point does (radians, both in [0, 2pi));
+// the ends of the half count as not.
+bool east_of_midheaven(double direction, double midheaven);
 
 // True beyond the polar circles: |geolat| >= pi/2 - obliq (radians).
 bool beyond_polar_circle(double geolat, double obliq);
