@@ -9,6 +9,7 @@
 #include "orbexa.h"
 
 using orbexa::houses::circle;
+using orbexa::houses::FrameTrig;
 using orbexa::houses::kHalfPi;
 using orbexa::houses::kPi;
 using orbexa::houses::kTwoPi;
@@ -49,14 +50,19 @@ bool east_of_midheaven(double direction, double midheaven) {
 // The ascendant formula gives the rising point within the polar circles; beyond them, for part
 // of the day, the setting one: the rising point lies east of the midheaven, the setting one
 // west of it.
-bool ascendant_formula_sets(double ramc, double obliq, double geolat) {
-  if (!beyond_polar_circle(geolat, obliq)) return false;
-  const double sin_ramc = std::sin(ramc), cos_ramc = std::cos(ramc);
-  const double y = cos_ramc;
-  const double x = -sin_ramc * std::cos(obliq) - std::tan(geolat) * std::sin(obliq);
+bool ascendant_formula_sets(const RADIX* r, const FrameTrig& t) {
+  if (!beyond_polar_circle(r->geolat, r->obliq)) return false;
+  const double y = t.cos_ramc;
+  const double x = -t.sin_ramc * t.cos_obliq - t.tan_lat * t.sin_obliq;
   const double asc = quotient_direction(y, x, y);
-  const double mc = quotient_direction(std::tan(ramc), std::cos(obliq), sin_ramc);
+  const double mc = quotient_direction(t.tan_ramc, t.cos_obliq, t.sin_ramc);
   return !east_of_midheaven(asc, mc);
+}
+
+FrameTrig frame_trig(const RADIX* r) {
+  const double ramc = r->ramc, obliq = r->obliq;
+  return FrameTrig{std::sin(ramc),  std::cos(ramc),  std::tan(ramc),
+                   std::sin(obliq), std::cos(obliq), std::tan(r->geolat)};
 }
 
 }  // namespace orbexa::houses
@@ -83,13 +89,13 @@ struct AngleDirections {
 // vertex is the western intersection of the prime vertical and the ecliptic: where the formula
 // gives the eastern one (within the tropics, for part of the day) the opposite one is taken.
 // Either is told by the side of the midheaven the point lies on.
-AngleDirections angle_directions(const RADIX* r) {
-  const double ramc = r->ramc, obliq = r->obliq, lat = r->geolat;
-  const double sin_ramc = std::sin(ramc), cos_ramc = std::cos(ramc);
-  const double sin_obliq = std::sin(obliq), cos_obliq = std::cos(obliq);
-  const double tan_lat = std::tan(lat);
+AngleDirections angle_directions(const RADIX* r, const orbexa::houses::FrameTrig& t) {
+  const double obliq = r->obliq, lat = r->geolat;
+  const double sin_ramc = t.sin_ramc, cos_ramc = t.cos_ramc;
+  const double sin_obliq = t.sin_obliq, cos_obliq = t.cos_obliq;
+  const double tan_lat = t.tan_lat;
   const double vertex_tan_lat = lat == 0.0 ? std::tan(kZeroSubstitute) : tan_lat;
-  const double y[4] = {cos_ramc, std::tan(ramc), -cos_ramc, cos_ramc};
+  const double y[4] = {cos_ramc, t.tan_ramc, -cos_ramc, cos_ramc};
   const double x[4] = {-sin_ramc * cos_obliq - tan_lat * sin_obliq, cos_obliq,
                        sin_ramc * cos_obliq - sin_obliq / vertex_tan_lat, -sin_ramc * cos_obliq};
   const double side[4] = {y[0], sin_ramc, y[2], y[3]};
@@ -108,7 +114,27 @@ double to_longitude(const RADIX* r, double direction) {
   return circle(to_degrees(direction) + r->sid_offset);
 }
 
+AngleDirections angle_directions(const RADIX* r) {
+  return angle_directions(r, orbexa::houses::frame_trig(r));
+}
+
 }  // namespace
+
+namespace orbexa::houses {
+
+void store_angles(RADIX* r, const FrameTrig& t) {
+  const AngleDirections a = angle_directions(r, t);
+  r->asc = to_longitude(r, a.asc);
+  orbexa::yield_to_host();
+  r->mc = to_longitude(r, a.mc);
+  orbexa::yield_to_host();
+  r->vertex = to_longitude(r, a.vertex);
+  orbexa::yield_to_host();
+  r->eastpoint = to_longitude(r, a.eastpoint);
+  orbexa::yield_to_host();
+}
+
+}  // namespace orbexa::houses
 
 void Angles::ascendant() {
   radix->asc = to_longitude(radix, angle_directions(radix).asc);
@@ -134,13 +160,5 @@ void Angles::eastpoint() {
 // four angles come from one evaluation.
 void Angles::angles() {
   ramc();
-  const AngleDirections a = angle_directions(radix);
-  radix->asc = to_longitude(radix, a.asc);
-  orbexa::yield_to_host();
-  radix->mc = to_longitude(radix, a.mc);
-  orbexa::yield_to_host();
-  radix->vertex = to_longitude(radix, a.vertex);
-  orbexa::yield_to_host();
-  radix->eastpoint = to_longitude(radix, a.eastpoint);
-  orbexa::yield_to_host();
+  orbexa::houses::store_angles(radix, orbexa::houses::frame_trig(radix));
 }

@@ -94,6 +94,18 @@ bool placidus_semi_arcs(const PlacidusFrame& frame, SemiArcLane* lanes, int n, b
 // the ends of the half count as not.
 bool east_of_midheaven(double direction, double midheaven);
 
+// The trigonometry of a chart's frame that the angles and every house system share: of ramc,
+// the obliquity and the latitude (the record's ramc, obliq, geolat).
+struct FrameTrig {
+  double sin_ramc, cos_ramc, tan_ramc, sin_obliq, cos_obliq, tan_lat;
+};
+FrameTrig frame_trig(const RADIX* r);
+
+// The four angles of the record's frame into asc, mc, vertex, eastpoint, yielding after each;
+// and the cusps by the settings' house system (Angles::houses), yielding once at the end.
+void store_angles(RADIX* r, const FrameTrig& t);
+void cast_houses(RADIX* r, const DEFAULTS* d, const FrameTrig& t);
+
 // True beyond the polar circles: |geolat| >= pi/2 - obliq (radians).
 bool beyond_polar_circle(double geolat, double obliq);
 
@@ -101,7 +113,7 @@ bool beyond_polar_circle(double geolat, double obliq);
 // sin e) gives the setting point of the ecliptic rather than the rising one: only beyond the
 // polar circles, for part of the day. The ascendant and the house systems whose first cusp is
 // that formula take the opposite points there.
-bool ascendant_formula_sets(double ramc, double obliq, double geolat);
+bool ascendant_formula_sets(const RADIX* r, const FrameTrig& t);
 
 // Ecliptic longitude in radians, [0, 2pi), of the point whose oblique ascension under `pole` is
 // theta, for an obliquity `obliq` (all radians).

@@ -193,8 +193,9 @@ bool placidus(const Chart& c, Cusps cusp) {
 
 }  // namespace
 
-void Angles::houses() {
-  RADIX* r = radix;
+namespace orbexa::houses {
+
+void cast_houses(RADIX* r, const DEFAULTS* d, const FrameTrig& t) {
   Chart c{};
   c.ramc = r->ramc;
   c.obliq = r->obliq;
@@ -202,14 +203,12 @@ void Angles::houses() {
   c.sid = r->sid_offset;
   c.asc = r->asc;
   c.mc = r->mc;
-  const signed char system = defaults->house_system;
-  if (system != 2 && system != 3) {  // Porphyry and Equal need only the angles
-    c.sin_obliq = std::sin(c.obliq);
-    c.cos_obliq = std::cos(c.obliq);
-    c.tan_lat = std::tan(c.lat);
-    c.sin_ramc = std::sin(c.ramc);
-    c.cos_ramc = std::cos(c.ramc);
-  }
+  const signed char system = d->house_system;
+  c.sin_obliq = t.sin_obliq;
+  c.cos_obliq = t.cos_obliq;
+  c.tan_lat = t.tan_lat;
+  c.sin_ramc = t.sin_ramc;
+  c.cos_ramc = t.cos_ramc;
 
   // Beyond the polar circles the first cusp formula of several systems gives the setting point
   // for part of the day (see ascendant_formula_sets): Regiomontanus, Topocentric and Campanus
@@ -218,7 +217,7 @@ void Angles::houses() {
   // ascendant formula for its own sidereal time, each of which may give its setting point
   // there: Koch is not cast beyond the polar circles at all.
   const bool sets = system != 0 && system != 2 && system != 3 && system != 4 &&
-                    ascendant_formula_sets(c.ramc, c.obliq, c.lat);
+                    ascendant_formula_sets(r, t);
   Cusps cusp = {};
   switch (system) {
     case 0: meridian(c, cusp); break;
@@ -240,4 +239,13 @@ void Angles::houses() {
   for (int k = 1; k <= 12; ++k) r->cusp[k] = cusp[k];
   r->cusp[13] = cusp[1];
   orbexa::yield_to_host();
+}
+
+}  // namespace orbexa::houses
+
+// Porphyry and Equal need only the angles; every other system the frame's trigonometry.
+void Angles::houses() {
+  const signed char system = defaults->house_system;
+  const FrameTrig t = system == 2 || system == 3 ? FrameTrig{} : frame_trig(radix);
+  orbexa::houses::cast_houses(radix, defaults, t);
 }

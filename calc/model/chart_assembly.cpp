@@ -5,6 +5,7 @@
 
 #include "birth_texts.h"
 #include "ephemeris/lunar_theory.h"
+#include "houses/house_math.h"
 #include "orbexa.h"
 
 namespace orbexa::model {
@@ -49,8 +50,11 @@ AngPlanMoon::AngPlanMoon(RADIX* radix, DEFAULTS* defaults, uint16_t selection)
 // instants compute the two longitudes alone, as that step forms them.
 extern "C" void calcmap(RADIX* radix, DEFAULTS* defaults) {
   AngPlanMoon chart(radix, defaults, 255);
-  chart.angles();
-  chart.houses();
+  // Angles::angles and Angles::houses, on one evaluation of the frame's trigonometry.
+  chart.ramc();
+  const orbexa::houses::FrameTrig trig = orbexa::houses::frame_trig(radix);
+  orbexa::houses::store_angles(radix, trig);
+  orbexa::houses::cast_houses(radix, defaults, trig);
   chart.planets_position();
 
   const double after_jd = radix->jd + 0.5;
