@@ -29,6 +29,11 @@ constexpr double kGauss = 0.01720209;
 constexpr double kAphelionGuard = 5e-9;
 using orbexa::kArcsecond;
 
+// Internal linkage: each file that includes this has its own copy, compiled with its own
+// options (the wide kernels are built for AVX2 and FMA), so that no copy built for one
+// processor can stand in for another's.
+namespace {
+
 // Polar angle of (x, y) in [0, 2 pi) by the arc tangent of -x / y: pi or 0 on the x axis.
 inline double polar_angle(double x, double y) {
   if (y == 0) return x < 0 ? kPi : 0.0;
@@ -50,6 +55,8 @@ inline void polar_angle_lanes(const double* x, const double* y, double* out) {
     out[j] = y[j] == 0 ? (x[j] < 0 ? kPi : 0.0) : angle;
   }
 }
+
+}  // namespace
 
 // Mean orbital elements by body index (0 and 2 repeat the Earth's row and are not used):
 // element n (0 mean anomaly, 1 eccentricity, 2 argument of perihelion, 3 inclination,

@@ -21,6 +21,11 @@ using orbexa::kPi;
 using orbexa::kTwoPi;
 using orbexa::kZeroSubstitute;
 
+// Internal linkage: each file that includes this has its own copy, compiled with its own
+// options (the wide kernels are built for AVX2 and FMA), so that no copy built for one
+// processor can stand in for another's.
+namespace {
+
 // Direction from the arc tangent of a quotient: atan(y / x), plus pi when negative, plus pi more
 // when `sine_side` is negative. The angles pass y itself as the sine side (the midheaven passes
 // sin ramc). At x exactly 0 the quotient is undefined; the result is then the direction the rule
@@ -56,6 +61,8 @@ inline double pair_direction(double y, double x) {
   if (y < 0.0) theta += kPi;
   return theta;
 }
+
+}  // namespace
 
 // The Placidus semi-arc iteration of up to four intermediate cusps at once (placidus_semi_arcs.cpp),
 // on what it needs of the chart's frame, evaluated once.

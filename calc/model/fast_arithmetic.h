@@ -13,6 +13,11 @@
 namespace orbexa {
 
 
+// Internal linkage: each file that includes this has its own copy, compiled with its own
+// options (the wide kernels are built for AVX2 and FMA), so that no copy built for one
+// processor can stand in for another's.
+namespace {
+
 // fmod by 360 is exact, so on [-360, 720) the remainder is x, x - 360 or (below 0) x itself,
 // to which modcircle then adds 360.
 inline double circle(double degrees) {
@@ -61,6 +66,8 @@ inline double reduce_positive(double x, double m) {
   const double f = (q - floor_of(q)) * m;
   return f >= m ? f - m : f;
 }
+
+}  // namespace
 
 }  // namespace orbexa
 

@@ -21,6 +21,11 @@ struct SineCosine {
   double s, c;
 };
 
+// Internal linkage: each file that includes this has its own copy, compiled with its own
+// options (the wide kernels are built for AVX2 and FMA), so that no copy built for one
+// processor can stand in for another's.
+namespace {
+
 namespace trig_detail {
 
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
@@ -206,6 +211,8 @@ inline double arc_tangent(double x) {
   const trig_detail::Pair a = trig_detail::arc_tangent(trig_detail::Pair{x, x});
   return a[0];
 }
+
+}  // namespace
 
 }  // namespace orbexa
 
