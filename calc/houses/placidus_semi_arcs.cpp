@@ -153,19 +153,33 @@ bool sine_cosine_rounds(const PlacidusFrame& p, SemiArcLane* lane, int n) {
         cos_rho[i] = cos_next;
         continue;
       }
-      // Newton: rho + (F(rho) - rho) / (1 - F'(rho)); sin a = sqrt(1 - u^2).
+      // Newton: rho + (F(rho) - rho) / (1 - F'(rho)); sin a = sqrt(1 - u^2). Formed as F(rho),
+      // freshly evaluated, turned on by e = (F(rho) - rho)(1 / (1 - F') - 1), which vanishes as
+      // the lane settles: the last point of every lane is an evaluation of F itself.
       const double sin_a = std::sqrt((1.0 - u[i]) * (1.0 + u[i]));
       const double slope = 1.0 - f[i] * k[i] * cos_rho[i] / (lane[i].divisor * sin_a);
-      if (!(slope > 0.05 && slope < 2.0)) {
+      if (!(slope > 0.05 && slope < 2.0) || !(std::fabs(moved) < 0.25)) {
         sin_rho[i] = sin_next;
         cos_rho[i] = cos_next;
         continue;
       }
-      const double delta = std::asin(std::fmax(-1.0, std::fmin(1.0, moved))) / slope;
-      const double sd = std::sin(delta), cd = std::cos(delta);
-      const double sin_new = sin_rho[i] * cd + cos_rho[i] * sd;
-      cos_rho[i] = cos_rho[i] * cd - sin_rho[i] * sd;
-      sin_rho[i] = sin_new;
+      const double m2 = moved * moved;
+      // asin of the move, to its ninth power (the rest is below 1e-7 of it here, and only
+      // sizes the step).
+      const double move =
+          moved * (1.0 + m2 * (1.0 / 6 + m2 * (3.0 / 40 + m2 * (5.0 / 112 + m2 * (35.0 / 1152)))));
+      const double e = move * (1.0 / slope - 1.0);
+      double se, ce;
+      if (std::fabs(e) < 0.3) {
+        const double e2 = e * e;
+        se = e * (1.0 - e2 / 6 * (1.0 - e2 / 20 * (1.0 - e2 / 42 * (1.0 - e2 / 72))));
+        ce = 1.0 - e2 / 2 * (1.0 - e2 / 12 * (1.0 - e2 / 30 * (1.0 - e2 / 56 * (1.0 - e2 / 90))));
+      } else {
+        se = std::sin(e);
+        ce = std::cos(e);
+      }
+      sin_rho[i] = sin_next * ce + cos_next * se;
+      cos_rho[i] = cos_next * ce - sin_next * se;
     }
     if (all_settled) break;
   }
@@ -186,11 +200,14 @@ bool placidus_semi_arcs(const PlacidusFrame& p, SemiArcLane* lane, int n, bool l
     return false;
   }
   // The longitude of the point of right ascension rho: atan2(tan rho, cos e), then into the
-  // half of the circle of sin rho.
+  // half of the circle of sin rho. With cos e > 0 that is the arc tangent of
+  // tan rho / cos e, which the house table takes lane-wise.
+  double quotient[kLanes] = {0, 0, 0, 0}, angle[kLanes];
+  for (int i = 0; i < n; ++i) quotient[i] = lane[i].sin_rho / lane[i].cos_rho / p.cos_obliq;
+  if (!literal) arc_tangent_lanes<kLanes>(quotient, angle);
   for (int i = 0; i < n; ++i) {
     SemiArcLane& l = lane[i];
-    const double tan_rho = literal ? std::tan(l.rho) : l.sin_rho / l.cos_rho;
-    double lambda = std::atan2(tan_rho, p.cos_obliq);
+    double lambda = literal ? std::atan2(std::tan(l.rho), p.cos_obliq) : angle[i];
     if (lambda < 0.0) lambda += kPi;
     if (l.sin_rho < 0.0) lambda += kPi;
     l.longitude = to_degrees(lambda);
