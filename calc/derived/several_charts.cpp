@@ -73,8 +73,8 @@ int read_charts(MRltMeld& o, Take&& take) {
 }  // namespace
 
 // The mean instant at the mean place, from the birth texts alone (latitudes averaged in
-// degrees, longitudes on the circle), computed once at the end. An empty list (or one of keys the index does not hold)
-// computes nothing and leaves the record marked as not calculated.
+// degrees, longitudes on the circle), computed once at the end. An empty list (or one of keys
+// the index does not hold) computes nothing and leaves the record marked as not calculated.
 void MRltMeld::calc_mrltship() {
   defaults.combined = 1;
   double sum_zone = 0, sum_latitude = 0, sum_jd = 0;

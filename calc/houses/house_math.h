@@ -64,8 +64,8 @@ inline double pair_direction(double y, double x) {
 
 }  // namespace
 
-// The Placidus semi-arc iteration of up to four intermediate cusps at once (placidus_semi_arcs.cpp),
-// on what it needs of the chart's frame, evaluated once.
+// The Placidus semi-arc iteration of up to four intermediate cusps at once
+// (placidus_semi_arcs.cpp), on what it needs of the chart's frame, evaluated once.
 struct PlacidusFrame {
   double sin_ramc, cos_ramc;
   double tan_obliq, tan_lat, cos_obliq;
