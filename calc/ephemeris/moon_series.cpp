@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "ephemeris_internal.h"
-#include "fast_trig.h"
+#include "lunar_theory.h"
+#include "model/fast_trig.h"
 
 namespace orbexa::ephemeris {
 

@@ -4,7 +4,7 @@
 // long-period terms, and the perturbations by Venus, Mars, Jupiter, Saturn and the Moon).
 #include <cmath>
 
-#include "ephemeris_internal.h"
+#include "planet_theory.h"
 #include "fast_trig.h"
 #include "orbexa.h"
 

@@ -8,11 +8,19 @@
 #include <random>
 
 #include "ephemeris_internal.h"
-#include "fast_trig.h"
+#include "model/fast_trig.h"
 
 namespace {
 
 using namespace orbexa::ephemeris;
+using orbexa::SineCosine;
+using orbexa::sine;
+using orbexa::sine_cosine;
+using orbexa::sine_cosine_lanes;
+using orbexa::sine_lanes;
+using orbexa::arc_sine_lanes;
+using orbexa::arc_tangent;
+using orbexa::arc_tangent_lanes;
 
 TEST(FastMath, FloorAndReductionsAreTheLibraryValues) {
   std::mt19937_64 rng(11);
@@ -64,6 +72,53 @@ TEST(FastMath, SinesAndCosinesWithinAFewUnitsInTheLastPlace) {
   EXPECT_EQ(sine_cosine(1e7).s, std::sin(1e7));
   EXPECT_TRUE(std::isnan(sine_cosine(std::numeric_limits<double>::quiet_NaN()).s));
   EXPECT_TRUE(std::isnan(sine_cosine(std::numeric_limits<double>::infinity()).c));
+}
+
+// The arc tangent and arc sine within a few units in the last place of the library's, lane by
+// lane as one by one, over the reductions' seams (1, tan 15 degrees) and the far ends.
+TEST(FastMath, ArcTangentAndArcSineWithinAFewUnitsInTheLastPlace) {
+  std::mt19937_64 rng(13);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0), wide(-50.0, 50.0), exponent(-300, 300);
+  const double inf = std::numeric_limits<double>::infinity();
+  double worst_atan = 0, worst_asin = 0;
+  for (int n = 0; n < 200000; ++n) {
+    double x[4];
+    x[0] = unit(rng);
+    x[1] = wide(rng);
+    x[2] = std::copysign(std::pow(10.0, exponent(rng)), unit(rng));
+    x[3] = n % 2 ? 0.2679491924311227 + unit(rng) * 1e-12 : 1.0 + unit(rng) * 1e-12;
+    double a[4];
+    arc_tangent_lanes<4>(x, a);
+    for (int j = 0; j < 4; ++j) {
+      const double e = std::atan(x[j]);
+      const double unit_in_last_place = std::nextafter(std::fabs(e), inf) - std::fabs(e);
+      const double err = std::fabs(a[j] - e) / unit_in_last_place;
+      worst_atan = std::fmax(worst_atan, std::fabs(e) > 1e-300 ? err : 0);
+      ASSERT_LE(err, 6) << x[j];
+      ASSERT_EQ(arc_tangent(x[j]), a[j]) << x[j];
+    }
+    double s[2] = {unit(rng), n % 3 ? unit(rng) : std::copysign(1.0 - std::fabs(unit(rng)) * 1e-6,
+                                                                 unit(rng))};
+    double as[2];
+    arc_sine_lanes<2>(s, as);
+    for (int j = 0; j < 2; ++j) {
+      const double e = std::asin(s[j]);
+      // Near +-1 the arc sine is steep: the quotient's own rounding moves it by more units.
+      EXPECT_NEAR(as[j], e, 1e-15) << s[j];
+      worst_asin = std::fmax(worst_asin, std::fabs(as[j] - e));
+    }
+  }
+  for (double x : {0.0, -0.0, 1.0, -1.0, inf, -inf, 1e308, -1e-308})
+    EXPECT_NEAR(arc_tangent(x), std::atan(x), 4e-16) << x;
+  EXPECT_TRUE(std::signbit(arc_tangent(-0.0)));
+  EXPECT_TRUE(std::isnan(arc_tangent(std::nan(""))));
+  const double ends[2] = {1.0, -1.0};
+  double end_values[2];
+  arc_sine_lanes<2>(ends, end_values);
+  EXPECT_NEAR(end_values[0], std::asin(1.0), 4e-16);
+  EXPECT_NEAR(end_values[1], std::asin(-1.0), 4e-16);
+  RecordProperty("worst_atan_ulps", std::to_string(worst_atan));
+  RecordProperty("worst_asin_radians", std::to_string(worst_asin));
 }
 
 }  // namespace

@@ -1,21 +1,30 @@
-// Sine and cosine for the series of the ephemeris, inlined and without branches, so that a
-// loop over many arguments runs in parallel lanes: the argument is reduced by pi/2 in three
-// parts (exact up to about a million radians, far beyond what the theories meet) and the two
-// Taylor polynomials on [-pi/4, pi/4] are carried past the last bit. Results lie within two
-// units in the last place of the correctly rounded values. Not exported.
-#ifndef ORBEXA_EPHEMERIS_FAST_TRIG_H
-#define ORBEXA_EPHEMERIS_FAST_TRIG_H
+// Sine and cosine, arc tangent and arc sine for the hot paths, inlined and without branches, so
+// that a loop over many arguments runs in parallel lanes.
+//
+// Sine and cosine: the argument is reduced by pi/2 in three parts (exact up to about a million
+// radians, far beyond what the theories meet) and the two Taylor polynomials on [-pi/4, pi/4]
+// are carried past the last bit. Arc tangent: reduced to [0, 1] by 1/x and to
+// [-tan 15, tan 15 degrees] by the sum rule at 30 degrees, then a Taylor polynomial to x^31 (the
+// next term is below 1e-20 there). Results lie within a few units in the last place of the
+// correctly rounded values (model/tests/fast_arithmetic_test.cpp). Not exported.
+#ifndef ORBEXA_MODEL_FAST_TRIG_H
+#define ORBEXA_MODEL_FAST_TRIG_H
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
-namespace orbexa::ephemeris {
+namespace orbexa {
 
 struct SineCosine {
   double s, c;
 };
+
+// Internal linkage: each file that includes this has its own copy, compiled with its own
+// options (the wide kernels are built for AVX2 and FMA), so that no copy built for one
+// processor can stand in for another's.
+namespace {
 
 namespace trig_detail {
 
@@ -93,6 +102,49 @@ inline D reduced_sine(D x) {
 
 using Pair = double __attribute__((vector_size(16)));
 using PairBits = uint64_t __attribute__((vector_size(16)));
+using PairMask = int64_t __attribute__((vector_size(16)));
+
+// a where the mask is set, b elsewhere.
+inline Pair select(PairMask m, Pair a, Pair b) {
+  return reinterpret_cast<Pair>((reinterpret_cast<PairMask>(a) & m) |
+                                (reinterpret_cast<PairMask>(b) & ~m));
+}
+
+constexpr double kTanPi12 = 0.2679491924311227;   // tan 15 degrees
+constexpr double kRoot3 = 1.7320508075688772;     // tan 60 degrees
+constexpr double kPiOver6 = 0.5235987755982988;
+constexpr double kPiOver2 = 1.5707963267948966;
+
+// atan x for two lanes; NaN gives NaN, the infinities +-pi/2.
+inline Pair arc_tangent(Pair x) {
+  const PairBits sign = reinterpret_cast<PairBits>(x) & (uint64_t{1} << 63);
+  const Pair ax = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(x) & ~(uint64_t{1} << 63));
+  const PairMask inverted = ax > 1.0;
+  const Pair t = select(inverted, 1.0 / ax, ax);
+  // atan t = pi/6 + atan((t sqrt 3 - 1) / (t + sqrt 3)), which lies within +-tan 15 degrees.
+  const PairMask shifted = t > kTanPi12;
+  const Pair r = select(shifted, (t * kRoot3 - 1.0) / (t + kRoot3), t);
+  const Pair z = r * r;
+  const Pair p =
+      -1.0 / 3 +
+      z * (1.0 / 5 +
+      z * (-1.0 / 7 +
+      z * (1.0 / 9 +
+      z * (-1.0 / 11 +
+      z * (1.0 / 13 +
+      z * (-1.0 / 15 +
+      z * (1.0 / 17 +
+      z * (-1.0 / 19 +
+      z * (1.0 / 21 +
+      z * (-1.0 / 23 +
+      z * (1.0 / 25 +
+      z * (-1.0 / 27 +
+      z * (1.0 / 29 + z * (-1.0 / 31))))))))))))));
+  const Pair zero = {0.0, 0.0}, sixth = {kPiOver6, kPiOver6};
+  const Pair a = select(shifted, sixth, zero) + (r + r * z * p);
+  const Pair b = select(inverted, kPiOver2 - a, a);
+  return reinterpret_cast<Pair>(reinterpret_cast<PairBits>(b) | sign);
+}
 
 }  // namespace trig_detail
 
@@ -134,6 +186,34 @@ inline void sine_lanes(const double* x, double* s) {
   }
 }
 
-}  // namespace orbexa::ephemeris
+// atan x of N arguments (N even), two lanes at a time; any arguments.
+template <int N>
+inline void arc_tangent_lanes(const double* x, double* out) {
+  static_assert(N % 2 == 0, "whole pairs");
+  using trig_detail::Pair;
+  for (int j = 0; j < N; j += 2) {
+    Pair xp;
+    std::memcpy(&xp, x + j, sizeof xp);
+    const Pair a = trig_detail::arc_tangent(xp);
+    std::memcpy(out + j, &a, sizeof a);
+  }
+}
 
-#endif  // ORBEXA_EPHEMERIS_FAST_TRIG_H
+// asin x of N arguments (N even) in [-1, 1], as atan(x / sqrt((1 - x)(1 + x))).
+template <int N>
+inline void arc_sine_lanes(const double* x, double* out) {
+  double q[N];
+  for (int j = 0; j < N; ++j) q[j] = x[j] / std::sqrt((1.0 - x[j]) * (1.0 + x[j]));
+  arc_tangent_lanes<N>(q, out);
+}
+
+inline double arc_tangent(double x) {
+  const trig_detail::Pair a = trig_detail::arc_tangent(trig_detail::Pair{x, x});
+  return a[0];
+}
+
+}  // namespace
+
+}  // namespace orbexa
+
+#endif  // ORBEXA_MODEL_FAST_TRIG_H
