@@ -6,8 +6,8 @@
 #include <string>
 
 #include "my_app.h"
-#include "owl/dialog.h"
-#include "owl/display.h"
+#include "casement/dialog.h"
+#include "casement/display.h"
 #include "quorin_module.h"
 
 int main(int argc, char** argv) {
@@ -17,12 +17,12 @@ int main(int argc, char** argv) {
     if (i > 1) tail += ' ';
     tail += argv[i];
   }
-  if (!owl::OpenDisplay()) {
+  if (!casement::OpenDisplay()) {
     const char* d = std::getenv("DISPLAY");
     std::fprintf(stderr, "quorin: cannot open the X display \"%s\"\n", d != nullptr ? d : "");
     return 1;
   }
   quorin::TMyScrnSavApp app(quorin::kAppName, tail);
-  owl::EnableStandardDialogControls(true, 0);
+  casement::EnableStandardDialogControls(true, 0);
   return app.Run();
 }

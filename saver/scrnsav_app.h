@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "owl/application.h"
+#include "casement/application.h"
 
 namespace scrnsav {
 
 class TScrnSavDlg;
 class TScrnSavWindow;
 
-class TScrnSavApp : public owl::TApplication {
+class TScrnSavApp : public casement::TApplication {
  public:
-  TScrnSavApp(const char* name, owl::TModule& module, std::string cmd_line);
+  TScrnSavApp(const char* name, casement::TProgramModule& module, std::string cmd_line);
 
   int16_t Configuring = 0;
   TScrnSavDlg* ConfigDialog = nullptr;

@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "my_window.h"
-#include "owl/display.h"
+#include "casement/display.h"
+#include "casement/test_hooks.h"
 #include "quorin_module.h"
 #include "x11_harness.h"
 
@@ -34,10 +35,10 @@ std::string g_ini;
 void WriteIni(const std::string& text) { std::ofstream(g_ini, std::ios::binary) << text; }
 
 void Compose(benchmark::State& state, const char* set) {
-  owl::SetScreenForTesting(640, 480);
+  casement::testing::SetScreen(640, 480);
   WriteIni(std::string("[QUORINScreenSaver]\nObjects=") + set + "\n");
   quorin::TMyScrnSavWindow w(nullptr, "QUORIN Screen Saver", &quorin::Module());
-  w.CreateOffscreen(640, 480);
+  casement::testing::CreateOffscreen(w, 640, 480);
   for (auto _ : state) {
     w.Animate();
     benchmark::DoNotOptimize(w.ClientSurface()->pixels.data());

@@ -1,8 +1,10 @@
 #include "clock.h"
 
+#include "test_hooks.h"
+
 #include <ctime>
 
-namespace owl {
+namespace casement {
 namespace {
 
 uint32_t RealMilliseconds() {
@@ -14,17 +16,17 @@ uint32_t RealMilliseconds() {
 
 int64_t RealCalendar() { return static_cast<int64_t>(std::time(nullptr)); }
 
-MillisecondClock g_ms = RealMilliseconds;
-CalendarClock g_calendar = RealCalendar;
+testing::MillisecondClock g_ms = RealMilliseconds;
+testing::CalendarClock g_calendar = RealCalendar;
 
 }  // namespace
 
 uint32_t GetCurrentTime() { return g_ms(); }
 int64_t CalendarTime() { return g_calendar(); }
 
-void SetClocks(MillisecondClock ms, CalendarClock calendar) {
+void testing::SetClocks(MillisecondClock ms, CalendarClock calendar) {
   g_ms = ms != nullptr ? ms : RealMilliseconds;
   g_calendar = calendar != nullptr ? calendar : RealCalendar;
 }
 
-}  // namespace owl
+}  // namespace casement

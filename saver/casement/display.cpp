@@ -1,4 +1,5 @@
 #include "display.h"
+#include "test_hooks.h"
 
 #include <cerrno>
 #include <cmath>
@@ -13,7 +14,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
-namespace owl {
+namespace casement {
 namespace {
 
 bool g_open = false;
@@ -134,11 +135,15 @@ void WaitForRefresh() {
   while (rc == EINTR);
 }
 
-void SetScreenForTesting(int width, int height) {
+namespace testing {
+
+void SetScreen(int width, int height) {
   g_test_w = width;
   g_test_h = height;
 }
 
-void SetCursorPosForTesting(TPoint p) { g_test_cursor = p; }
+void SetCursorPos(TPoint p) { g_test_cursor = p; }
 
-}  // namespace owl
+}  // namespace testing
+
+}  // namespace casement

@@ -2,18 +2,18 @@
 
 #include <strings.h>
 
-namespace owl {
+namespace casement {
 
-const BitmapResource* TModule::FindBitmap(const char* name) const {
+const BitmapResource* TProgramModule::FindBitmap(const char* name) const {
   for (size_t i = 0; i < bitmap_count_; ++i)
     if (strcasecmp(bitmaps_[i].name, name) == 0) return &bitmaps_[i];
   return nullptr;
 }
 
-const DialogTemplate* TModule::FindDialog(const char* name) const {
+const DialogTemplate* TProgramModule::FindDialog(const char* name) const {
   for (size_t i = 0; i < dialog_count_; ++i)
     if (strcasecmp(dialogs_[i]->name, name) == 0) return dialogs_[i];
   return nullptr;
 }
 
-}  // namespace owl
+}  // namespace casement

@@ -1,10 +1,10 @@
 // Window messages and the constants that go with them.
-#ifndef SAVER_OWL_MESSAGES_H
-#define SAVER_OWL_MESSAGES_H
+#ifndef SAVER_CASEMENT_MESSAGES_H
+#define SAVER_CASEMENT_MESSAGES_H
 
 #include <cstdint>
 
-namespace owl {
+namespace casement {
 
 struct TMsg {
   uint16_t message = 0;
@@ -41,6 +41,6 @@ constexpr int32_t MAKELPARAM(int16_t x, int16_t y) {
 constexpr int16_t LOWORD_X(int32_t l) { return static_cast<int16_t>(l & 0xFFFF); }
 constexpr int16_t HIWORD_Y(int32_t l) { return static_cast<int16_t>((static_cast<uint32_t>(l) >> 16) & 0xFFFF); }
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

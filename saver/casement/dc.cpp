@@ -6,7 +6,7 @@
 #include "font_engine.h"
 #include "window.h"
 
-namespace owl {
+namespace casement {
 
 void TDC::RestoreObjects() {
   brush_ = TBrush(RGB(255, 255, 255));
@@ -143,4 +143,4 @@ void TMemoryDC::RestoreObjects() {
   if (surface_ != nullptr) surface_ = &stock_;
 }
 
-}  // namespace owl
+}  // namespace casement

@@ -1,7 +1,7 @@
 // The native side of a window: an X window made with FLTK. It turns the X events into window
 // messages for its owner and puts the owner's client surface on the screen.
-#ifndef SAVER_OWL_NATIVE_WINDOW_H
-#define SAVER_OWL_NATIVE_WINDOW_H
+#ifndef SAVER_CASEMENT_NATIVE_WINDOW_H
+#define SAVER_CASEMENT_NATIVE_WINDOW_H
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "geometry.h"
 #include "surface.h"
 
-namespace owl {
+namespace casement {
 
 class TWindow;
 struct TWindowClass;
@@ -33,6 +33,6 @@ std::unique_ptr<NativeWindow> CreateNativeWindow(TWindow& owner, const TWindowCl
                                                  const std::string& title, const TRect& r,
                                                  bool popup);
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

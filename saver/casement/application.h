@@ -1,7 +1,7 @@
 // The application object: the program's module, command line, main window and message loop
 // with its idle hook. One application per program.
-#ifndef SAVER_OWL_APPLICATION_H
-#define SAVER_OWL_APPLICATION_H
+#ifndef SAVER_CASEMENT_APPLICATION_H
+#define SAVER_CASEMENT_APPLICATION_H
 
 #include <cstdint>
 #include <string>
@@ -10,12 +10,12 @@
 #include "module.h"
 #include "window.h"
 
-namespace owl {
+namespace casement {
 
 class TApplication {
  public:
   // `cmd_line` is the command-line tail: the arguments after the program name, as one text.
-  TApplication(const char* name, TModule& module, std::string cmd_line);
+  TApplication(const char* name, TProgramModule& module, std::string cmd_line);
   virtual ~TApplication();
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
@@ -32,7 +32,7 @@ class TApplication {
   virtual uint32_t IdleWait() { return 0; }
 
   const std::string& GetName() const { return name_; }
-  TModule& GetModule() { return module_; }
+  TProgramModule& GetModule() { return module_; }
   const std::string& GetCmdLine() const { return cmd_line_; }
   TWindow* GetMainWindow() const { return main_window_; }
   // The application owns the main window from here on and deletes it after the loop.
@@ -42,7 +42,7 @@ class TApplication {
 
   // Handles what waits (native events, then posted messages) without waiting; true when a
   // posted message was handled.
-  bool PumpWaitingMessages();
+  bool HandleWaitingMessages();
   // Waits at most `ms` milliseconds (or without end for -1) for a native event.
   void WaitForMessage(int ms);
 
@@ -53,7 +53,7 @@ class TApplication {
 
  private:
   std::string name_;
-  TModule& module_;
+  TProgramModule& module_;
   std::string cmd_line_;
   TWindow* main_window_ = nullptr;
   bool quit_ = false;
@@ -66,10 +66,7 @@ TApplication* GetApplicationObject();
 void PostToQueue(THandle target, const TMsg& msg);
 // Handles every message posted so far; returns how many there were.
 int DispatchPostedMessages();
-// Messages waiting for `target` (of `message`, or of any kind for 0).
-int PendingMessages(THandle target, uint16_t message = 0);
-void ClearPostedMessages();
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

@@ -1,7 +1,7 @@
 // Drawing objects: bitmaps (device-dependent, in the surface's pixel format), solid brushes,
 // pens, logical fonts and the stock objects.
-#ifndef SAVER_OWL_GDI_OBJECTS_H
-#define SAVER_OWL_GDI_OBJECTS_H
+#ifndef SAVER_CASEMENT_GDI_OBJECTS_H
+#define SAVER_CASEMENT_GDI_OBJECTS_H
 
 #include <cstdint>
 #include <string>
@@ -10,7 +10,7 @@
 #include "module.h"
 #include "surface.h"
 
-namespace owl {
+namespace casement {
 
 class RealizedFont;
 
@@ -18,7 +18,7 @@ class RealizedFont;
 // that cannot be read) it has no handle and no pixels.
 class TBitmap {
  public:
-  TBitmap(const TModule& module, const char* name);
+  TBitmap(const TProgramModule& module, const char* name);
   TBitmap(int width, int height, uint32_t fill = 0);
   TBitmap(const TBitmap&) = delete;
   TBitmap& operator=(const TBitmap&) = delete;
@@ -28,8 +28,6 @@ class TBitmap {
   int Height() const { return surface_.height; }
   Surface& GetSurface() { return surface_; }
   const Surface& GetSurface() const { return surface_; }
-  // Live bitmaps of the program; the saver's leak tests watch it.
-  static int LiveCount();
   ~TBitmap();
 
  private:
@@ -58,24 +56,22 @@ class TPen {
   TColor color_;
 };
 
-// A logical font, with the fields of a logical-font record. The realisation (face file, glyph
-// images) is shared between fonts that ask for the same face, height and weight.
+// A logical font, made from the fields of a logical-font record. The realisation (face file,
+// glyph images) is shared between fonts that ask for the same face, height, weight and slant;
+// the other fields (cell width, angles, underline, strike-out, character set, precisions,
+// quality) have no effect on the screen fonts found here and are not kept.
 class TFont {
  public:
   TFont(const char* face, int height, int width = 0, int escapement = 0, int orientation = 0,
         int weight = 400, bool italic = false, bool underline = false, bool strike_out = false,
         uint8_t char_set = 1, uint8_t out_precision = 0, uint8_t clip_precision = 0,
         uint8_t quality = 0);
-  const std::string& Face() const { return face_; }
-  int Height() const { return height_; }
-  int Weight() const { return weight_; }
   RealizedFont* Realize() const;
 
  private:
   std::string face_;
-  int height_, width_, escapement_, orientation_, weight_;
-  bool italic_, underline_, strike_out_;
-  uint8_t char_set_, out_precision_, clip_precision_, quality_;
+  int height_, weight_;
+  bool italic_;
 };
 
 // Stock objects by their numbers.
@@ -84,6 +80,6 @@ constexpr int BLACK_BRUSH = 4;
 constexpr int NULL_BRUSH = 5;
 constexpr int BLACK_PEN = 7;
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

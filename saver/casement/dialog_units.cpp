@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace owl {
+namespace casement {
 namespace {
 
 // a * b / c rounded to the nearest, halves away from zero.
@@ -21,4 +21,4 @@ TRect DialogToPixels(int x, int y, int cx, int cy, BaseUnits base) {
   return {left, top, left + MulDiv(cx, base.cx, 4), top + MulDiv(cy, base.cy, 8)};
 }
 
-}  // namespace owl
+}  // namespace casement

@@ -1,14 +1,14 @@
 // Realised fonts: a face found through fontconfig, opened with FreeType at the pixel size that
 // a logical font's height asks for, its glyphs rasterised once and kept. A logical font is made
 // and destroyed freely; the realisation behind it is shared and lives as long as the program.
-#ifndef SAVER_OWL_FONT_ENGINE_H
-#define SAVER_OWL_FONT_ENGINE_H
+#ifndef SAVER_CASEMENT_FONT_ENGINE_H
+#define SAVER_CASEMENT_FONT_ENGINE_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace owl {
+namespace casement {
 
 struct GlyphImage {
   int left = 0;      // from the pen position to the first column
@@ -41,6 +41,6 @@ RealizedFont* RealizeFont(const std::string& face, int height, int weight, bool 
 // The font file that fontconfig gives for a family name (empty if none).
 std::string MatchFontFile(const std::string& family, int weight, bool italic);
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

@@ -11,7 +11,7 @@
 
 #include "window.h"
 
-namespace owl {
+namespace casement {
 namespace {
 
 // The X events as the window messages of the response tables.
@@ -150,4 +150,4 @@ std::unique_ptr<NativeWindow> CreateNativeWindow(TWindow& owner, const TWindowCl
   return std::make_unique<FltkNativeWindow>(owner, wc, title, r, popup);
 }
 
-}  // namespace owl
+}  // namespace casement

@@ -7,8 +7,9 @@
 #include "display.h"
 #include "gdi_objects.h"
 #include "native_window.h"
+#include "test_hooks.h"
 
-namespace owl {
+namespace casement {
 namespace {
 
 std::map<THandle, TWindow*>& Registry() {
@@ -51,9 +52,21 @@ int ShowCursor(bool show) {
   return g_cursor_count;
 }
 
-int CursorCount() { return g_cursor_count; }
+// What the tests read of a window (test_hooks.h).
+struct WindowInternals {
+  static bool CreateOffscreen(TWindow& w, int width, int height) { return w.CreateOffscreen(width, height); }
+  static long Presents(const TWindow& w) { return w.presents_; }
+  static long DefaultSysCommands(const TWindow& w) { return w.default_syscommands_; }
+};
 
-TWindow::TWindow(TWindow* parent, const char* title, TModule* module)
+namespace testing {
+int CursorCount() { return g_cursor_count; }
+bool CreateOffscreen(TWindow& w, int width, int height) { return WindowInternals::CreateOffscreen(w, width, height); }
+long PresentCount(const TWindow& w) { return WindowInternals::Presents(w); }
+long DefaultSysCommandCount(const TWindow& w) { return WindowInternals::DefaultSysCommands(w); }
+}  // namespace testing
+
+TWindow::TWindow(TWindow* parent, const char* title, TProgramModule* module)
     : parent_(parent), title_(title != nullptr ? title : ""), module_(module) {}
 
 TWindow::~TWindow() {
@@ -193,9 +206,9 @@ void TWindow::PresentClient(const std::vector<TRect>& rects) {
   }
 }
 
-TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow*, bool, TModule* module)
+TFrameWindow::TFrameWindow(TWindow* parent, const char* title, TWindow*, bool, TProgramModule* module)
     : TWindow(parent, title, module) {}
 
 const TResponseEntry* TFrameWindow::Find(const TMsg& msg) { return TWindow::Find(msg); }
 
-}  // namespace owl
+}  // namespace casement

@@ -7,7 +7,7 @@
 #include "display.h"
 #include "dialog_window.h"
 
-namespace owl {
+namespace casement {
 namespace {
 
 TResult OnCommand(TWindow& w, const TMsg& m) {
@@ -31,7 +31,7 @@ bool g_custom_controls = false;
 
 void EnableStandardDialogControls(bool on, int) { g_custom_controls = on; }
 
-TDialog::TDialog(TWindow* parent, const char* resource, TModule* module)
+TDialog::TDialog(TWindow* parent, const char* resource, TProgramModule* module)
     : TWindow(parent, nullptr, module),
       template_(module != nullptr ? module->FindDialog(resource) : nullptr) {}
 
@@ -60,7 +60,7 @@ int TDialog::Execute() {
   while (!ended_ && window_) {
     TApplication* app = GetApplication();
     if (app == nullptr) break;
-    app->PumpWaitingMessages();
+    app->HandleWaitingMessages();
     if (ended_) break;
     app->WaitForMessage(-1);
   }
@@ -123,4 +123,4 @@ void TDialog::ClickControl(int id) {
   }
 }
 
-}  // namespace owl
+}  // namespace casement

@@ -1,7 +1,7 @@
 // The module object: the program's name and description and the resources embedded in it,
 // looked up by name (bitmaps as BMP file images, dialogs as templates).
-#ifndef SAVER_OWL_MODULE_H
-#define SAVER_OWL_MODULE_H
+#ifndef SAVER_CASEMENT_MODULE_H
+#define SAVER_CASEMENT_MODULE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 #include "dialog_template.h"
 
-namespace owl {
+namespace casement {
 
 struct BitmapResource {
   const char* name;
@@ -17,9 +17,9 @@ struct BitmapResource {
   size_t size;
 };
 
-class TModule {
+class TProgramModule {
  public:
-  TModule(const char* name, const char* description, const BitmapResource* bitmaps,
+  TProgramModule(const char* name, const char* description, const BitmapResource* bitmaps,
           size_t bitmap_count, const DialogTemplate* const* dialogs, size_t dialog_count)
       : name_(name), description_(description), bitmaps_(bitmaps), bitmap_count_(bitmap_count),
         dialogs_(dialogs), dialog_count_(dialog_count) {}
@@ -43,6 +43,6 @@ class TModule {
   size_t dialog_count_;
 };
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

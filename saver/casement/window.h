@@ -4,8 +4,8 @@
 // A window's response table is a static array of entries; the virtual Find() searches the
 // class's own table and then its base's, so a derived class adds or replaces handlers without
 // touching the base. Messages that no entry takes go to DefaultProcessing().
-#ifndef SAVER_OWL_WINDOW_H
-#define SAVER_OWL_WINDOW_H
+#ifndef SAVER_CASEMENT_WINDOW_H
+#define SAVER_CASEMENT_WINDOW_H
 
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include "module.h"
 #include "surface.h"
 
-namespace owl {
+namespace casement {
 
 class TApplication;
 class NativeWindow;
@@ -56,7 +56,7 @@ using THandle = uint32_t;  // 0: no window
 
 class TWindow {
  public:
-  TWindow(TWindow* parent, const char* title, TModule* module);
+  TWindow(TWindow* parent, const char* title, TProgramModule* module);
   virtual ~TWindow();
   TWindow(const TWindow&) = delete;
   TWindow& operator=(const TWindow&) = delete;
@@ -69,7 +69,7 @@ class TWindow {
   const std::string& GetTitle() const { return title_; }
   TWindow* GetParent() const { return parent_; }
   void SetParent(TWindow* parent) { parent_ = parent; }
-  TModule* GetModule() const { return module_; }
+  TProgramModule* GetModule() const { return module_; }
   TApplication* GetApplication() const;
   THandle GetHandle() const { return handle_; }
   bool IsAlias() const { return alias_; }
@@ -77,9 +77,6 @@ class TWindow {
 
   // Makes the native window (the class from the two class hooks), then runs SetupWindow().
   virtual bool Create();
-  // Makes the window without a native one: its client area is an off-screen surface of
-  // w x h pixels. For tests and benchmarks of what a window draws.
-  bool CreateOffscreen(int w, int h);
   void Show();
   // Destroys the native window; the object stays.
   void Destroy(int ret = 0);
@@ -103,22 +100,24 @@ class TWindow {
   // The client drawing surface; null while the window has none.
   Surface* ClientSurface() { return client_.get(); }
   // Puts the rectangles of the client surface on the screen, returning at the display's next
-  // refresh (a window without a native window only counts the call).
+  // refresh (a window without a native window puts nothing).
   void PresentClient(const std::vector<TRect>& rects);
-  long PresentCount() const { return presents_; }
-  long DefaultSysCommandCount() const { return default_syscommands_; }
   bool IsCursorHidden() const;
 
  protected:
+  // Makes the window without a native one: its client area is an off-screen surface of
+  // w x h pixels (a dialog's message target; what a window draws, without a display).
+  bool CreateOffscreen(int w, int h);
   // The native window, for the framework's own use.
   NativeWindow* Native() { return native_.get(); }
 
  private:
   friend class TApplication;
+  friend struct WindowInternals;
   friend void ApplyCursor();
   TWindow* parent_;
   std::string title_;
-  TModule* module_;
+  TProgramModule* module_;
   THandle handle_ = 0;
   bool alias_ = false;
   uintptr_t alias_native_ = 0;
@@ -132,7 +131,7 @@ class TWindow {
 class TFrameWindow : public TWindow {
  public:
   TFrameWindow(TWindow* parent, const char* title, TWindow* client_window = nullptr,
-               bool shrink_to_client = false, TModule* module = nullptr);
+               bool shrink_to_client = false, TProgramModule* module = nullptr);
   const TResponseEntry* Find(const TMsg& msg) override;
 };
 
@@ -141,8 +140,7 @@ TWindow* WindowFromHandle(THandle h);
 
 // The cursor's display count: shown while it is 0 or more. Returns the new count.
 int ShowCursor(bool show);
-int CursorCount();
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

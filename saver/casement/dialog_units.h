@@ -1,11 +1,11 @@
 // Dialog units: a template's places and sizes are in quarters of the dialog font's average
 // character width (x) and eighths of its height (y).
-#ifndef SAVER_OWL_DIALOG_UNITS_H
-#define SAVER_OWL_DIALOG_UNITS_H
+#ifndef SAVER_CASEMENT_DIALOG_UNITS_H
+#define SAVER_CASEMENT_DIALOG_UNITS_H
 
 #include "geometry.h"
 
-namespace owl {
+namespace casement {
 
 struct BaseUnits {
   int cx;  // average character width in pixels
@@ -19,6 +19,6 @@ int AverageCharWidth(int width_of_52_letters);
 // as MulDiv does.
 TRect DialogToPixels(int x, int y, int cx, int cy, BaseUnits base);
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

@@ -1,14 +1,14 @@
 // The display: the connection to the X server and what the framework asks of it (screen
-// size, cursor position, refresh rate, top-level windows). Without a display (the tests of
-// what is drawn), the screen metrics and the cursor position come from the test.
-#ifndef SAVER_OWL_DISPLAY_H
-#define SAVER_OWL_DISPLAY_H
+// size, cursor position, refresh rate, top-level windows). Without a display the screen is
+// 640 x 480 with the cursor at its origin (the tests set both through test_hooks.h).
+#ifndef SAVER_CASEMENT_DISPLAY_H
+#define SAVER_CASEMENT_DISPLAY_H
 
 #include <cstdint>
 
 #include "geometry.h"
 
-namespace owl {
+namespace casement {
 
 // Connects to the X server of $DISPLAY; false when there is none.
 bool OpenDisplay();
@@ -27,9 +27,6 @@ double RefreshRate();
 // Waits until the next display refresh after now.
 void WaitForRefresh();
 
-void SetScreenForTesting(int width, int height);  // 0 x 0: ask the display again
-void SetCursorPosForTesting(TPoint p);
-
-}  // namespace owl
+}  // namespace casement
 
 #endif

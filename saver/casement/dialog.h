@@ -1,7 +1,7 @@
 // Dialogs built from a template of the module: the controls' states (which buttons are
 // checked), the commands of the push buttons, auto radio groups, and the modal run.
-#ifndef SAVER_OWL_DIALOG_H
-#define SAVER_OWL_DIALOG_H
+#ifndef SAVER_CASEMENT_DIALOG_H
+#define SAVER_CASEMENT_DIALOG_H
 
 #include <memory>
 #include <vector>
@@ -9,13 +9,13 @@
 #include "dialog_template.h"
 #include "window.h"
 
-namespace owl {
+namespace casement {
 
 class DialogWindow;
 
 class TDialog : public TWindow {
  public:
-  TDialog(TWindow* parent, const char* resource, TModule* module);
+  TDialog(TWindow* parent, const char* resource, TProgramModule* module);
   ~TDialog() override;
 
   // Makes the dialog (its native window when there is a display), runs SetupWindow(), shows
@@ -67,6 +67,6 @@ class TDialog : public TWindow {
 // (`language` 0: the default); here the standard controls of the toolkit serve for them.
 void EnableStandardDialogControls(bool on, int language);
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

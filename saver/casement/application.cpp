@@ -5,8 +5,9 @@
 #include <FL/Fl.H>
 
 #include "display.h"
+#include "test_hooks.h"
 
-namespace owl {
+namespace casement {
 namespace {
 
 TApplication* g_application = nullptr;
@@ -38,16 +39,16 @@ int DispatchPostedMessages() {
   return n;
 }
 
-int PendingMessages(THandle target, uint16_t message) {
+int testing::PendingMessages(THandle target, uint16_t message) {
   int n = 0;
   for (const Posted& p : Queue())
     if (p.target == target && (message == 0 || p.msg.message == message)) ++n;
   return n;
 }
 
-void ClearPostedMessages() { Queue().clear(); }
+void testing::ClearPostedMessages() { Queue().clear(); }
 
-TApplication::TApplication(const char* name, TModule& module, std::string cmd_line)
+TApplication::TApplication(const char* name, TProgramModule& module, std::string cmd_line)
     : name_(name), module_(module), cmd_line_(std::move(cmd_line)) {
   g_application = this;
 }
@@ -78,7 +79,7 @@ int16_t TApplication::Run() {
   return Status;
 }
 
-bool TApplication::PumpWaitingMessages() {
+bool TApplication::HandleWaitingMessages() {
   if (HaveDisplay()) Fl::check();
   return DispatchPostedMessages() > 0;
 }
@@ -92,7 +93,7 @@ void TApplication::WaitForMessage(int ms) {
 void TApplication::MessageLoop() {
   long idle_count = 0;
   while (!quit_) {
-    if (PumpWaitingMessages()) {
+    if (HandleWaitingMessages()) {
       idle_count = 0;
       continue;
     }
@@ -107,4 +108,4 @@ void TApplication::MessageLoop() {
   }
 }
 
-}  // namespace owl
+}  // namespace casement

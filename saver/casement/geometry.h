@@ -1,11 +1,11 @@
 // Points, sizes, rectangles and colours of the window framework, as the interface lays them
 // out: 16-bit signed coordinates, colours as 0x00BBGGRR.
-#ifndef SAVER_OWL_GEOMETRY_H
-#define SAVER_OWL_GEOMETRY_H
+#ifndef SAVER_CASEMENT_GEOMETRY_H
+#define SAVER_CASEMENT_GEOMETRY_H
 
 #include <cstdint>
 
-namespace owl {
+namespace casement {
 
 struct TPoint {
   int16_t x = 0;
@@ -32,6 +32,6 @@ constexpr uint8_t GetRValue(TColor c) { return static_cast<uint8_t>(c & 0xFF); }
 constexpr uint8_t GetGValue(TColor c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
 constexpr uint8_t GetBValue(TColor c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

@@ -1,12 +1,12 @@
 // A dialog template as data: the dialog's style, place and size in dialog units, class,
 // caption and font, and its controls in tab order.
-#ifndef SAVER_OWL_DIALOG_TEMPLATE_H
-#define SAVER_OWL_DIALOG_TEMPLATE_H
+#ifndef SAVER_CASEMENT_DIALOG_TEMPLATE_H
+#define SAVER_CASEMENT_DIALOG_TEMPLATE_H
 
 #include <cstddef>
 #include <cstdint>
 
-namespace owl {
+namespace casement {
 
 constexpr uint32_t WS_POPUP = 0x80000000u;
 constexpr uint32_t WS_CHILD = 0x40000000u;
@@ -43,6 +43,6 @@ struct DialogTemplate {
   size_t item_count;
 };
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

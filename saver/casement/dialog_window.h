@@ -1,8 +1,8 @@
 // The native window of a dialog: an FLTK window with standard controls in place of the
 // template's (push buttons, framed groups with captions, auto radio buttons), laid out in
 // dialog units of the template's font.
-#ifndef SAVER_OWL_DIALOG_WINDOW_H
-#define SAVER_OWL_DIALOG_WINDOW_H
+#ifndef SAVER_CASEMENT_DIALOG_WINDOW_H
+#define SAVER_CASEMENT_DIALOG_WINDOW_H
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "dialog_template.h"
 #include "dialog_units.h"
 
-namespace owl {
+namespace casement {
 
 class TDialog;
 
@@ -29,6 +29,6 @@ std::unique_ptr<DialogWindow> CreateDialogWindow(TDialog& dlg, const DialogTempl
 // The base units of the template's font on this display.
 BaseUnits DialogBaseUnits(const DialogTemplate& t);
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

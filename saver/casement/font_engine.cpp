@@ -10,7 +10,7 @@
 #include <memory>
 #include <tuple>
 
-namespace owl {
+namespace casement {
 namespace {
 
 // Code page 1252 bytes 0x80..0x9F; the others are their own code points.
@@ -111,4 +111,4 @@ RealizedFont* RealizeFont(const std::string& face, int height, int weight, bool 
   return slot.get();
 }
 
-}  // namespace owl
+}  // namespace casement

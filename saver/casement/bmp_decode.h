@@ -1,7 +1,7 @@
 // Reading of Windows BMP resources: 4 bits per pixel, plain (BI_RGB) or run-length coded
 // (BI_RLE4), bottom-up or top-down, with their colour table.
-#ifndef SAVER_OWL_BMP_DECODE_H
-#define SAVER_OWL_BMP_DECODE_H
+#ifndef SAVER_CASEMENT_BMP_DECODE_H
+#define SAVER_CASEMENT_BMP_DECODE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 #include "surface.h"
 
-namespace owl {
+namespace casement {
 
 struct BmpImage {
   int width = 0;
@@ -28,6 +28,6 @@ bool DecodeBmp(const uint8_t* data, size_t size, BmpImage* out, std::string* err
 // The image's pixels through its colour table.
 Surface ToSurface(const BmpImage& image);
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

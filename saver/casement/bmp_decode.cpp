@@ -1,6 +1,6 @@
 #include "bmp_decode.h"
 
-namespace owl {
+namespace casement {
 namespace {
 
 uint32_t Le32(const uint8_t* p) {
@@ -99,4 +99,4 @@ Surface ToSurface(const BmpImage& image) {
   return s;
 }
 
-}  // namespace owl
+}  // namespace casement

@@ -1,8 +1,8 @@
 // Device contexts: drawing onto a surface with the selected brush, pen, font and bitmap.
 // A client context draws onto a window's client area and, when it is released, puts what it
 // drew on the screen; a memory context draws into the bitmap selected into it.
-#ifndef SAVER_OWL_DC_H
-#define SAVER_OWL_DC_H
+#ifndef SAVER_CASEMENT_DC_H
+#define SAVER_CASEMENT_DC_H
 
 #include <cstdint>
 #include <vector>
@@ -11,7 +11,7 @@
 #include "geometry.h"
 #include "surface.h"
 
-namespace owl {
+namespace casement {
 
 class TWindow;
 
@@ -89,6 +89,6 @@ class TMemoryDC : public TDC {
   Surface stock_{1, 1};
 };
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

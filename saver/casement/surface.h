@@ -1,14 +1,14 @@
 // A pixel surface: the memory of a bitmap or of a window's client area, 32 bits per pixel in
 // the X server's order (0x00RRGGBB), top row first.
-#ifndef SAVER_OWL_SURFACE_H
-#define SAVER_OWL_SURFACE_H
+#ifndef SAVER_CASEMENT_SURFACE_H
+#define SAVER_CASEMENT_SURFACE_H
 
 #include <cstdint>
 #include <vector>
 
 #include "geometry.h"
 
-namespace owl {
+namespace casement {
 
 struct Surface {
   int width = 0;
@@ -31,6 +31,6 @@ constexpr TColor ToColor(uint32_t p) {
   return RGB(static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p));
 }
 
-}  // namespace owl
+}  // namespace casement
 
 #endif

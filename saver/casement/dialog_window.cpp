@@ -18,7 +18,7 @@
 
 #include "dialog.h"
 
-namespace owl {
+namespace casement {
 namespace {
 
 constexpr Fl_Font kDialogFont = FL_FREE_FONT;
@@ -143,4 +143,4 @@ std::unique_ptr<DialogWindow> CreateDialogWindow(TDialog& dlg, const DialogTempl
   return std::make_unique<FlDialogWindow>(dlg, t, parent);
 }
 
-}  // namespace owl
+}  // namespace casement
