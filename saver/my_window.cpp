@@ -1,5 +1,6 @@
 #include "my_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "casement/application.h"
 #include "casement/clock.h"
 #include "casement/display.h"
+#include "casement/host_window.h"
 #include "quorin_module.h"
 #include "random.h"
 #include "scrnsav_app.h"
@@ -46,6 +48,9 @@ TMyScrnSavWindow::TMyScrnSavWindow(casement::TWindow* parent, const char* title,
   casement::TProgramModule& res = ResourceModule();
   Background = new casement::TBitmap(res, "BACK");
   CreditPos = {ScreenSize.cx, static_cast<int16_t>(ScreenSize.cy - 4)};
+  if (casement::InHostWindow())
+    CanvasOrigin = {static_cast<int16_t>((ScreenSize.cx - kCanvasWidth) / 2),
+                    static_cast<int16_t>((ScreenSize.cy - kCanvasHeight) / 2)};
   switch (ObjectSet) {
     case 0:
       RingAngle = 0;
@@ -65,6 +70,10 @@ TMyScrnSavWindow::TMyScrnSavWindow(casement::TWindow* parent, const char* title,
     default:
       break;
   }
+}
+
+double TMyScrnSavWindow::HostScale(int width, int height) {
+  return std::min(static_cast<double>(width) / kCanvasWidth, static_cast<double>(height) / kCanvasHeight);
 }
 
 TMyScrnSavWindow::~TMyScrnSavWindow() {
@@ -130,7 +139,7 @@ void TMyScrnSavWindow::DrawSigns(casement::TMemoryDC& canvas, casement::TMemoryD
     glyphs.SelectObject(*SignBitmaps[LoopIndex]);
     canvas.BitBlt(SignPos.x - 32, SignPos.y - 32, 64, 64, glyphs, 0, 0, casement::SRCCOPY);
   }
-  screen.BitBlt(0, 0, kCanvasWidth, kCanvasHeight, canvas, 0, 0, casement::SRCCOPY);
+  screen.BitBlt(CanvasOrigin.x, CanvasOrigin.y, kCanvasWidth, kCanvasHeight, canvas, 0, 0, casement::SRCCOPY);
 }
 
 void TMyScrnSavWindow::DrawPlanets(casement::TMemoryDC& canvas, casement::TMemoryDC& glyphs, casement::TDC& screen) {
@@ -160,7 +169,7 @@ void TMyScrnSavWindow::DrawPlanets(casement::TMemoryDC& canvas, casement::TMemor
     glyphs.SelectObject(*PlanetBitmaps[LoopIndex]);
     canvas.BitBlt(p.x - 8, p.y - 8, 16, 16, glyphs, 0, 0, casement::SRCCOPY);
   }
-  screen.BitBlt(0, 0, kCanvasWidth, kCanvasHeight, canvas, 0, 0, casement::SRCCOPY);
+  screen.BitBlt(CanvasOrigin.x, CanvasOrigin.y, kCanvasWidth, kCanvasHeight, canvas, 0, 0, casement::SRCCOPY);
 }
 
 void TMyScrnSavWindow::DrawAspects(casement::TMemoryDC& canvas, casement::TMemoryDC& glyphs, casement::TDC& screen) {
@@ -183,7 +192,7 @@ void TMyScrnSavWindow::DrawAspects(casement::TMemoryDC& canvas, casement::TMemor
     canvas.BitBlt(AspectPos.x - 8, AspectPos.y - 8, 16, 16, glyphs, 0, 0, casement::SRCCOPY);
   }
   AspectFrame = static_cast<int16_t>(AspectFrame + 1);
-  screen.BitBlt(0, 0, kCanvasWidth, kCanvasHeight, canvas, 0, 0, casement::SRCCOPY);
+  screen.BitBlt(CanvasOrigin.x, CanvasOrigin.y, kCanvasWidth, kCanvasHeight, canvas, 0, 0, casement::SRCCOPY);
 }
 
 }  // namespace quorin

@@ -30,6 +30,10 @@ class TMyScrnSavWindow : public scrnsav::TScrnSavWindow {
   static constexpr int kCanvasHeight = 420;
   static constexpr int kCycleFrames = 1520;
 
+  // The scale at which the canvas fills a host window of width x height pixels, keeping its
+  // proportions: the host window shows the saver's screen that many times larger.
+  static double HostScale(int width, int height);
+
   int16_t LoopIndex = 0;
   int16_t PairIndex = 0;
   int16_t ObjectSet = 0;  // 0 signs, 1 planets, 2 aspects; others: the credit line only
@@ -47,6 +51,9 @@ class TMyScrnSavWindow : public scrnsav::TScrnSavWindow {
   casement::TBitmap* SignBitmaps[12] = {};
   casement::TBitmap* PlanetBitmaps[12] = {};
   casement::TBitmap* AspectBitmaps[11] = {};
+  // Where the canvas goes on the screen: the top-left corner; centred on the screen inside a
+  // host window, whose screen is the canvas enlarged to fill it.
+  casement::TPoint CanvasOrigin;
 
   // Resource names of the three sets, in set order.
   static const char* const kSignNames[12];

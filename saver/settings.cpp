@@ -1,12 +1,30 @@
 #include "settings.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "profile.h"
 
 namespace scrnsav {
 
+namespace {
+
+struct Override {
+  const char* key;
+  int16_t value;
+};
+Override g_overrides[2] = {{kObjectsKey, -1}, {kSpeedKey, -1}};  // -1: none
+
+}  // namespace
+
+void OverrideSetting(const char* key, int16_t value) {
+  for (Override& o : g_overrides)
+    if (std::strcmp(o.key, key) == 0) o.value = value;
+}
+
 int16_t ReadSetting(const char* key, const char* def) {
+  for (const Override& o : g_overrides)
+    if (std::strcmp(o.key, key) == 0 && o.value >= 0) return o.value;
   char buf[6];
   platform::GetProfileString(kSection, key, def, buf, sizeof buf);
   int value = 0;

@@ -5,6 +5,7 @@
 #include <FL/Fl.H>
 
 #include "display.h"
+#include "signals.h"
 #include "test_hooks.h"
 
 namespace casement {
@@ -81,6 +82,7 @@ int16_t TApplication::Run() {
 
 bool TApplication::HandleWaitingMessages() {
   if (HaveDisplay()) Fl::check();
+  if (TakeCloseSignal() && main_window_ != nullptr) main_window_->PostMessage(WM_CLOSE, 0, 0);
   return DispatchPostedMessages() > 0;
 }
 

@@ -40,8 +40,8 @@ class TApplication {
   void PostQuitMessage(int16_t status);
   bool QuitPosted() const { return quit_; }
 
-  // Handles what waits (native events, then posted messages) without waiting; true when a
-  // posted message was handled.
+  // Handles what waits (native events, a close signal, then posted messages) without
+  // waiting; true when a posted message was handled.
   bool HandleWaitingMessages();
   // Waits at most `ms` milliseconds (or without end for -1) for a native event.
   void WaitForMessage(int ms);

@@ -1,4 +1,5 @@
 #include "display.h"
+#include "host_window.h"
 #include "test_hooks.h"
 
 #include <cerrno>
@@ -82,6 +83,10 @@ bool HaveDisplay() { return g_open; }
 
 int GetSystemMetrics(int index) {
   if (g_test_w > 0) return index == SM_CXSCREEN ? g_test_w : index == SM_CYSCREEN ? g_test_h : 0;
+  if (InHostWindow()) {
+    const TSize s = HostScreenSize();
+    return index == SM_CXSCREEN ? s.cx : index == SM_CYSCREEN ? s.cy : 0;
+  }
   if (!g_open) return index == SM_CXSCREEN ? 640 : index == SM_CYSCREEN ? 480 : 0;
   return index == SM_CXSCREEN ? DisplayWidth(fl_display, fl_screen)
                               : index == SM_CYSCREEN ? DisplayHeight(fl_display, fl_screen) : 0;

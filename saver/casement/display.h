@@ -10,7 +10,8 @@
 
 namespace casement {
 
-// Connects to the X server of $DISPLAY; false when there is none.
+// Connects to the X server of $DISPLAY; false when there is none. Inside a host window
+// (host_window.h) the screen is the host window's, at the program's scale.
 bool OpenDisplay();
 bool HaveDisplay();
 

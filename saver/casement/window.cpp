@@ -6,6 +6,7 @@
 #include "dialog_template.h"
 #include "display.h"
 #include "gdi_objects.h"
+#include "host_window.h"
 #include "native_window.h"
 #include "test_hooks.h"
 
@@ -106,7 +107,10 @@ bool TWindow::Create() {
   wc.name = GetClassName();
   background_pixel_ = StockPixel(wc.background);
   if (HaveDisplay()) {
-    native_ = CreateNativeWindow(*this, wc, title_, GetWindowRect(), (Attr.style & WS_POPUP) != 0);
+    const bool popup = (Attr.style & WS_POPUP) != 0;
+    // Inside a host window the popup (the saver's full-screen window) is the host window.
+    native_ = InHostWindow() && popup ? CreateHostedNativeWindow(*this)
+                                      : CreateNativeWindow(*this, wc, title_, GetWindowRect(), popup);
     if (!native_) return false;
   }
   client_ = std::make_unique<Surface>(std::max(Attr.w, 1), std::max(Attr.h, 1), background_pixel_);
