@@ -42,7 +42,11 @@ void TDC::Fill(int l, int t, int r, int b, uint32_t pixel) {
   r = std::min(r, surface_->width);
   b = std::min(b, surface_->height);
   if (l >= r || t >= b) return;
-  for (int y = t; y < b; ++y) std::fill(surface_->Row(y) + l, surface_->Row(y) + r, pixel);
+  // The first row pixel by pixel, the others copied from it (a block copy is much faster
+  // than a loop of stores).
+  std::fill(surface_->Row(t) + l, surface_->Row(t) + r, pixel);
+  const size_t bytes = sizeof(uint32_t) * static_cast<size_t>(r - l);
+  for (int y = t + 1; y < b; ++y) std::memcpy(surface_->Row(y) + l, surface_->Row(t) + l, bytes);
   Touch(l, t, r, b);
 }
 

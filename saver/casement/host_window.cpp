@@ -40,11 +40,23 @@ int OnXError(Display*, XErrorEvent* e) {
   return 0;
 }
 
-// The span [first, last) of pixels of the host window that show pixels [from, to) of the
-// program's screen: pixel X shows floor(X / scale), the last ones clamped to the last pixel.
-struct Span {
-  int first, last;
-};
+// Host pixel X shows the program's pixel floor(X / scale) (the last ones clamped to the last
+// pixel): per axis, `start`[c] is the first host pixel that shows pixel c, and `start`[n] the
+// host window's size, for a screen of n pixels.
+std::vector<int> HostStarts(int host, int screen, double scale) {
+  std::vector<int> start(static_cast<size_t>(screen) + 1, host);
+  for (int x = host - 1; x >= 0; --x)
+    start[static_cast<size_t>(std::min(static_cast<int>(x / scale), screen - 1))] = x;
+  // A pixel that no host pixel shows (a scale below 1) starts where the next one does.
+  for (int c = screen - 1; c >= 0; --c)
+    start[static_cast<size_t>(c)] = std::min(start[static_cast<size_t>(c)], start[static_cast<size_t>(c) + 1]);
+  return start;
+}
+
+// Rows of the program's screen are compared with what the host window shows in blocks of
+// this many pixels: a frame rewrites the whole canvas, but only the blocks that changed are
+// enlarged and sent, which keeps the processor's share small on a large screen.
+constexpr int kBlock = 32;
 
 class HostedWindow : public NativeWindow {
  public:
@@ -53,17 +65,18 @@ class HostedWindow : public NativeWindow {
     gc_ = XCreateGC(dpy_, g_host, 0, nullptr);
     visual_ = attr.visual;
     depth_ = attr.depth;
-    // Where each host pixel takes its pixel from, per axis.
+    xstart_ = HostStarts(w_, g_screen.cx, g_scale);
     col_.resize(static_cast<size_t>(w_));
-    row_.resize(static_cast<size_t>(h_));
-    for (int x = 0; x < w_; ++x) col_[static_cast<size_t>(x)] = std::min(static_cast<int>(x / g_scale), g_screen.cx - 1);
-    for (int y = 0; y < h_; ++y) row_[static_cast<size_t>(y)] = std::min(static_cast<int>(y / g_scale), g_screen.cy - 1);
+    for (int c = 0; c < g_screen.cx; ++c)
+      for (int x = xstart_[static_cast<size_t>(c)]; x < xstart_[static_cast<size_t>(c) + 1]; ++x) col_[static_cast<size_t>(x)] = c;
+    ystart_ = HostStarts(h_, g_screen.cy, g_scale);
+    shown_ = Surface(g_screen.cx, g_screen.cy);
     fast_ = depth_ >= 24 && visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 &&
             visual_->blue_mask == 0xFF && ImageByteOrder(dpy_) == LSBFirst;
     if (!MakeSharedImage()) MakePlainImage();
     g_last_transfer = shm_ ? HostTransfer::kSharedMemory : HostTransfer::kConnection;
-    // Told when the host window goes away.
-    XSelectInput(dpy_, g_host, StructureNotifyMask);
+    // Told when the host window goes away, and when a part of it must be drawn again.
+    XSelectInput(dpy_, g_host, StructureNotifyMask | ExposureMask);
     Fl::add_system_handler(OnEvent, this);
     XSync(dpy_, False);
   }
@@ -93,35 +106,41 @@ class HostedWindow : public NativeWindow {
 
   void Put(const Surface& s, const TRect& rect) override {
     if (image_ == nullptr || g_host_gone) return;
-    const int l = std::max(rect.left, 0), t = std::max(rect.top, 0);
-    const int r = std::min(rect.right, s.width), b = std::min(rect.bottom, s.height);
+    // After an exposure the whole screen goes again, drawn in this frame or not.
+    const bool all = repaint_all_;
+    repaint_all_ = false;
+    const TRect whole{0, 0, s.width, s.height};
+    const TRect& want = all ? whole : rect;
+    const int l = std::max(want.left, 0), t = std::max(want.top, 0);
+    const int r = std::min({want.right, s.width, shown_.width});
+    const int b = std::min({want.bottom, s.height, shown_.height});
     if (l >= r || t >= b) return;
-    const Span xs = HostSpan(col_, l, r), ys = HostSpan(row_, t, b);
-    if (xs.first >= xs.last || ys.first >= ys.last) return;
-    const int bpl = image_->bytes_per_line;
-    int src_row = -1;
-    for (int y = ys.first; y < ys.last; ++y) {
-      char* dst = image_->data + static_cast<size_t>(y) * static_cast<size_t>(bpl);
-      const int sy = row_[static_cast<size_t>(y)];
-      if (sy == src_row) {  // the same row of the program's screen as the one above
-        std::memcpy(dst + xs.first * 4, dst - bpl + xs.first * 4, static_cast<size_t>(xs.last - xs.first) * 4);
-        continue;
-      }
-      src_row = sy;
-      const uint32_t* src = s.Row(std::min(sy, s.height - 1));
-      if (fast_) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(dst);
-        for (int x = xs.first; x < xs.last; ++x) out[x] = src[std::min(col_[static_cast<size_t>(x)], s.width - 1)];
-      } else {
-        for (int x = xs.first; x < xs.last; ++x)
-          XPutPixel(image_, x, y, Pixel(src[std::min(col_[static_cast<size_t>(x)], s.width - 1)]));
-        // XPutPixel writes rows of its own layout: the copy of a row above is not valid.
-        src_row = -1;
+    // The host rectangle that changed.
+    int hl = w_, ht = h_, hr = 0, hb = 0;
+    for (int y = t; y < b; ++y) {
+      const int y0 = ystart_[static_cast<size_t>(y)], y1 = ystart_[static_cast<size_t>(y) + 1];
+      if (y0 >= y1) continue;
+      const uint32_t* src = s.Row(y);
+      uint32_t* seen = shown_.Row(y);
+      if (!all && std::memcmp(src + l, seen + l, static_cast<size_t>(r - l) * 4) == 0) continue;
+      for (int c0 = l; c0 < r; c0 += kBlock) {
+        const int c1 = std::min(c0 + kBlock, r);
+        const size_t bytes = static_cast<size_t>(c1 - c0) * 4;
+        if (!all && std::memcmp(src + c0, seen + c0, bytes) == 0) continue;
+        std::memcpy(seen + c0, src + c0, bytes);
+        const int x0 = xstart_[static_cast<size_t>(c0)], x1 = xstart_[static_cast<size_t>(c1)];
+        if (x0 >= x1) continue;
+        Enlarge(src, c0, c1, y0, y1);
+        hl = std::min(hl, x0);
+        hr = std::max(hr, x1);
+        ht = std::min(ht, y0);
+        hb = std::max(hb, y1);
       }
     }
-    const auto w = static_cast<unsigned>(xs.last - xs.first), h = static_cast<unsigned>(ys.last - ys.first);
-    if (shm_) XShmPutImage(dpy_, g_host, gc_, image_, xs.first, ys.first, xs.first, ys.first, w, h, False);
-    else XPutImage(dpy_, g_host, gc_, image_, xs.first, ys.first, xs.first, ys.first, w, h);
+    if (hl >= hr || ht >= hb) return;
+    const auto w = static_cast<unsigned>(hr - hl), h = static_cast<unsigned>(hb - ht);
+    if (shm_) XShmPutImage(dpy_, g_host, gc_, image_, hl, ht, hl, ht, w, h, False);
+    else XPutImage(dpy_, g_host, gc_, image_, hl, ht, hl, ht, w, h);
   }
 
   // The server has read the shared image once this returns, so the next frame may be
@@ -132,17 +151,37 @@ class HostedWindow : public NativeWindow {
   }
 
  private:
-  static Span HostSpan(const std::vector<int>& map, int from, int to) {
-    const auto first = std::lower_bound(map.begin(), map.end(), from);
-    const auto last = std::lower_bound(first, map.end(), to);
-    return {static_cast<int>(first - map.begin()), static_cast<int>(last - map.begin())};
+  // Pixels [c0, c1) of the program's row `src` into host rows [y0, y1): the first row pixel
+  // by pixel, the others copied from it.
+  void Enlarge(const uint32_t* src, int c0, int c1, int y0, int y1) {
+    const int bpl = image_->bytes_per_line;
+    const int x0 = xstart_[static_cast<size_t>(c0)], x1 = xstart_[static_cast<size_t>(c1)];
+    char* first = image_->data + static_cast<size_t>(y0) * static_cast<size_t>(bpl);
+    if (fast_) {
+      uint32_t* out = reinterpret_cast<uint32_t*>(first);
+      const int* col = col_.data();
+      for (int x = x0; x < x1; ++x) out[x] = src[col[x]];
+      for (int y = y0 + 1; y < y1; ++y)
+        std::memcpy(image_->data + static_cast<size_t>(y) * static_cast<size_t>(bpl) + x0 * 4, first + x0 * 4,
+                    static_cast<size_t>(x1 - x0) * 4);
+    } else {
+      for (int y = y0; y < y1; ++y)
+        for (int c = c0; c < c1; ++c)
+          for (int x = xstart_[static_cast<size_t>(c)]; x < xstart_[static_cast<size_t>(c) + 1]; ++x)
+            XPutPixel(image_, x, y, Pixel(src[c]));
+    }
   }
 
   static int OnEvent(void* event, void* self) {
     const auto* e = static_cast<const XEvent*>(event);
+    auto* w = static_cast<HostedWindow*>(self);
     if (e->type == DestroyNotify && e->xdestroywindow.window == g_host) {
       g_host_gone = true;
-      static_cast<HostedWindow*>(self)->Gone();
+      w->Gone();
+      return 1;
+    }
+    if (e->type == Expose && e->xexpose.window == g_host) {
+      w->repaint_all_ = true;  // the next frame is sent whole
       return 1;
     }
     return 0;
@@ -168,11 +207,11 @@ class HostedWindow : public NativeWindow {
   }
 
   bool MakeSharedImage() {
+    int first_event = 0, first_error = 0;
+    if (!XQueryExtension(dpy_, "MIT-SHM", &g_shm_opcode, &first_event, &first_error)) return false;
     int major = 0, minor = 0;
     Bool pixmaps = False;
     if (!XShmQueryVersion(dpy_, &major, &minor, &pixmaps)) return false;
-    int first_event = 0, first_error = 0;
-    if (!XQueryExtension(dpy_, "MIT-SHM", &g_shm_opcode, &first_event, &first_error)) return false;
     image_ = XShmCreateImage(dpy_, visual_, static_cast<unsigned>(depth_), ZPixmap, nullptr, &shm_info_,
                              static_cast<unsigned>(w_), static_cast<unsigned>(h_));
     if (image_ == nullptr) return false;
@@ -229,9 +268,12 @@ class HostedWindow : public NativeWindow {
   bool fast_ = false;
   bool shm_ = false;
   bool closing_ = false;
+  bool repaint_all_ = true;  // what the host window shows is not known yet
   XImage* image_ = nullptr;
   XShmSegmentInfo shm_info_{};
-  std::vector<int> col_, row_;
+  std::vector<int> xstart_, ystart_;
+  std::vector<int> col_;  // per host column, the program's column it shows
+  Surface shown_;  // what the host window shows, at the program's size
 };
 
 }  // namespace
