@@ -21,7 +21,7 @@ int16_t TScrnSavApp::Run() {
     // The system's desktop settings dialog, from which the user asked to configure the saver,
     // becomes the dialog's parent.
     std::unique_ptr<casement::TWindow> alias;
-    if (const uintptr_t desktop = casement::FindTopLevelWindow("Desktop")) {
+    if (const uintptr_t desktop = DialogOwner != 0 ? DialogOwner : casement::FindTopLevelWindow("Desktop")) {
       alias = casement::TWindow::Alias(desktop);
       ConfigDialog->SetParent(alias.get());
     }

@@ -22,6 +22,9 @@ class TScrnSavApp : public casement::TApplication {
   TScrnSavWindow* SaverWindow = nullptr;
   int16_t SpeedSetting = 0;  // 0 Slow, 1 Medium, 2 Fast; stored by the saver window
   uint32_t LastStepTime = 0;
+  // The window that the configuration dialog belongs to when the command line named one
+  // ("/c:HWND" on Windows); 0: the system's "Desktop" dialog if there is one.
+  uintptr_t DialogOwner = 0;
 
   // "/c" or "-c" (the whole tail, case-sensitive): the configuration dialog; anything else:
   // the saver.

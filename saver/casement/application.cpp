@@ -2,9 +2,7 @@
 
 #include <deque>
 
-#include <FL/Fl.H>
-
-#include "display.h"
+#include "native_events.h"
 #include "signals.h"
 #include "test_hooks.h"
 
@@ -81,16 +79,12 @@ int16_t TApplication::Run() {
 }
 
 bool TApplication::HandleWaitingMessages() {
-  if (HaveDisplay()) Fl::check();
+  HandleNativeEvents();
   if (TakeCloseSignal() && main_window_ != nullptr) main_window_->PostMessage(WM_CLOSE, 0, 0);
   return DispatchPostedMessages() > 0;
 }
 
-void TApplication::WaitForMessage(int ms) {
-  if (!HaveDisplay()) return;
-  if (ms < 0) Fl::wait();
-  else Fl::wait(ms / 1000.0);
-}
+void TApplication::WaitForMessage(int ms) { WaitNativeEvent(ms); }
 
 void TApplication::MessageLoop() {
   long idle_count = 0;

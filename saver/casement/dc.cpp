@@ -8,6 +8,15 @@
 
 namespace casement {
 
+bool TDC::IsValid() const { return surface_ != nullptr; }
+void TDC::SelectObject(const TBrush& brush) { brush_ = brush; }
+void TDC::SelectObject(const TPen& pen) { pen_ = pen; }
+void TDC::SelectObject(const TFont& font) { font_ = &font; }
+void TDC::SetBkColor(TColor c) { bk_color_ = c; }
+void TDC::SetTextColor(TColor c) { text_color_ = c; }
+void TDC::SetBkMode(int mode) { bk_mode_ = mode; }
+int TDC::GetBkMode() const { return bk_mode_; }
+
 void TDC::RestoreObjects() {
   brush_ = TBrush(RGB(255, 255, 255));
   pen_ = TPen(RGB(0, 0, 0));
@@ -97,7 +106,7 @@ void TDC::TextOut(int x, int y, const char* text, int len) {
 
 void TDC::Rectangle(int left, int top, int right, int bottom) {
   if (surface_ == nullptr || right - left < 1 || bottom - top < 1) return;
-  if (!brush_.Hollow()) Fill(left + 1, top + 1, right - 1, bottom - 1, ToPixel(brush_.Color()));
+  Fill(left + 1, top + 1, right - 1, bottom - 1, ToPixel(brush_.Color()));
   const uint32_t p = ToPixel(pen_.Color());
   Fill(left, top, right, top + 1, p);
   Fill(left, bottom - 1, right, bottom, p);

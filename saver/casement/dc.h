@@ -27,18 +27,18 @@ class TDC {
 
   // False when the context could not be opened (it has no handle); every drawing call on
   // such a context does nothing.
-  bool IsValid() const { return surface_ != nullptr; }
+  bool IsValid() const;
 
-  void SelectObject(const TBrush& brush) { brush_ = brush; }
-  void SelectObject(const TPen& pen) { pen_ = pen; }
-  void SelectObject(const TFont& font) { font_ = &font; }
+  void SelectObject(const TBrush& brush);
+  void SelectObject(const TPen& pen);
+  void SelectObject(const TFont& font);
   // Gives every slot back the object it had when the context was opened.
   virtual void RestoreObjects();
 
-  void SetBkColor(TColor c) { bk_color_ = c; }
-  void SetTextColor(TColor c) { text_color_ = c; }
-  void SetBkMode(int mode) { bk_mode_ = mode; }
-  int GetBkMode() const { return bk_mode_; }
+  void SetBkColor(TColor c);
+  void SetTextColor(TColor c);
+  void SetBkMode(int mode);
+  int GetBkMode() const;
 
   // Width and height of the first `len` characters of `text` in the selected font.
   TSize GetTextExtent(const char* text, int len) const;
@@ -48,6 +48,21 @@ class TDC {
   // Copies w x h pixels from (sx, sy) of `src` to (x, y); only SRCCOPY is known.
   void BitBlt(int x, int y, int w, int h, const TDC& src, int sx, int sy, uint32_t rop);
 
+#ifdef _WIN32
+  void* GetHandle() const { return hdc_; }  // the HDC
+
+ protected:
+  TDC() = default;
+  // Takes `hdc` (an HDC, null: none) and remembers the objects selected in it.
+  void Open(void* hdc);
+
+  void* hdc_ = nullptr;
+  void* first_brush_ = nullptr;
+  void* first_pen_ = nullptr;
+  void* first_font_ = nullptr;
+  void* first_bitmap_ = nullptr;  // memory contexts only
+};
+#else
   const Surface* GetSurface() const { return surface_; }
 
  protected:
@@ -66,6 +81,7 @@ class TDC {
   TColor text_color_ = RGB(0, 0, 0);
   int bk_mode_ = OPAQUE;
 };
+#endif
 
 // The client area of a window; invalid when the window has no client surface.
 class TClientDC : public TDC {
@@ -84,9 +100,13 @@ class TMemoryDC : public TDC {
   void SelectObject(TBitmap& bitmap);
   using TDC::SelectObject;
   void RestoreObjects() override;
+#ifdef _WIN32
+  ~TMemoryDC() override;
+#else
 
  private:
   Surface stock_{1, 1};
+#endif
 };
 
 }  // namespace casement

@@ -61,6 +61,10 @@ class TDialog : public TWindow {
   std::unique_ptr<DialogWindow> window_;
   bool ended_ = false;
   int result_ = 0;
+#ifdef _WIN32
+  uintptr_t hwnd_ = 0;  // the system's dialog while it runs
+  friend struct DialogProcedure;
+#endif
 };
 
 // Turns on the dialog controls of the platform's custom look for the dialogs that follow

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "host_window.h"
 #include "window.h"
 
 namespace casement {
@@ -144,9 +145,13 @@ class FltkNativeWindow : public NativeWindow {
 
 }  // namespace
 
+void ShowSystemCursor(bool) {}
+
 std::unique_ptr<NativeWindow> CreateNativeWindow(TWindow& owner, const TWindowClass& wc,
                                                  const std::string& title, const TRect& r,
                                                  bool popup) {
+  // Inside a host window the popup (the saver's full-screen window) is the host window.
+  if (InHostWindow() && popup) return CreateHostedNativeWindow(owner);
   return std::make_unique<FltkNativeWindow>(owner, wc, title, r, popup);
 }
 

@@ -28,6 +28,10 @@ class NativeWindow {
   virtual uintptr_t Handle() const = 0;
 };
 
+// Shows or hides the system's own cursor with the framework's cursor count (Windows; the X
+// windows hide theirs through SetCursorHidden).
+void ShowSystemCursor(bool show);
+
 // A borderless top-level window (a popup) or a framed one, of class `wc`.
 std::unique_ptr<NativeWindow> CreateNativeWindow(TWindow& owner, const TWindowClass& wc,
                                                  const std::string& title, const TRect& r,

@@ -6,7 +6,6 @@
 #include "dialog_template.h"
 #include "display.h"
 #include "gdi_objects.h"
-#include "host_window.h"
 #include "native_window.h"
 #include "test_hooks.h"
 
@@ -49,6 +48,7 @@ void ApplyCursor() {
 
 int ShowCursor(bool show) {
   g_cursor_count += show ? 1 : -1;
+  ShowSystemCursor(show);
   ApplyCursor();
   return g_cursor_count;
 }
@@ -107,10 +107,7 @@ bool TWindow::Create() {
   wc.name = GetClassName();
   background_pixel_ = StockPixel(wc.background);
   if (HaveDisplay()) {
-    const bool popup = (Attr.style & WS_POPUP) != 0;
-    // Inside a host window the popup (the saver's full-screen window) is the host window.
-    native_ = InHostWindow() && popup ? CreateHostedNativeWindow(*this)
-                                      : CreateNativeWindow(*this, wc, title_, GetWindowRect(), popup);
+    native_ = CreateNativeWindow(*this, wc, title_, GetWindowRect(), (Attr.style & WS_POPUP) != 0);
     if (!native_) return false;
   }
   client_ = std::make_unique<Surface>(std::max(Attr.w, 1), std::max(Attr.h, 1), background_pixel_);
