@@ -1,5 +1,5 @@
 // Drawing into a window of another program: the window that a screen-saver daemon made for
-// its hack, or the root window. The program then opens no window of its own; the screen it
+// its hack, or the root window (on Windows: the preview window of the screen-saver settings). The program then opens no window of its own; the screen it
 // sees (GetSystemMetrics, the desktop rectangle) is the host window reduced by a scale, and
 // its top-level popup window draws into the host window, every pixel enlarged by that scale
 // (nearest neighbour). The host window is not the program's: it is never destroyed, moved or

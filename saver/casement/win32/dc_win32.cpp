@@ -1,5 +1,5 @@
-// Device contexts as GDI device contexts: the client area's (through GetDC, scaled by the
-// mapping mode inside a preview window) and memory contexts compatible with it.
+// Device contexts as GDI device contexts: the client area's (through GetDC; inside a preview
+// window, the preview's, scaled by the mapping mode) and memory contexts compatible with it.
 #include "windows_clean.h"
 
 #include "../dc.h"
@@ -89,6 +89,7 @@ TClientDC::TClientDC(TWindow& window) : window_(window) {
 
 TClientDC::~TClientDC() {
   if (hdc_ == nullptr) return;
+
   ReleaseDC(reinterpret_cast<HWND>(window_.GetNativeHandle()), static_cast<HDC>(hdc_));
   // The frame is on the screen at the display's next refresh.
   GdiFlush();

@@ -1,11 +1,13 @@
 // The host window on Windows: the preview window of the system's screen-saver settings
-// ("/p HWND"). The saver's window becomes a child covering it, drawn at the program's scale.
+// ("/p HWND"). The saver draws into it at the program's scale, and ends when it goes away.
 #include "windows_clean.h"
 
 #include <cmath>
 
 #include "../host_window.h"
+#include "../messages.h"
 #include "../native_window.h"
+#include "../window.h"
 
 namespace casement {
 namespace {
@@ -38,12 +40,44 @@ bool InHostWindow() { return g_host != nullptr; }
 TSize HostScreenSize() { return g_screen; }
 HostTransfer LastHostTransfer() { return HostTransfer::kConnection; }
 
-// The child window itself is made by the Win32 native window (native_window_win32.cpp).
-std::unique_ptr<NativeWindow> CreateChildNativeWindow(TWindow& owner, HWND parent);
+namespace {
+
+// The saver draws straight into the preview window (its client context), and a timer of the
+// thread watches for the window's end, which closes the saver as WM_CLOSE does.
+class PreviewWindow : public NativeWindow {
+ public:
+  explicit PreviewWindow(TWindow& owner) {
+    s_owner = &owner;
+    timer_ = SetTimer(nullptr, 0, 100, Watch);
+  }
+  ~PreviewWindow() override {
+    KillTimer(nullptr, timer_);
+    s_owner = nullptr;
+  }
+  void Show() override {}
+  void Move(const TRect&) override {}  // the preview window keeps its place and size
+  void Put(const Surface&, const TRect&) override {}
+  void Sync() override { GdiFlush(); }
+  void SetCursorHidden(bool) override {}
+  uintptr_t Handle() const override { return reinterpret_cast<uintptr_t>(g_host); }
+
+ private:
+  static void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD) {
+    if (s_owner != nullptr && !IsWindow(g_host) && !s_closing) {
+      s_closing = true;
+      s_owner->PostMessage(WM_CLOSE, 0, 0);
+    }
+  }
+  static inline TWindow* s_owner = nullptr;
+  static inline bool s_closing = false;
+  UINT_PTR timer_ = 0;
+};
+
+}  // namespace
 
 std::unique_ptr<NativeWindow> CreateHostedNativeWindow(TWindow& owner) {
   if (g_host == nullptr || !IsWindow(g_host)) return nullptr;
-  return CreateChildNativeWindow(owner, g_host);
+  return std::make_unique<PreviewWindow>(owner);
 }
 
 }  // namespace casement

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "../host_window.h"
 #include "../messages.h"
 #include "../native_window.h"
 #include "../window.h"
@@ -37,8 +38,6 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT m, WPARAM wp, LPARAM lp) {
   TWindow* owner = it != Owners().end() ? it->second : nullptr;
   if (owner != nullptr) {
     if (Forwarded(m)) {
-      // A preview takes no input: the settings dialog around it has the user's attention.
-      if ((GetWindowLongA(hwnd, GWL_STYLE) & 0x40000000L) != 0) return DefWindowProcA(hwnd, m, wp, lp);
       owner->HandleMessage(TMsg{static_cast<uint16_t>(m), static_cast<uint16_t>(wp & 0xFFFF), static_cast<int32_t>(lp)});
       return 0;
     }
@@ -53,7 +52,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT m, WPARAM wp, LPARAM lp) {
       owner->PostMessage(WM_CLOSE, 0, 0);
       return 0;
     }
-    if (m == 0x0002) {  // WM_DESTROY: by the owner, or with the parent (a preview's end)
+    if (m == 0x0002) {  // WM_DESTROY: by the owner, or by the system
       Owners().erase(hwnd);
       owner->PostMessage(WM_CLOSE, 0, 0);
       return 0;
@@ -79,24 +78,16 @@ bool Register(const TWindowClass& wc) {
 
 class Win32Window : public NativeWindow {
  public:
-  Win32Window(TWindow& owner, HWND hwnd, bool child) : hwnd_(hwnd), child_(child) { Owners()[hwnd_] = &owner; }
+  Win32Window(TWindow& owner, HWND hwnd) : hwnd_(hwnd) { Owners()[hwnd_] = &owner; }
   ~Win32Window() override {
     if (Owners().erase(hwnd_) > 0 && IsWindow(hwnd_)) DestroyWindow(hwnd_);
   }
   void Show() override {
     ShowWindow(hwnd_, SW_SHOW);
     UpdateWindow(hwnd_);
-    if (!child_) SetForegroundWindow(hwnd_);
+    SetForegroundWindow(hwnd_);
   }
-  void Move(const TRect& r) override {
-    if (child_) {  // a preview covers its parent, whatever the program's screen
-      RECT pr{};
-      GetClientRect(GetParent(hwnd_), &pr);
-      ::MoveWindow(hwnd_, 0, 0, pr.right, pr.bottom, TRUE);
-    } else {
-      ::MoveWindow(hwnd_, r.left, r.top, r.Width(), r.Height(), TRUE);
-    }
-  }
+  void Move(const TRect& r) override { ::MoveWindow(hwnd_, r.left, r.top, r.Width(), r.Height(), TRUE); }
   void Put(const Surface&, const TRect&) override {}
   void Sync() override { GdiFlush(); }
   void SetCursorHidden(bool) override {}  // the system's cursor count (ShowCursor) does it
@@ -104,7 +95,6 @@ class Win32Window : public NativeWindow {
 
  private:
   HWND hwnd_;
-  bool child_;
 };
 
 }  // namespace
@@ -113,26 +103,14 @@ void ShowSystemCursor(bool show) { ::ShowCursor(show ? TRUE : FALSE); }
 
 std::unique_ptr<NativeWindow> CreateNativeWindow(TWindow& owner, const TWindowClass& wc,
                                                  const std::string& title, const TRect& r, bool popup) {
+  // Inside a preview window the popup (the saver's full-screen window) draws into it.
+  if (popup && InHostWindow()) return CreateHostedNativeWindow(owner);
   if (!Register(wc)) return nullptr;
   const DWORD style = popup ? 0x80000000u : WS_OVERLAPPEDWINDOW;
   HWND hwnd = CreateWindowExA(popup ? WS_EX_TOPMOST : 0, wc.name.c_str(), title.c_str(), style, r.left, r.top,
                               std::max(r.Width(), 1), std::max(r.Height(), 1), nullptr, nullptr, Instance(), nullptr);
   if (hwnd == nullptr) return nullptr;
-  return std::make_unique<Win32Window>(owner, hwnd, false);
-}
-
-// The saver's window as a child covering the preview window `parent`.
-std::unique_ptr<NativeWindow> CreateChildNativeWindow(TWindow& owner, HWND parent) {
-  TWindowClass wc;
-  owner.GetWindowClass(wc);
-  wc.name = owner.GetClassName();
-  if (!Register(wc)) return nullptr;
-  RECT pr{};
-  GetClientRect(parent, &pr);
-  HWND hwnd = CreateWindowExA(0, wc.name.c_str(), owner.GetTitle().c_str(), 0x40000000u /* WS_CHILD */, 0, 0,
-                              pr.right, pr.bottom, parent, nullptr, Instance(), nullptr);
-  if (hwnd == nullptr) return nullptr;
-  return std::make_unique<Win32Window>(owner, hwnd, true);
+  return std::make_unique<Win32Window>(owner, hwnd);
 }
 
 }  // namespace casement
