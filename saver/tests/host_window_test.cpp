@@ -3,7 +3,8 @@
 // through shared memory (or the connection where the server has no MIT-SHM), untouched by
 // input, and ended by SIGTERM or by the window's end within a second with status 0 (in the
 // sanitizer build the leak checker turns any leak into another status). Then the real
-// XScreenSaver daemon, run as an unprivileged user, starting and stopping it.
+// XScreenSaver daemon, run as an unprivileged user, starting and stopping it. With
+// QUORIN_SCREENSHOT_DIR set, the screenshot of the root window is kept there.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <pwd.h>
@@ -122,6 +123,8 @@ TEST_F(HostWindowTest, RootFilledWithTheCanvasEnlargedAndCentredInputIgnoredSigt
   // Nothing of the signs in the strips beside the canvas.
   EXPECT_EQ(GlyphPixels(s, 0, 0, 130, 1080), 0);
   EXPECT_EQ(GlyphPixels(s, 1790, 0, 1920, 1080), 0);
+  if (const char* dir = std::getenv("QUORIN_SCREENSHOT_DIR"))
+    x11_test::Screenshot(*x_, std::string(dir) + "/saver-hosted.png");
   // The frames come through a shared segment of the window's size.
   EXPECT_EQ(SegmentsOfSize(1920L * 1080 * 4), segments + 1);
 
