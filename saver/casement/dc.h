@@ -1,6 +1,7 @@
 // Device contexts: drawing onto a surface with the selected brush, pen, font and bitmap.
 // A client context draws onto a window's client area and, when it is released, puts what it
-// drew on the screen; a memory context draws into the bitmap selected into it.
+// drew on the screen; a memory context draws into the bitmap selected into it. On Windows the
+// contexts are the system's (win32/dc_win32.cpp) and draw with GDI.
 #ifndef SAVER_CASEMENT_DC_H
 #define SAVER_CASEMENT_DC_H
 

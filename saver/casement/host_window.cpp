@@ -66,9 +66,6 @@ class HostedWindow : public NativeWindow {
     visual_ = attr.visual;
     depth_ = attr.depth;
     xstart_ = HostStarts(w_, g_screen.cx, g_scale);
-    col_.resize(static_cast<size_t>(w_));
-    for (int c = 0; c < g_screen.cx; ++c)
-      for (int x = xstart_[static_cast<size_t>(c)]; x < xstart_[static_cast<size_t>(c) + 1]; ++x) col_[static_cast<size_t>(x)] = c;
     ystart_ = HostStarts(h_, g_screen.cy, g_scale);
     shown_ = Surface(g_screen.cx, g_screen.cy);
     fast_ = depth_ >= 24 && visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 &&
@@ -159,8 +156,19 @@ class HostedWindow : public NativeWindow {
     char* first = image_->data + static_cast<size_t>(y0) * static_cast<size_t>(bpl);
     if (fast_) {
       uint32_t* out = reinterpret_cast<uint32_t*>(first);
-      const int* col = col_.data();
-      for (int x = x0; x < x1; ++x) out[x] = src[col[x]];
+      const int* start = xstart_.data();
+      for (int c = c0; c < c1; ++c) {
+        const uint32_t v = src[c];
+        uint32_t* o = out + start[c];
+        switch (start[c + 1] - start[c]) {  // the runs of a scale up to 4 without a loop
+          case 4: o[3] = v; [[fallthrough]];
+          case 3: o[2] = v; [[fallthrough]];
+          case 2: o[1] = v; [[fallthrough]];
+          case 1: o[0] = v; [[fallthrough]];
+          case 0: break;
+          default: std::fill(o, out + start[c + 1], v);
+        }
+      }
       for (int y = y0 + 1; y < y1; ++y)
         std::memcpy(image_->data + static_cast<size_t>(y) * static_cast<size_t>(bpl) + x0 * 4, first + x0 * 4,
                     static_cast<size_t>(x1 - x0) * 4);
@@ -272,7 +280,6 @@ class HostedWindow : public NativeWindow {
   XImage* image_ = nullptr;
   XShmSegmentInfo shm_info_{};
   std::vector<int> xstart_, ystart_;
-  std::vector<int> col_;  // per host column, the program's column it shows
   Surface shown_;  // what the host window shows, at the program's size
 };
 
@@ -297,9 +304,7 @@ bool UseHostWindow(uintptr_t native, double scale) {
   if (!(scale > 0) || !HostWindowSize(native, &size)) return false;
   g_host = static_cast<Window>(native);
   g_scale = scale;
-  // A little slack, so that a scale of exactly width / 640 gives 640 and not 639.
-  g_screen = {static_cast<int16_t>(std::max(1.0, std::floor(size.cx / scale + 1e-9))),
-              static_cast<int16_t>(std::max(1.0, std::floor(size.cy / scale + 1e-9)))};
+  g_screen = ScaledScreen(size, scale);
   g_host_gone = false;
   XSetErrorHandler(OnXError);
   return true;

@@ -7,6 +7,8 @@
 #ifndef SAVER_CASEMENT_HOST_WINDOW_H
 #define SAVER_CASEMENT_HOST_WINDOW_H
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +25,14 @@ uintptr_t RootWindowHandle();
 // The size in pixels of the window `native` on the open display; false (and `size`
 // untouched) when there is no such window.
 bool HostWindowSize(uintptr_t native, TSize* size);
+
+// The program's screen inside a host window of `host` pixels at `scale`: floor(host / scale)
+// per axis, at least 1 (with a little slack, so that a scale of exactly 1920 / 640 gives 640
+// and not 639).
+inline TSize ScaledScreen(TSize host, double scale) {
+  auto axis = [scale](int n) { return static_cast<int16_t>(std::max(1.0, std::floor(n / scale + 1e-9))); };
+  return {axis(host.cx), axis(host.cy)};
+}
 
 // Makes `native` the host window, drawn at `scale` (> 0) screen pixels per pixel of the
 // program: the program's screen becomes floor(width / scale) x floor(height / scale).

@@ -31,8 +31,7 @@ bool UseHostWindow(uintptr_t native, double scale) {
   if (!(scale > 0) || !HostWindowSize(native, &size)) return false;
   g_host = reinterpret_cast<HWND>(native);
   g_scale = scale;
-  g_screen = {static_cast<int16_t>(std::max(1.0, std::floor(size.cx / scale + 1e-9))),
-              static_cast<int16_t>(std::max(1.0, std::floor(size.cy / scale + 1e-9)))};
+  g_screen = ScaledScreen(size, scale);
   return true;
 }
 
