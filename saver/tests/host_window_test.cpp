@@ -175,12 +175,14 @@ TEST_F(HostWindowTest, WindowFromTheOptionOrTheEnvironmentEndsWithTheWindow) {
 }
 
 TEST_F(HostWindowTest, WithoutSharedMemoryTheFramesComeThroughTheConnection) {
-  StartServer(1280, 840, {"-extension", "MIT-SHM"});
+  // A size of its own, so that no other test's segment is counted here.
+  StartServer(960, 630, {"-extension", "MIT-SHM"});
   Start({"-root", "-objects", "0"});
-  // The scale is exactly 2: the canvas fills the screen.
-  const Shot s = ShotWithGlyphs(0, 0, 1280, 840);
-  EXPECT_GT(GlyphPixels(s, 640, 420, 1280, 840), 2000);
-  EXPECT_EQ(SegmentsOfSize(1280L * 840 * 4), 0);
+  // The scale is exactly 1.5: the canvas fills the screen.
+  const Shot s = ShotWithGlyphs(0, 0, 960, 630);
+  EXPECT_GT(GlyphPixels(s, 480, 315, 960, 630), 1000);
+  EXPECT_GT(GlyphPixels(s, 0, 0, 480, 315), 1000);
+  EXPECT_EQ(SegmentsOfSize(960L * 630 * 4), 0);
   kill(pid_, SIGTERM);
   EXPECT_EQ(Wait(1s), std::optional<int>(0));
 }
