@@ -5,7 +5,7 @@
 namespace quorin {
 namespace {
 
-using namespace owl;
+using namespace casement;
 
 // In tab order. The radio ids of a group are consecutive: a setting v is control 111 + v
 // (objects) or 121 + v (speed).

@@ -9,7 +9,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # screen saver
   libfltk1.3-dev fonts-liberation fonts-dejavu-core fontconfig
-  libfreetype-dev libfontconfig-dev libxrandr-dev
+  libfreetype-dev libfontconfig-dev libxrandr-dev libxext-dev
+  # the saver run as a hack of the system's screen saver, in its tests
+  xscreensaver
   # command-line host
   libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin
   libhowardhinnant-date-dev tzdata
