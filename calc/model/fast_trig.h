@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "constants.h"
+
 namespace orbexa {
 
 struct SineCosine {
@@ -112,8 +114,8 @@ inline Pair select(PairMask m, Pair a, Pair b) {
 
 constexpr double kTanPi12 = 0.2679491924311227;   // tan 15 degrees
 constexpr double kRoot3 = 1.7320508075688772;     // tan 60 degrees
-constexpr double kPiOver6 = 0.5235987755982988;
-constexpr double kPiOver2 = 1.5707963267948966;
+constexpr double kPiOver6 = kPi / 6;  // 0.5235987755982988, the double nearest pi / 6
+constexpr double kPiOver2 = kHalfPi;
 
 // atan x for two lanes; NaN gives NaN, the infinities +-pi/2.
 inline Pair arc_tangent(Pair x) {
