@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "planet_theory.h"
-#include "fast_trig.h"
+#include "model/fast_trig.h"
 #include "orbexa.h"
 
 namespace orbexa::ephemeris {
