@@ -199,9 +199,9 @@ namespace {
 // divisor 3 and m = 2 for divisor 1.5, the point is rho = ramc + m y above the horizon and
 // ramc + pi - m y below, and the condition reads g(y) = cos 3y - k sin rho = 0 (k = f tan e
 // tan phi), where cos 3y = 4c^3 - 3c, sin 3y = 3s - 4s^3 and sin rho, cos rho follow from the
-// angle sums. g'(y) = -3 sin 3y + f k m cos rho. The start is the definition's first round
-// (y = arccos(k sin rho0) / 3); each step turns (c, s) by -g / g', by short series for small
-// steps. Within the polar circles the root is unique and |cos 3y| <= |k| < 1 keeps g' away from
+// angle sums. g'(y) = -3 sin 3y + f k m cos rho. The start is close to the definition's first
+// round (y = arccos(k sin rho0) / 3); each step turns (c, s) by -g / g', by short series for
+// small steps. Within the polar circles the root is unique and |cos 3y| <= |k| < 1 keeps g' away from
 // 0; a lane settles when a step moves rho by less than 1e-10 degrees. Four lanes in lock-step
 // (the compiler may run them as one vector). False, leaving the lanes as they were, when a
 // step leaves [0, pi/3] or does not shrink: the caller then runs the rounds instead.
@@ -215,8 +215,10 @@ bool newton_on_the_condition(const PlacidusFrame& p, SemiArcLane* lane, int n) {
     f[i] = l.f;
     m[i] = l.divisor == 3.0 ? 1.0 : 2.0;
     k[i] = l.f * (p.tan_obliq * p.tan_lat);
+    // cos y of the definition's first round, y = arccos(k sin rho0) / 3, to within 0.017 (exact
+    // at y = 0 and y = pi/3): the steps take it the rest of the way.
     const double u = l.sin_rho * k[i];
-    c[i] = std::cos(std::acos(u) / 3.0);
+    c[i] = 0.5 + 0.5 * std::sqrt((1.0 + u) / 2.0);
     s[i] = std::sqrt((1.0 - c[i]) * (1.0 + c[i]));
     settled[i] = i >= n;
     sin_rho[i] = cos_rho[i] = 0;
