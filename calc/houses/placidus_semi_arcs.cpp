@@ -199,12 +199,12 @@ namespace {
 // divisor 3 and m = 2 for divisor 1.5, the point is rho = ramc + m y above the horizon and
 // ramc + pi - m y below, and the condition reads g(y) = cos 3y - k sin rho = 0 (k = f tan e
 // tan phi), where cos 3y = 4c^3 - 3c, sin 3y = 3s - 4s^3 and sin rho, cos rho follow from the
-// angle sums. g'(y) = -3 sin 3y + f k m cos rho. The start is close to the definition's first
+// angle sums; g'(y) = -3 sin 3y + f k m cos rho. The start is close to the definition's first
 // round (y = arccos(k sin rho0) / 3); each step turns (c, s) by -g / g', by short series for
-// small steps. Within the polar circles the root is unique and |cos 3y| <= |k| < 1 keeps g' away from
-// 0; a lane settles when a step moves rho by less than 1e-10 degrees. Four lanes in lock-step
-// (the compiler may run them as one vector). False, leaving the lanes as they were, when a
-// step leaves [0, pi/3] or does not shrink: the caller then runs the rounds instead.
+// small steps. Within the polar circles the root is unique and |cos 3y| <= |k| < 1 keeps g'
+// away from 0; a lane settles when a step moves rho by less than 1e-10 degrees. Four lanes in
+// lock-step. False, leaving the lanes as they were, when a step leaves [0, pi/3] or does not
+// shrink: the caller then runs the rounds instead.
 bool newton_on_the_condition(const PlacidusFrame& p, SemiArcLane* lane, int n) {
   double c[kLanes], s[kLanes], k[kLanes], f[kLanes], m[kLanes];
   double sin_rho[kLanes], cos_rho[kLanes];
