@@ -222,6 +222,7 @@ TEST_F(HostWindowTest, BadOptionsAreNamedWithTheirValue) {
 // test's own user, with a home of its own holding a configuration that lists only quorin.
 class XScreenSaverTest : public HostWindowTest {
  protected:
+  static constexpr const char* kHackArgs = " --root --speed 1 --objects 0";
   void SetUp() override {
     if (system("command -v xscreensaver >/dev/null && command -v xscreensaver-command >/dev/null") != 0)
       GTEST_SKIP() << "xscreensaver is not installed (scripts/setup.sh installs it)";
@@ -236,7 +237,7 @@ class XScreenSaverTest : public HostWindowTest {
     home_ = tmpl;
     std::ofstream(home_ + "/.xscreensaver") << "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\n"
                                                "fade: False\nunfade: False\nsplash: False\n"
-                                               "programs: " + kQuorin + " --root --objects 0 \\n\n";
+                                               "programs: " + kQuorin + kHackArgs + " \\n\n";
     std::ofstream(home_ + "/win.ini");
     if (getuid() == 0) {
       const passwd* pw = getpwnam("nobody");
@@ -259,9 +260,9 @@ class XScreenSaverTest : public HostWindowTest {
   std::string Command(const std::string& what) const {
     return x11_test::Capture(Env() + "xscreensaver-command " + what + " 2>&1");
   }
-  // The pid of the running hack (0: none).
+  // The pid of the running hack (0: none), told from the other tests' runs by its options.
   static pid_t Hack() {
-    const std::string out = x11_test::Capture("pgrep -f '^" + kQuorin + " --root'");
+    const std::string out = x11_test::Capture("pgrep -f '^" + kQuorin + kHackArgs + "$'");
     return out.empty() ? 0 : static_cast<pid_t>(std::atoi(out.c_str()));
   }
 
