@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <mutex>
+#include <atomic>
 #include <unordered_map>
 
 #include "file_io.h"
@@ -13,7 +13,18 @@ namespace ledrix::internal {
 
 namespace {
 
-std::mutex changed_mutex;
+// A short lock around the map (the standard mutex is not there on every target's library).
+std::atomic_flag changed_busy = ATOMIC_FLAG_INIT;
+class ChangedGuard {
+ public:
+  ChangedGuard() {
+    while (changed_busy.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~ChangedGuard() { changed_busy.clear(std::memory_order_release); }
+  ChangedGuard(const ChangedGuard&) = delete;
+  ChangedGuard& operator=(const ChangedGuard&) = delete;
+};
 std::unordered_map<const TLedrix*, uint8_t>& ChangedObjects() {
   static auto* objects = new std::unordered_map<const TLedrix*, uint8_t>;
   return *objects;
@@ -42,24 +53,24 @@ void StampToday(uint8_t* date) {
 }
 
 void MarkChanged(const TLedrix& t, uint8_t what) {
-  std::lock_guard<std::mutex> guard(changed_mutex);
+  ChangedGuard guard;
   ChangedObjects()[&t] |= what;
 }
 
 uint8_t ChangesOf(const TLedrix& t) {
-  std::lock_guard<std::mutex> guard(changed_mutex);
+  ChangedGuard guard;
   auto it = ChangedObjects().find(&t);
   return it == ChangedObjects().end() ? 0 : it->second;
 }
 
 void ForgetIndexChanges(const TLedrix& t) {
-  std::lock_guard<std::mutex> guard(changed_mutex);
+  ChangedGuard guard;
   auto it = ChangedObjects().find(&t);
   if (it != ChangedObjects().end()) it->second &= static_cast<uint8_t>(~kIndexChanged);
 }
 
 void ForgetObject(const TLedrix& t) {
-  std::lock_guard<std::mutex> guard(changed_mutex);
+  ChangedGuard guard;
   ChangedObjects().erase(&t);
 }
 
@@ -120,11 +131,8 @@ bool FinishPack(int file, uint8_t* header) {
   const int header_length = HeaderLengthOf(header);
   const int64_t record_length = RecordLengthOf(header);
   const int64_t size = platform::FileSize(file);
-  // The marker is only believed when it describes a copy that lies within the file and moves
-  // records down over the counted ones.
-  if (m.from < 0 || m.count < 0 || m.tail < m.from || m.from > HeaderCount(header) ||
-      static_cast<int64_t>(m.from) + m.count > m.tail ||
-      header_length + (static_cast<int64_t>(m.tail) + m.count) * record_length > size) {
+  // The marker is only believed when it describes a copy within the file.
+  if (!PackMarkerFits(header, size)) {
     errno = EINVAL;
     return false;
   }
