@@ -97,30 +97,39 @@ bool ReloadHeaders(TLedrix& t) {
   bool sound = true;
   if (HasIndex(t)) {
     uint8_t ndx[kIndexHeader] = {};
-    const int64_t size = platform::FileSize(t.hndx);
     const bool read = platform::ReadAt(t.hndx, 0, ndx, sizeof ndx) == sizeof ndx;
+    // A header as this object last saw it was checked then; only a changed one is checked
+    // against the file's size again.
+    const bool same = read && std::memcmp(ndx, t.ndxheader, sizeof ndx) == 0;
+    const int64_t size = same ? 0 : platform::FileSize(t.hndx);
     const int32_t count = GetI32(ndx + 4);
-    if (read && GetU16(ndx + 8) == EntrySize(t) && std::memcmp(ndx + 10, KeySpec(t), 6) == 0 &&
-        count >= 0 && size >= EntryOffset(t, count)) {
+    if (same || (read && GetU16(ndx + 8) == EntrySize(t) &&
+                 std::memcmp(ndx + 10, KeySpec(t), 6) == 0 && count >= 0 &&
+                 size >= EntryOffset(t, count))) {
       std::memcpy(t.ndxheader, ndx, sizeof ndx);
     } else {
       sound = false;
-      const int64_t held = size > kIndexHeader ? (size - kIndexHeader) / EntrySize(t) : 0;
+      const int64_t file = platform::FileSize(t.hndx);
+      const int64_t held = file > kIndexHeader ? (file - kIndexHeader) / EntrySize(t) : 0;
       if (IndexCount(t) > held) SetIndexCount(t, static_cast<int32_t>(held));
     }
   }
   const int length = HeaderLength(t);
-  const int64_t size = platform::FileSize(t.hdbf);
   uint8_t header[kHeaderSize];
   const size_t read = platform::ReadAt(t.hdbf, 0, header, static_cast<size_t>(length));
+  const bool same = read == static_cast<size_t>(length) &&
+                    std::memcmp(header, t.header, static_cast<size_t>(length)) == 0;
+  const int64_t size = same ? 0 : platform::FileSize(t.hdbf);
   TableShape shape;
-  if (read == static_cast<size_t>(length) && std::memcmp(header + 8, t.header + 8, 4) == 0 &&
-      std::memcmp(header + 32, t.header + 32, static_cast<size_t>(length - 32)) == 0 &&
-      CheckTableHeader(header, read, size, &shape) == TableState::kSound) {
+  if (same ||
+      (read == static_cast<size_t>(length) && std::memcmp(header + 8, t.header + 8, 4) == 0 &&
+       std::memcmp(header + 32, t.header + 32, static_cast<size_t>(length - 32)) == 0 &&
+       CheckTableHeader(header, read, size, &shape) == TableState::kSound)) {
     std::memcpy(t.header, header, static_cast<size_t>(length));
   } else {
     sound = false;
-    const int64_t held = size > length ? (size - length) / RecordLength(t) : 0;
+    const int64_t file = platform::FileSize(t.hdbf);
+    const int64_t held = file > length ? (file - length) / RecordLength(t) : 0;
     if (RecordCount(t) > held) SetRecordCount(t, static_cast<int32_t>(held));
   }
   return sound;
