@@ -79,6 +79,15 @@ inline void PutPackMarker(uint8_t* h, const PackMarker& m) {
   PutI32(h + 24, m.count);
 }
 inline void ClearPackMarker(uint8_t* h) { std::memset(h + 12, 0, 16); }
+// Whether the marker of `h` (a sound header of a file of `file_size` bytes) describes a copy
+// that lies within the file and moves records down over the counted ones.
+inline bool PackMarkerFits(const uint8_t* h, int64_t file_size) {
+  const PackMarker m = GetPackMarker(h);
+  const int64_t record_length = GetU16(h + 10);
+  return m.from >= 0 && m.count >= 0 && m.tail >= m.from && m.from <= GetI32(h + 4) &&
+         static_cast<int64_t>(m.from) + m.count <= m.tail &&
+         GetU16(h + 8) + (static_cast<int64_t>(m.tail) + m.count) * record_length <= file_size;
+}
 
 // What a table header read from disk says.
 enum class TableState {
