@@ -149,7 +149,7 @@ int16_t TLedrix::DB_creat_index(char* path, char* keyspec) {
     hndx = 0;
   }
   WriterLock lock(*this);
-  if (PrepareWrite(*this) == -1) return -1;
+  if (PrepareWrite(*this, false) == -1) return -1;
   return BuildIndexFile(*this, path, key_fields);
 }
 

@@ -25,7 +25,7 @@ void KeySpecBytes(const char* keyspec, uint8_t* key_fields) {
 // -2 when the file there is not an index of this table.
 int16_t AttachOrBuildIndex(TLedrix& t, const char* index, const char* keyspec) {
   WriterLock lock(t);
-  if (PrepareWrite(t) == -1) return -1;
+  if (PrepareWrite(t, false) == -1) return -1;
   uint8_t key_fields[6];
   KeySpecBytes(keyspec, key_fields);
   platform::File file(platform::OpenReadWriteOrRead(index));

@@ -169,7 +169,7 @@ int16_t TLedrix::DB_close() {
     uint8_t today[3];
     StampToday(today);
     WriterLock lock(*this);
-    if (PrepareWrite(*this) != -1) {
+    if (PrepareWrite(*this, (changes & kTableChanged) != 0) != -1) {
       bool written = true;
       if (HasIndex(*this)) {
         std::memcpy(ndxheader + 1, today, 3);

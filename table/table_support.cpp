@@ -179,8 +179,8 @@ WriterLock::WriterLock(const TLedrix& t) : handle_(t.hdbf), length_(32) {
 
 WriterLock::~WriterLock() { platform::UnlockRange(handle_, 0, length_); }
 
-int16_t PrepareWrite(TLedrix& t) {
-  if (platform::IsReadOnly(t.hdbf)) {
+int16_t PrepareWrite(TLedrix& t, bool writes_table) {
+  if (writes_table && platform::IsReadOnly(t.hdbf)) {
     // Writing was refused when the table was opened: the write fails for that reason.
     if (!platform::WriteAll(t.hdbf, 0, t.header, 1)) return -1;
   }

@@ -101,6 +101,15 @@ TEST(TableSafety, ReadCommandsWorkOnAReadOnlyTableAndLeaveItAlone) {
   EXPECT_NE(write.err.find("Permission denied"), std::string::npos) << write.err;
   EXPECT_TRUE(Take(table) == t0);
   EXPECT_TRUE(Take(index) == i0);
+  // Without its index (which cannot be made in the read-only folder) the table reads in key
+  // order all the same.
+  fs::remove(index);
+  Result list = run({"table", "list", "--json"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(nlohmann::json::parse(list.out).size(), 11u);
+  EXPECT_EQ(run({"chart", "ANA"}).status, 0);
+  EXPECT_TRUE(Take(table) == t0);
+  EXPECT_FALSE(fs::exists(index));
   for (const std::string& d : {box.dir(), box.dir() + "/data", box.dir() + "/data/orbexa"})
     ::chmod(d.c_str(), 0755);
 }
