@@ -157,20 +157,30 @@ TEST(TableSafety, FailedWritesSayWhyAndLoseNothing) {
   std::string more = "key,name,date,time,zone,longitude,latitude\n";
   for (int i = 0; i < 20; ++i) more += "NEW" + std::to_string(i) + ",New,1990-01-01,12:00,0,0,0\n";
   WriteFile(box.Path("more.csv"), more);
-  const std::vector<std::vector<std::string>> cases = {
-      {"table", "import", "more.csv"},
-      {"table", "add", "ZED", "--date", "2000-01-01", "--time", "12:00", "--zone", "0", "--lon",
-       "0", "--lat", "0"},
+  struct Case {
+    std::vector<std::string> args;
+    bool grows;  // needs more room, so it must fail; else it must work under the limit
   };
-  for (const auto& args : cases) {
+  const std::vector<Case> cases = {
+      {{"table", "import", "more.csv"}, true},
+      {{"table", "add", "ZED", "--date", "2000-01-01", "--time", "12:00", "--zone", "0",
+        "--lon", "0", "--lat", "0"},
+       true},
+      {{"table", "edit", "ANA", "--notes", "edited in place"}, false},
+  };
+  for (const Case& c : cases) {
     std::vector<std::string> argv = {"prlimit", limit, hosttest::Orbexa()};
-    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
     Result r = box.Exec(argv);
-    EXPECT_EQ(r.status, 1) << args[1];
-    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    if (c.grows) {
+      EXPECT_EQ(r.status, 1) << c.args[1];
+      EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
+    }
     Result check = box.Run({"table", "check"});
-    EXPECT_EQ(check.status, 0) << args[1] << ": " << check.out;
-    EXPECT_EQ(Keys(box), before) << args[1];
+    EXPECT_EQ(check.status, 0) << c.args[1] << ": " << check.out;
+    EXPECT_EQ(Keys(box), before) << c.args[1];
   }
 }
 
