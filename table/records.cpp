@@ -291,7 +291,8 @@ int16_t TLedrix::DB_zap() {
   }
   MarkChanged(*this);
   recno = 0;
-  table_lock.Unlock();
+  // The table's range stays locked to the end: it holds the writers' bytes too, and locks of
+  // one open file do not nest.
   if (HasIndex(*this)) {
     platform::RangeLock index_lock(hndx, 0, kIndexHeader);
     SetIndexCount(*this, 0);

@@ -80,7 +80,7 @@ int CreateTableWithIndex(const char* table, const char* index, FIELD* fields,
   uint8_t key_fields[6];
   KeySpecBytes(keyspec, key_fields);
   uint8_t ndx[kIndexHeader] = {};
-  if (keyspec[0] != '\0') {
+  if (keyspec[0] != '\0' && index[0] != '\0') {
     int16_t widths[kMaxFields] = {};
     TableShape shape;
     CheckTableHeader(image, static_cast<size_t>(length), length, &shape);
@@ -111,7 +111,7 @@ int CreateTableWithIndex(const char* table, const char* index, FIELD* fields,
     platform::RangeLock lock(file.Get(), 0, 32);
     if (!platform::LinkNew(temporary.c_str(), name.c_str())) {
       result = errno == EEXIST ? 0 : -1;
-    } else if (keyspec[0] != '\0') {
+    } else if (keyspec[0] != '\0' && index[0] != '\0') {
       platform::File index_file(platform::CreateTruncated(index));
       if (!index_file.IsOpen() ||
           !platform::WriteAll(index_file.Get(), 0, ndx, sizeof ndx)) {
