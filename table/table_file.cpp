@@ -159,8 +159,6 @@ int16_t TLedrix::DB_creat(char* table, FIELD* fields) {
 
 int16_t TLedrix::DB_close() {
   if (!isopen) return -1;
-  isopen = 0;
-  DropFields(*this);
   int16_t result = 0;
   const uint8_t changes = ChangesOf(*this);
   if (changes != 0) {
@@ -184,6 +182,9 @@ int16_t TLedrix::DB_close() {
       result = -1;
     }
   }
+  // The fields go only now: finishing another program's pack above rebuilds the index from them.
+  isopen = 0;
+  DropFields(*this);
   {
     ErrnoKeeper keep;
     if (HasIndex(*this)) platform::CloseFile(hndx);
