@@ -145,8 +145,9 @@ public:
   // ---- Table files ----
 
   // Opens `table` (a path below 80 characters) and, with a non-empty `index`, its index file.
-  // A table that the system lets this program only read is opened for reading: every write
-  // then fails with -1 (errno EACCES or EROFS). A pack that another program left half done is
+  // The files are opened for reading; the first call that writes one reopens it for writing
+  // (where the system refuses that, the call fails with -1, errno EACCES or EROFS), so that a
+  // table only read is never open for writing. A pack that another program left half done is
   // finished first (when the table may be written). Closes an open table first.
   // Reads: the headers, under the writers' lock; record 0 (index entry 0) into the buffers.
   // Returns 0; -1 a file cannot be opened; -2 not a usable table or index. On failure the

@@ -24,11 +24,12 @@ void KeySpecBytes(const char* keyspec, uint8_t* key_fields) {
 // count is not the table's; built on `keyspec` when there is none. -1 when it cannot be built,
 // -2 when the file there is not an index of this table.
 int16_t AttachOrBuildIndex(TLedrix& t, const char* index, const char* keyspec) {
+  TryWritableTable(t);
   WriterLock lock(t);
   if (PrepareWrite(t, false) == -1) return -1;
   uint8_t key_fields[6];
   KeySpecBytes(keyspec, key_fields);
-  platform::File file(platform::OpenReadWriteOrRead(index));
+  platform::File file(platform::OpenForUse(index));
   if (!file.IsOpen() && platform::FileExists(index)) return -2;
   if (file.IsOpen()) {
     uint8_t ndx[kIndexHeader] = {};

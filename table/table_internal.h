@@ -129,6 +129,16 @@ class WriterLock {
   int64_t length_;
 };
 
+// The table's and (with `index`) the index's handles made writable: a table is opened for
+// reading and reopened for writing by its first writer, before the writer takes its lock.
+// False (errno) when the system refuses writing.
+bool MakeWritable(TLedrix& t, bool table, bool index);
+
+// For writers of the index alone: the table's handle made writable where the system allows,
+// so that their lock on the table's header keeps other writers out (a handle that may only
+// read takes a shared lock, which keeps out the writers of the table but not each other).
+void TryWritableTable(TLedrix& t);
+
 // What a writer does first, under its WriterLock: re-reads the headers and finishes a pack that
 // another writer left half done. 0, or -1 (a write failed, errno; also when the table may only
 // be read and `writes_table`) or -2 (the header on disk is not a sound table header). A writer
