@@ -34,6 +34,7 @@ int16_t TLedrix::DB_write() {
     errno = EINVAL;
     return -1;
   }
+  if (!MakeWritable(*this, true, false)) return -1;
   uint8_t stage[kMaxRecord];
   const size_t length = static_cast<size_t>(RecordLength(*this));
   stage[0] = deleted ? '*' : ' ';

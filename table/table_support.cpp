@@ -179,14 +179,31 @@ WriterLock::WriterLock(const TLedrix& t) : handle_(t.hdbf), length_(32) {
 
 WriterLock::~WriterLock() { platform::UnlockRange(handle_, 0, length_); }
 
-int16_t PrepareWrite(TLedrix& t) {
-  if (platform::IsReadOnly(t.hdbf)) {
+bool MakeWritable(TLedrix& t, bool table, bool index) {
+  if (table && !platform::ReopenForWriting(t.hdbf)) return false;
+  return !(index && HasIndex(t)) || platform::ReopenForWriting(t.hndx);
+}
+
+void TryWritableTable(TLedrix& t) {
+  ErrnoKeeper keep;
+  platform::ReopenForWriting(t.hdbf);
+}
+
+int16_t PrepareWrite(TLedrix& t, bool writes_table) {
+  if (writes_table && platform::IsReadOnly(t.hdbf)) {
     // Writing was refused when the table was opened: the write fails for that reason.
     if (!platform::WriteAll(t.hdbf, 0, t.header, 1)) return -1;
   }
-  const bool sound = ReloadHeaders(t);
+  bool sound = ReloadHeaders(t);
+  if (HasPackMarker(t.header) && platform::IsReadOnly(t.hdbf)) {
+    // A writer of the index alone found another program's pack half done: the table is
+    // reopened for writing (which drops the lock a moment) and looked at again.
+    if (!MakeWritable(t, true, true)) return -1;
+    platform::LockRange(t.hdbf, 0, 32);
+    sound = ReloadHeaders(t);
+  }
   if (HasPackMarker(t.header)) {
-    if (!FinishPack(t.hdbf, t.header)) return -1;
+    if (!MakeWritable(t, true, true) || !FinishPack(t.hdbf, t.header)) return -1;
     MarkChanged(t);
     if (HasIndex(t)) {
       // The entries still point at the records before the pack: rebuilt within the file.

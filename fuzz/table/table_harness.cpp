@@ -19,7 +19,8 @@
 
 namespace {
 
-// One scratch folder per fuzzing process, removed when it ends.
+// A scratch folder for one input, removed when the input is done (libFuzzer may end the
+// process without running destructors of statics, so none is kept across inputs).
 class Scratch {
  public:
   Scratch() {
@@ -37,10 +38,6 @@ class Scratch {
   std::string dir_;
 };
 
-std::string ScratchDir() {
-  static Scratch scratch;
-  return scratch.dir();
-}
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -172,8 +169,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* ops = index_bytes + index_size;
   const size_t ops_size = size - 4 - table_size - index_size;
 
-  const std::string table = ScratchDir() + "/t.dbf";
-  const std::string index = ScratchDir() + "/t.ndx";
+  Scratch scratch;
+  if (scratch.dir().empty()) return 0;
+  const std::string table = scratch.dir() + "/t.dbf";
+  const std::string index = scratch.dir() + "/t.ndx";
   WriteFile(table, table_bytes, table_size);
   WriteFile(index, index_bytes, index_size);
 

@@ -18,7 +18,8 @@
 
 namespace {
 
-// One scratch folder per fuzzing process, removed when it ends.
+// A scratch folder for one input, removed when the input is done (libFuzzer may end the
+// process without running destructors of statics, so none is kept across inputs).
 class Scratch {
  public:
   Scratch() {
@@ -46,7 +47,7 @@ void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Scratch scratch;
+  Scratch scratch;
   if (size < 2 || scratch.dir().empty()) return 0;
   const size_t table_size = data[0] | data[1] << 8;
   if (2 + table_size > size) return 0;

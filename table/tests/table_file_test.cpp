@@ -1,5 +1,8 @@
 // Creating, opening and closing tables: the bytes on disk, the refusal of damaged files and the
 // limits of paths and field lists.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include "table_fixture.h"
@@ -265,6 +268,48 @@ TEST(TableFile, SaveAndLoadHeaderSeeTheOtherObject) {
   a.Append({"THREE"});
   EXPECT_EQ(c.DB_close(), 0);
   EXPECT_EQ(b.DB_reccount(), 3);
+}
+
+// A table that is only read is only open for reading: its files keep their bytes and times,
+// and the handles are reopened for writing by the first write.
+TEST(TableFile, ReadingLeavesTheFilesAlone) {
+  TempDir dir;
+  auto fields = Fields({Field("NAME", 'C', 8)});
+  const std::string table = dir.File("r.dbf"), index = dir.File("r.ndx");
+  {
+    Table t;
+    ASSERT_EQ(t.Create(table, fields), 0);
+    for (const char* n : {"CARLOS", "ANA", "BETO"}) t.Append({n});
+    ASSERT_EQ(t.CreateIndex(index, "\x01"), 0);
+    ASSERT_EQ(t.DB_close(), 0);
+  }
+  auto stamp = [](const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return std::make_pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  };
+  const auto table_bytes = ReadBytes(table), index_bytes = ReadBytes(index);
+  const auto table_time = stamp(table), index_time = stamp(index);
+  auto writable = [](int handle) { return (::fcntl(handle, F_GETFL) & O_ACCMODE) == O_RDWR; };
+  Table t;
+  ASSERT_EQ(t.Use(table, index), 0);
+  EXPECT_EQ(t.Column0(), (std::vector<std::string>{"ANA", "BETO", "CARLOS"}));
+  t.Seek("BETO");
+  EXPECT_EQ(t.DB_found(), 1);
+  EXPECT_FALSE(writable(t.hdbf));
+  EXPECT_FALSE(writable(t.hndx));
+  EXPECT_EQ(t.DB_close(), 0);
+  EXPECT_EQ(ReadBytes(table), table_bytes);
+  EXPECT_EQ(ReadBytes(index), index_bytes);
+  EXPECT_EQ(stamp(table), table_time);
+  EXPECT_EQ(stamp(index), index_time);
+
+  ASSERT_EQ(t.Use(table, index), 0);
+  t.Append({"DORA"});
+  EXPECT_TRUE(writable(t.hdbf));
+  EXPECT_TRUE(writable(t.hndx));
+  EXPECT_EQ(t.Column0(), (std::vector<std::string>{"ANA", "BETO", "CARLOS", "DORA"}));
+  EXPECT_EQ(t.DB_close(), 0);
 }
 
 }  // namespace
