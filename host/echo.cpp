@@ -48,6 +48,6 @@ std::string Escape(std::string_view text, size_t limit) {
 
 std::string Escaped(std::string_view value) { return Escape(value, kEchoedBytes); }
 
-std::string OneLine(std::string_view message) { return Escape(message, message.size()); }
+std::string EscapedInFull(std::string_view message) { return Escape(message, message.size()); }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Values from outside as the program's messages show them: always on one line, never driving
 // the terminal. Every message that echoes what a user typed or a file held passes the value
-// through Escaped; main passes each whole message through OneLine before printing it.
+// through Escaped (paths, which must stay whole, through EscapedInFull); main passes each whole
+// message through EscapedInFull before printing it, for the texts of the libraries it uses.
 #ifndef HOST_ECHO_H
 #define HOST_ECHO_H
 
@@ -23,8 +24,8 @@ inline constexpr size_t kEchoedBytes = 120;
 // character boundary) and ends in "...". The caller adds the quotes: "--lon: '{}' is ...".
 std::string Escaped(std::string_view value);
 
-// A whole message escaped the same way but never cut.
-std::string OneLine(std::string_view message);
+// `text` escaped the same way but never cut: paths, and whole messages.
+std::string EscapedInFull(std::string_view message);
 
 }  // namespace host
 

@@ -28,7 +28,7 @@ TEST(Echo, EscapesWhatWouldBreakTheLineOrDriveTheTerminal) {
   for (const auto& [value, shown] : cases) {
     EXPECT_EQ(host::Escaped(value), shown) << shown;
     EXPECT_EQ(host::Escaped(host::Escaped(value)), shown) << shown;
-    EXPECT_EQ(host::OneLine(value), shown) << shown;
+    EXPECT_EQ(host::EscapedInFull(value), shown) << shown;
   }
 }
 
@@ -42,7 +42,7 @@ TEST(Echo, LongValuesAreCutAtACharacterBoundary) {
   EXPECT_EQ(host::Escaped(std::string(50000, '\n')).size(), 2 * host::kEchoedBytes + 3);
   // A whole message is never cut.
   const std::string message(5000, 'm');
-  EXPECT_EQ(host::OneLine(message + "\n"), message + "\\n");
+  EXPECT_EQ(host::EscapedInFull(message + "\n"), message + "\\n");
 }
 
 TEST(Utf8, StrictReading) {
