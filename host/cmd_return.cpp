@@ -50,9 +50,12 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   bool cast = c.chart_too || !out.svg.empty();
   if (!cast) {
     if (out.json) {
+      UniversalMoment ut = UniversalTimeOf(DayNumber(m.date, m.time, m.zone));
       nlohmann::json j = {{"kind", solar ? "solar return" : "lunar return"},
                           {"person", PersonJson(person)},
-                          {"moment", {{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}}},
+                          {"moment", MomentJson(m)},
+                          {"universal_time", {{"date", ShowDate(ut.date)}, {"time", ShowTime(ut.time)}}},
+                          {"julian_day", ut.julian_day},
                           {"precess", c.precess}};
       Print(j.dump(2) + "\n");
     } else {
