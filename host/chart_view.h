@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "aspects.h"
 #include "chart_cast.h"
 #include "chart_record.h"
 
@@ -22,13 +23,8 @@ struct BodyView {
   double azimuth = 0, altitude = 0, pv_lon = 0, pv_lat = 0;
 };
 
-struct AspectView {
-  int a = 0, b = 0;      // body indexes
-  const char* name = "";
-  int angle = 0;
-  double orb = 0;        // separation minus the aspect's angle, degrees
-  bool applying = false;
-};
+// An aspect of the chart (aspects.h): body indexes, kind, name, angle, orb, applying.
+using AspectView = AspectHit;
 
 struct ChartView {
   std::string kind;      // natal, solar return, lunar return, relationship, meld
@@ -40,6 +36,7 @@ struct ChartView {
   const Chart* chart = nullptr;
   std::vector<BodyView> bodies;
   std::vector<AspectView> aspects;
+  AspectSettings aspect_settings = AspectSettings::Defaults();  // orbs and kinds looked for
   bool local_space = false, prime_vertical = false;
 };
 
@@ -52,8 +49,9 @@ void BuildView(ChartView* view);
 // The house (1..12) in which a longitude falls, by the cusps of the record.
 int HouseOf(const RADIX& r, double lon);
 
-// Major aspects between Sun .. Pluto with their orbs.
-std::vector<AspectView> FindAspects(const std::vector<BodyView>& bodies);
+// The points of a chart record that take aspects: Sun .. Pluto with their daily motions, then
+// the ascendant and the midheaven (taken as fixed: speed 0).
+std::vector<AspectPoint> AspectPointsOf(const RADIX& r);
 
 // The line that says the cusps fell back to Porphyry, or empty.
 std::string HouseNote(const Chart& c);
