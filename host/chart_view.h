@@ -26,6 +26,17 @@ struct BodyView {
 // An aspect of the chart (aspects.h): body indexes, kind, name, angle, orb, applying.
 using AspectView = AspectHit;
 
+// A second set of bodies, drawn by the wheel as an outer ring (a bi-wheel: transits, progressions,
+// a partner in synastry). The wheel draws index, lon and retro of each body; with a ring set,
+// the aspect lines and the grid show `aspects` (from a ring body, field a, to a chart body,
+// field b: FindCrossAspects) instead of the chart's own.
+struct OuterRing {
+  std::string label;                // what the ring is, one line: "Transits 2026-12-24 13:00 UTC"
+  std::vector<std::string> lines;   // its data, one line each (date, place, ...)
+  std::vector<BodyView> bodies;
+  std::vector<AspectView> aspects;
+};
+
 struct ChartView {
   std::string kind;      // natal, solar return, lunar return, relationship, meld
   std::string title;     // first line
@@ -37,6 +48,7 @@ struct ChartView {
   std::vector<BodyView> bodies;
   std::vector<AspectView> aspects;
   AspectSettings aspect_settings = AspectSettings::Defaults();  // orbs and kinds looked for
+  std::optional<OuterRing> outer;  // set: the wheel is a bi-wheel
   bool local_space = false, prime_vertical = false;
 };
 
