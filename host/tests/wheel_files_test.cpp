@@ -114,7 +114,8 @@ TEST(WheelFiles, AspectsInTheJsonFollowTheSettingsFile) {
   WriteSettings(box, "[aspects]\nuse = major\n[orbs]\ntrine = 0.5\n");
   r = box.Run(Ana({"--json"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const json& a : json::parse(r.out)["aspects"]) {
+  json major = json::parse(r.out);
+  for (const json& a : major["aspects"]) {
     std::string k = a["aspect"];
     EXPECT_TRUE(k == "conjunction" || k == "opposition" || k == "trine" || k == "square" ||
                 k == "sextile") << k;
@@ -125,7 +126,9 @@ TEST(WheelFiles, AspectsInTheJsonFollowTheSettingsFile) {
   // --aspects overrides the file's choice.
   r = box.Run(Ana({"--json", "--aspects", "semi-square"}));
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const json& a : json::parse(r.out)["aspects"]) EXPECT_EQ(a["aspect"], "semi-square");
+  json chosen = json::parse(r.out);
+  EXPECT_FALSE(chosen["aspects"].empty());
+  for (const json& a : chosen["aspects"]) EXPECT_EQ(a["aspect"], "semi-square");
 }
 
 TEST(WheelFiles, BadInputExitsTwoNamingTheField) {
