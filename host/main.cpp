@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
   host::AddReturnCommands(app, global);
   host::AddCombinedCommands(app, global);
   host::AddPlaceCommand(app);
+  host::AddTransitsCommand(app, global);
+  host::AddProgressCommand(app, global);
+  host::AddSynastryCommand(app, global);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -1,0 +1,105 @@
+// Shared parts of the forecasting commands; see forecast_common.h.
+#include "forecast_common.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "errors.h"
+#include "zodiac.h"
+
+namespace host {
+namespace {
+
+// Day number of 1970-01-01 00:00 UT: Julian day 2440587.5 - 2415020.0.
+constexpr double kDayNumberOfUnixEpoch = 25567.5;
+constexpr double kSecondsPerDay = 86400.0;
+
+}  // namespace
+
+double DayNumberOf(int64_t utc_seconds) {
+  return kDayNumberOfUnixEpoch + static_cast<double>(utc_seconds) / kSecondsPerDay;
+}
+
+int64_t UtcSecondsOf(double jd) {
+  return static_cast<int64_t>(std::llround((jd - kDayNumberOfUnixEpoch) * kSecondsPerDay));
+}
+
+int64_t Clock::Instant(const CivilDate& d, const ClockTime& t, const std::string& field,
+                       const std::string& text) const {
+  if (zone_) return ChooseReading(field, text, *zone_, zone_->Resolve(d, t), std::nullopt).utc_seconds;
+  // A fixed offset: the library's calendar (the host's: Julian up to 1582-10-04) gives the day
+  // number of the local date at universal hours.
+  double hours = t.hours + t.minutes / 60.0 + t.seconds / 3600.0 - fixed_ / 60.0;
+  double jd = to_julian(hours, static_cast<int16_t>(d.day), static_cast<int16_t>(d.month),
+                        static_cast<int16_t>(d.year));
+  return UtcSecondsOf(jd);
+}
+
+LocalClock Clock::Local(int64_t utc_seconds) const {
+  if (zone_) return zone_->ToLocal(utc_seconds);
+  LocalClock c = UniversalClock(utc_seconds + static_cast<int64_t>(fixed_) * 60);
+  c.reading.utc_seconds = utc_seconds;
+  c.reading.offset_seconds = fixed_ * 60;
+  c.reading.abbreviation.clear();
+  return c;
+}
+
+std::string Clock::Name() const { return zone_ ? zone_->name() : ShowZone(fixed_); }
+
+void ClockFlags::Add(CLI::App* cmd, const std::string& fallback_text) {
+  cmd->add_option("--zone", zone,
+                  "Show instants at this fixed offset from UTC, east positive (-3, +5:30; "
+                  "default: " + fallback_text + ")");
+  cmd->add_option("--tz", tz,
+                  "Show instants in this IANA time zone (Europe/Lisbon), with the offset in force "
+                  "at each instant");
+}
+
+Clock ClockFlags::ToClock(int fallback_minutes) const {
+  if (zone && tz) throw InputError("--tz: give --zone or --tz, not both");
+  if (tz) return Clock::Zone(TimeZone::Find("--tz", *tz));
+  if (zone) return Clock::Fixed(ParseZone("--zone", *zone));
+  return Clock::Fixed(fallback_minutes);
+}
+
+std::string ShowMinute(const LocalClock& c) {
+  return fmt::format("{} {:02d}:{:02d} {}", ShowDate(c.date), c.time.hours, c.time.minutes,
+                     ShowOffset(c.reading.offset_seconds));
+}
+
+nlohmann::json LocalJson(const LocalClock& c) {
+  return {{"date", ShowDate(c.date)},
+          {"time", fmt::format("{:02d}:{:02d}", c.time.hours, c.time.minutes)},
+          {"utc_offset_seconds", c.reading.offset_seconds},
+          {"abbreviation", c.reading.abbreviation}};
+}
+
+std::vector<bridge::Point> ChartPoints(const RADIX& r, bool angles) {
+  std::vector<bridge::Point> out;
+  for (int k = 1; k <= 11; ++k) {
+    double lon = r.lon[k], speed = r.speed[k];
+    out.push_back({k, lon, speed});
+  }
+  if (angles) {
+    double asc = r.asc, mc = r.mc;
+    out.push_back({13, asc, 0});
+    out.push_back({14, mc, 0});
+  }
+  return out;
+}
+
+std::string ShowHit(const bridge::Hit& h, const std::string& inner) {
+  std::string aspect = bridge::KindOf(h.kind).key;
+  return fmt::format("{:<10} {:<15} {} {:<10} orb {}{}", BodyName(h.a), aspect, inner,
+                     BodyName(h.b), ShowSignedDm(h.orb), h.applying ? " applying" : " separating");
+}
+
+nlohmann::json HitJson(const bridge::Hit& h, const char* outer, const char* inner) {
+  return {{outer, BodyKey(h.a)},      {inner, BodyKey(h.b)},
+          {"aspect", bridge::KindOf(h.kind).key}, {"angle", h.angle},
+          {"orb", h.orb},            {"allowed_orb", h.allowed},
+          {"applying", h.applying}};
+}
+
+}  // namespace host
