@@ -193,6 +193,25 @@ ReturnMoment LunarReturn(const Chart& natal, const CivilDate& after, int zone, b
   return ReadMoment(date, time, zone, "lunar return");
 }
 
+std::vector<ReturnMoment> LunarReturns(const Chart& natal, const CivilDate& after, int zone,
+                                       bool precess, int count) {
+  std::vector<ReturnMoment> out;
+  CivilDate from = after;
+  for (int i = 0; i < count; ++i) {
+    ReturnMoment m = LunarReturn(natal, from, zone, precess);
+    out.push_back(m);
+    // The next search starts two days after the return's local date: its 0h UT lies after
+    // the return on any clock (at most 14 hours from UT) and 25 days before the next one.
+    double jd = to_julian(0, static_cast<int16_t>(m.date.day), static_cast<int16_t>(m.date.month),
+                          static_cast<int16_t>(m.date.year)) + 2.0;
+    double hours = 0;
+    int16_t d = 0, mo = 0, y = 0;
+    from_julian(jd, &hours, &d, &mo, &y);
+    from = CivilDate{d, mo, y};
+  }
+  return out;
+}
+
 Chart Relationship(const Chart& a, const Chart& b, const Settings& s) {
   auto rm = std::make_unique<RltMeld>();
   std::memcpy(&rm->chart1, &a.radix, sizeof(RADIX));

@@ -75,6 +75,11 @@ struct ReturnMoment {
 ReturnMoment SolarReturn(const Chart& natal, const CivilDate& birth, int year, int zone,
                          bool precess);
 ReturnMoment LunarReturn(const Chart& natal, const CivilDate& after, int zone, bool precess);
+// `count` lunar returns in a row, the first as LunarReturn finds it (count in
+// [1, kMostLunarReturns]).
+inline constexpr int kMostLunarReturns = 240;  // twenty years of months: a list still read
+std::vector<ReturnMoment> LunarReturns(const Chart& natal, const CivilDate& after, int zone,
+                                       bool precess, int count);
 
 // The place of a meld chart.
 struct MeldPlace {

@@ -122,10 +122,10 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   std::string s = tv.title + "\n";
   for (const std::string& l : tv.lines) s += l + "\n";
   s += BirthLine("Natal chart: born", person) + "\n";
-  s += SettingsNote(settings) + "\n\nTransiting  Position     Motion/day  Natal house\n";
+  s += SettingsNote(settings) + "\n\nTransiting    Position     Motion/day  Natal house\n";
   for (const BodyView& b : tv.bodies) {
     if (b.index > 11) continue;
-    s += fmt::format("{:<12}{}  {:>10}  {:>5}\n",
+    s += fmt::format("{:<14}{}  {:>10}  {:>5}\n",
                      std::string(BodyName(b.index)) + (b.retro ? " R" : ""), ShowZodiac(b.lon),
                      ShowSignedDm(b.speed), HouseOf(natal.radix, b.lon));
   }
