@@ -12,6 +12,7 @@
 #include "forecast_common.h"
 #include "json_report.h"
 #include "progressions.h"
+#include "settings.h"
 #include "text_report.h"
 #include "zodiac.h"
 
@@ -62,8 +63,8 @@ void Run(const ProgressCommand& c, const GlobalOptions& g) {
   ApplyHostSettings(&chart->radix, &chart->defaults, after);
   chart->houses_fell_back = false;
 
-  std::vector<bridge::Hit> hits =
-      bridge::CrossAspects(ChartPoints(chart->radix, true), ChartPoints(natal->radix, true));
+  std::vector<AspectHit> hits = FindCrossAspects(ChartPoints(chart->radix, true),
+                                                 ChartPoints(natal->radix, true), ChosenAspects(out));
   const double age = (target - birth) / kDaysPerProgressedYear;
   LocalClock target_clock = clock.Local(UtcSecondsOf(target));
 
@@ -79,17 +80,23 @@ void Run(const ProgressCommand& c, const GlobalOptions& g) {
   view.chart = chart.get();
   view.local_space = out.local_space;
   view.prime_vertical = out.prime_vertical;
+  view.aspect_settings = ChosenAspects(out);
   BuildView(&view);
+  ChartView nv;
+  nv.kind = "natal";
+  nv.title = PersonTitle(person);
+  nv.lines = {BirthLine("Born", person), UniversalTimeLine(natal->radix)};
+  nv.person = person;
+  nv.chart = natal.get();
+  nv.aspect_settings = view.aspect_settings;
+  BuildView(&nv);
+  // The wheel: the natal chart inside, the progressed one as the outer ring.
+  nv.outer = OuterRing{view.title, view.lines, view.bodies, hits};
+  WriteWheels(nv, out);
 
   if (out.json) {
-    ChartView nv;
-    nv.kind = "natal";
-    nv.title = PersonTitle(person);
-    nv.person = person;
-    nv.chart = natal.get();
-    BuildView(&nv);
     nlohmann::json aspects = nlohmann::json::array();
-    for (const bridge::Hit& h : hits) aspects.push_back(HitJson(h, "progressed", "natal"));
+    for (const AspectHit& h : hits) aspects.push_back(HitJson(h, "progressed", "natal"));
     nlohmann::json j = {{"kind", "progressions"},
                         {"method", kMethod},
                         {"person", PersonJson(person)},
@@ -109,7 +116,7 @@ void Run(const ProgressCommand& c, const GlobalOptions& g) {
   std::string s = TextReport(view);
   s += "\nProgressed to natal\n";
   if (hits.empty()) s += "(none within orb)\n";
-  for (const bridge::Hit& h : hits) s += ShowHit(h, "natal") + "\n";
+  for (const AspectHit& h : hits) s += ShowHit(h, "natal") + "\n";
   Print(s);
 }
 
@@ -119,17 +126,17 @@ void AddProgressCommand(CLI::App& app, const GlobalOptions& global) {
   auto c = std::make_shared<ProgressCommand>();
   CLI::App* cmd = app.add_subcommand(
       "progress", "Secondary progressions of a person to a date, with the aspects to the natal chart");
-  cmd->footer(std::string("Method: ") + kMethod +
-              ": the progressed midheaven's right ascension is the natal one plus the arc the "
-              "progressed Sun has moved in right ascension; the ascendant and the cusps follow "
-              "from it at the birth latitude. The other bodies are those of the progressed "
-              "day. " + bridge::OrbsHelp());
   cmd->add_option("KEY", c->key, "Key of the person in the chart table")->required();
   cmd->add_option("--date", c->date, "Date to progress to, YYYY-MM-DD")->required();
   cmd->add_option("--time", c->time, "Local time of that date, HH:MM (default 12:00)");
   c->clock.Add(cmd, "the birth zone");
   c->chart.Add(cmd);
-  c->out.Add(cmd, false);
+  c->out.Add(cmd, true);
+  cmd->footer(std::string("Method: ") + kMethod +
+              ": the progressed midheaven's right ascension is the natal one plus the arc the "
+              "progressed Sun has moved in right ascension; the ascendant and the cusps follow "
+              "from it at the birth latitude. The other bodies are those of the progressed "
+              "day.\n" + SettingsHelp());
   cmd->callback([c, &global] { Run(*c, global); });
 }
 

@@ -76,7 +76,7 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   const char* what = solar ? "Solar return" : "Lunar return";
   std::string moment = fmt::format("{} {} {}", ShowDate(m.date), ShowTime(m.time), ShowZone(m.zone));
 
-  bool cast = c.chart_too || !out.svg.empty();
+  bool cast = c.chart_too || !out.svg.empty() || !out.png.empty() || !out.pdf.empty();
   if (!cast) {
     if (out.json) {
       nlohmann::json j = {{"kind", solar ? "solar return" : "lunar return"},
@@ -113,8 +113,9 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
     ShowChart(&view, out);
   } else {
     view.local_space = out.local_space;
+    view.aspect_settings = ChosenAspects(out);
     BuildView(&view);
-    WriteSvgWheel(view, out.svg);
+    WriteWheels(view, out);
     Print(fmt::format("{} of {}: {}\n", what, PersonTitle(person), moment));
   }
 }

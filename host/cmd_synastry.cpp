@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "forecast_common.h"
 #include "json_report.h"
+#include "settings.h"
 #include "zodiac.h"
 
 namespace host {
@@ -22,6 +23,9 @@ struct SynastryCommand {
 
 void Run(const SynastryCommand& c, const GlobalOptions& g) {
   Settings settings = c.chart.ToSettings();
+  OutputFlags out = c.out;
+  out.Check();
+  const AspectSettings aspects = ChosenAspects(out);
   if (c.keys.size() != 2)
     throw InputError(fmt::format("KEY: {} keys given; synastry takes two", c.keys.size()));
   ChartTable table(g.Table(), Access::kRead);
@@ -37,17 +41,25 @@ void Run(const SynastryCommand& c, const GlobalOptions& g) {
     views[i].lines = {BirthLine("Born", people[i]), UniversalTimeLine(charts[i]->radix)};
     views[i].person = people[i];
     views[i].chart = charts[i].get();
+    views[i].aspect_settings = aspects;
+    views[i].local_space = out.local_space;
+    views[i].prime_vertical = out.prime_vertical;
     BuildView(&views[i]);
   }
-  std::vector<bridge::Hit> hits =
-      bridge::CrossAspects(ChartPoints(charts[0]->radix, true), ChartPoints(charts[1]->radix, true));
-  if (c.out.json) {
-    nlohmann::json aspects = nlohmann::json::array();
-    for (const bridge::Hit& h : hits) aspects.push_back(HitJson(h, "a", "b"));
+  std::vector<AspectHit> hits = FindCrossAspects(ChartPoints(charts[0]->radix, true),
+                                                 ChartPoints(charts[1]->radix, true), aspects);
+  // The wheel: the second person's chart inside, the first's as the outer ring (the aspects
+  // run from the ring, the first person, to the chart).
+  ChartView wheel = views[1];
+  wheel.outer = OuterRing{views[0].title, views[0].lines, views[0].bodies, hits};
+  WriteWheels(wheel, out);
+  if (out.json) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const AspectHit& h : hits) list.push_back(HitJson(h, "a", "b"));
     nlohmann::json j = {{"kind", "synastry"},
                         {"a", ChartJson(views[0])},
                         {"b", ChartJson(views[1])},
-                        {"aspects", aspects}};
+                        {"aspects", list}};
     Print(j.dump(2) + "\n");
     return;
   }
@@ -65,7 +77,7 @@ void Run(const SynastryCommand& c, const GlobalOptions& g) {
   }
   s += fmt::format("\nAspects of {} (first) to {} (second)\n", views[0].title, views[1].title);
   if (hits.empty()) s += "(none within orb)\n";
-  for (const bridge::Hit& h : hits) s += ShowHit(h, "their") + "\n";
+  for (const AspectHit& h : hits) s += ShowHit(h, "their") + "\n";
   Print(s);
 }
 
@@ -75,11 +87,11 @@ void AddSynastryCommand(CLI::App& app, const GlobalOptions& global) {
   auto c = std::make_shared<SynastryCommand>();
   CLI::App* cmd = app.add_subcommand(
       "synastry", "The aspects between the charts of two people of the chart table (orbexa synastry ANA JOAO)");
-  cmd->footer("Every body, node and angle of the first chart against every one of the second, "
-              "the closest aspect of each pair within orb. " + bridge::OrbsHelp());
   cmd->add_option("KEY", c->keys, "Keys of the two people")->required()->expected(2);
   c->chart.Add(cmd);
-  c->out.Add(cmd, false);
+  c->out.Add(cmd, true);
+  cmd->footer("Every body, node and angle of the first chart against every one of the second, "
+              "the closest aspect of each pair within orb.\n" + SettingsHelp());
   cmd->callback([c, &global] { Run(*c, global); });
 }
 

@@ -13,6 +13,7 @@
 #include "forecast_common.h"
 #include "json_report.h"
 #include "place_birth.h"
+#include "settings.h"
 #include "transit_search.h"
 #include "zodiac.h"
 
@@ -23,7 +24,7 @@ struct TransitsCommand {
   std::string key;
   std::optional<std::string> date, time, from, to, place, lon, lat;
   ClockFlags clock;
-  bool minor = false, no_moon = false;
+  bool no_moon = false;
   ChartFlags chart;
   OutputFlags out;
 };
@@ -89,8 +90,11 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   at.key.clear();
   auto sky = std::make_unique<Chart>(CastChart(ToBlock(at), settings));
 
-  std::vector<bridge::Hit> hits =
-      bridge::CrossAspects(ChartPoints(sky->radix, false), ChartPoints(natal.radix, true));
+  OutputFlags out = c.out;
+  out.Check();
+  const AspectSettings chosen = ChosenAspects(out);
+  std::vector<AspectHit> hits =
+      FindCrossAspects(ChartPoints(sky->radix, false), ChartPoints(natal.radix, true), chosen);
 
   ChartView nv;
   nv.kind = "natal";
@@ -98,17 +102,22 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   nv.lines = {BirthLine("Born", person), UniversalTimeLine(natal.radix)};
   nv.person = person;
   nv.chart = &natal;
+  nv.aspect_settings = chosen;
   BuildView(&nv);
   ChartView tv;
   tv.kind = "transits";
   tv.title = fmt::format("Transits for {}", PersonTitle(person));
   tv.lines = {BirthLine("At", at), UniversalTimeLine(sky->radix)};
   tv.chart = sky.get();
+  tv.aspect_settings = chosen;
   BuildView(&tv);
+  // The wheel: the natal chart inside, the transits as the outer ring with their aspects.
+  nv.outer = OuterRing{tv.title, tv.lines, tv.bodies, hits};
+  WriteWheels(nv, out);
 
   if (c.out.json) {
     nlohmann::json aspects = nlohmann::json::array();
-    for (const bridge::Hit& h : hits) aspects.push_back(HitJson(h, "transiting", "natal"));
+    for (const AspectHit& h : hits) aspects.push_back(HitJson(h, "transiting", "natal"));
     nlohmann::json j = {{"kind", "transits"},
                         {"person", PersonJson(person)},
                         {"moment", LocalJson(local)},
@@ -131,7 +140,7 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   }
   s += "\nTransits to the natal chart\n";
   if (hits.empty()) s += "(none within orb)\n";
-  for (const bridge::Hit& h : hits) s += ShowHit(h, "natal") + "\n";
+  for (const AspectHit& h : hits) s += ShowHit(h, "natal") + "\n";
   Print(s);
 }
 
@@ -141,6 +150,8 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
     throw InputError(fmt::format("{}: missing (a period needs --from and --to)", c.from ? "--to" : "--from"));
   if (c.date || c.time || c.place || c.lon || c.lat)
     throw InputError("--from: a period takes no --date, --time or place");
+  if (!c.out.svg.empty() || !c.out.png.empty() || !c.out.pdf.empty())
+    throw InputError("--from: a period is a list; its wheel is drawn at an instant (--date)");
   Clock clock = c.clock.ToClock(person.zone);
   CivilDate d1 = ParseDate("--from", *c.from), d2 = ParseDate("--to", *c.to);
   // The period runs from the first day's midnight to the end of the last day, on the clock.
@@ -155,9 +166,12 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
     throw InputError(fmt::format("--to: '{}' is more than a century after --from '{}'", *c.to, *c.from));
   for (int k = 1; k <= 10; ++k)
     if (!(k == 2 && c.no_moon)) q.bodies.push_back(k);
-  for (const bridge::Point& p : ChartPoints(natal.radix, true)) q.targets.push_back({p.body, p.lon});
-  for (int k = 0; k < bridge::KindCount(); ++k)
-    if (c.minor || bridge::KindOf(k).major) q.angles.push_back({k, bridge::KindOf(k).angle});
+  for (const AspectPoint& p : ChartPoints(natal.radix, true)) q.targets.push_back({p.body, p.lon});
+  // The major five unless --aspects names others: a year of all eleven is a long list.
+  AspectSettings chosen = ChosenAspects(c.out);
+  for (int k = 0; k < kAspectKinds; ++k)
+    if (c.out.aspects.empty() ? Aspect(k).major : chosen.enabled[k])
+      q.angles.push_back({k, Aspect(k).angle});
   Sky sky(SkyOf(settings));
   std::vector<TransitEvent> events = FindTransits(sky, q);
 
@@ -175,7 +189,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
                       {"local", LocalJson(clock.Local(minute))},
                       {"transiting", BodyKey(e.body)},
                       {"natal", BodyKey(e.point)},
-                      {"aspect", bridge::KindOf(e.kind).key},
+                      {"aspect", Aspect(e.kind).key},
                       {"angle", e.angle},
                       {"transiting_longitude", e.body_lon},
                       {"natal_longitude", natal_lon(e.point)},
@@ -183,7 +197,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
                       {"retrograde", e.speed < 0}});
     }
     nlohmann::json aspects = nlohmann::json::array();
-    for (const TransitAngle& a : q.angles) aspects.push_back(bridge::KindOf(a.kind).key);
+    for (const TransitAngle& a : q.angles) aspects.push_back(Aspect(a.kind).key);
     nlohmann::json j = {{"kind", "transit period"},
                         {"person", PersonJson(person)},
                         {"from", ShowDate(d1)},
@@ -205,7 +219,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
     int64_t minute = (UtcSecondsOf(e.jd) + 30) / 60 * 60;
     s += fmt::format("{}  {:<10} {:<15} natal {:<10} at {}\n", ShowMinute(clock.Local(minute)),
                      std::string(BodyName(e.body)) + (e.speed < 0 ? " R" : ""),
-                     bridge::KindOf(e.kind).key, BodyName(e.point), ShowZodiac(e.body_lon));
+                     Aspect(e.kind).key, BodyName(e.point), ShowZodiac(e.body_lon));
   }
   Print(s);
 }
@@ -228,14 +242,6 @@ void AddTransitsCommand(CLI::App& app, const GlobalOptions& global) {
       "transits",
       "Transits to a natal chart: the sky at an instant (--date, --time; default now) with its "
       "aspects to the natal points, or the exact transits of a period (--from, --to)");
-  cmd->footer(
-      "At an instant: the transiting Sun .. Pluto and node, the natal house each stands in, and "
-      "their aspects to the natal Sun .. node, ascendant and midheaven within orb (the eleven "
-      "aspects). " + bridge::OrbsHelp() +
-      "\nIn a period: every exact aspect of the transiting Sun .. Pluto to the natal points, "
-      "to the minute, sorted by time; the major five unless --minor. A period is at most a "
-      "century.\nInstants are read and shown in --tz or --zone, else the zone of --place, else "
-      "the birth zone.");
   cmd->add_option("KEY", c->key, "Key of the person in the chart table")->required();
   cmd->add_option("--date", c->date, "Date of the transits, YYYY-MM-DD (default: now)");
   cmd->add_option("--time", c->time, "Local time of the transits, HH:MM (default 12:00)");
@@ -246,11 +252,19 @@ void AddTransitsCommand(CLI::App& app, const GlobalOptions& global) {
   cmd->add_option("--lat", c->lat, "Latitude of the transit chart's place, degrees north positive");
   cmd->add_option("--from", c->from, "First day of a period, YYYY-MM-DD");
   cmd->add_option("--to", c->to, "Last day of a period, YYYY-MM-DD");
-  cmd->add_flag("--minor", c->minor, "In a period, the minor aspects too");
   cmd->add_flag("--no-moon", c->no_moon, "In a period, leave out the transiting Moon");
   c->clock.Add(cmd, "the birth zone");
   c->chart.Add(cmd);
-  c->out.Add(cmd, false);
+  c->out.Add(cmd, true);
+  cmd->footer(
+      "At an instant: the transiting Sun .. Pluto and node, the natal house each stands in, and "
+      "their aspects to the natal Sun .. node, ascendant and midheaven within orb (the eleven "
+      "aspects, or those of --aspects).\n"
+      "In a period: every exact aspect of the transiting Sun .. Pluto to the natal points, "
+      "to the minute, sorted by time; the major five unless --aspects says otherwise. A "
+      "period is at most a century.\n"
+      "Instants are read and shown in --tz or --zone, else the zone of --place, else the birth "
+      "zone.\n" + SettingsHelp());
   cmd->callback([c, &global] { Run(*c, global); });
 }
 

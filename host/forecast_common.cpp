@@ -75,8 +75,8 @@ nlohmann::json LocalJson(const LocalClock& c) {
           {"abbreviation", c.reading.abbreviation}};
 }
 
-std::vector<bridge::Point> ChartPoints(const RADIX& r, bool angles) {
-  std::vector<bridge::Point> out;
+std::vector<AspectPoint> ChartPoints(const RADIX& r, bool angles) {
+  std::vector<AspectPoint> out;
   for (int k = 1; k <= 11; ++k) {
     double lon = r.lon[k], speed = r.speed[k];
     out.push_back({k, lon, speed});
@@ -89,15 +89,15 @@ std::vector<bridge::Point> ChartPoints(const RADIX& r, bool angles) {
   return out;
 }
 
-std::string ShowHit(const bridge::Hit& h, const std::string& inner) {
-  std::string aspect = bridge::KindOf(h.kind).key;
+std::string ShowHit(const AspectHit& h, const std::string& inner) {
+  std::string aspect = Aspect(h.kind).key;
   return fmt::format("{:<10} {:<15} {} {:<10} orb {}{}", BodyName(h.a), aspect, inner,
                      BodyName(h.b), ShowSignedDm(h.orb), h.applying ? " applying" : " separating");
 }
 
-nlohmann::json HitJson(const bridge::Hit& h, const char* outer, const char* inner) {
+nlohmann::json HitJson(const AspectHit& h, const char* outer, const char* inner) {
   return {{outer, BodyKey(h.a)},      {inner, BodyKey(h.b)},
-          {"aspect", bridge::KindOf(h.kind).key}, {"angle", h.angle},
+          {"aspect", Aspect(h.kind).key}, {"angle", h.angle},
           {"orb", h.orb},            {"allowed_orb", h.allowed},
           {"applying", h.applying}};
 }

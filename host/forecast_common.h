@@ -12,7 +12,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "aspect_bridge.h"
+#include "aspects.h"
 #include "birth_data.h"
 #include "chart_record.h"
 #include "orbexa.h"
@@ -60,12 +60,12 @@ nlohmann::json LocalJson(const LocalClock& c);
 
 // The points of a computed chart that aspects are looked for at: Sun .. Pluto and the north
 // node with their daily motions, and with `angles` the ascendant and the midheaven (fixed).
-std::vector<bridge::Point> ChartPoints(const RADIX& r, bool angles);
+std::vector<AspectPoint> ChartPoints(const RADIX& r, bool angles);
 
 // One aspect between two charts, for text ("Mars square natal Sun, orb +0°12' applying") and
 // JSON; `outer` and `inner` name the two charts ("transiting", "natal").
-std::string ShowHit(const bridge::Hit& h, const std::string& inner);
-nlohmann::json HitJson(const bridge::Hit& h, const char* outer, const char* inner);
+std::string ShowHit(const AspectHit& h, const std::string& inner);
+nlohmann::json HitJson(const AspectHit& h, const char* outer, const char* inner);
 
 }  // namespace host
 

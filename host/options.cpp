@@ -1,5 +1,6 @@
 // Shared flag groups; see options.h.
 #include "options.h"
+#include "settings.h"
 
 #include <filesystem>
 
@@ -91,6 +92,12 @@ void OutputFlags::Add(CLI::App* cmd, bool chart) {
   cmd->add_flag("--json", json, "Print JSON instead of text");
   if (chart) {
     cmd->add_option("--svg", svg, "Also write the chart wheel to this SVG file");
+    cmd->add_option("--png", png, "Also write the chart wheel to this PNG file");
+    cmd->add_option("--pdf", pdf, "Also write the chart wheel to this PDF file");
+    cmd->add_option("--size", size, "Width of the PNG wheel in pixels, 200 to 8000 (default 1000)");
+    cmd->add_option("--aspects", aspects,
+                    "Aspects looked for: all, major, or a comma list (default: the settings file's)");
+    cmd->footer(SettingsHelp());
     cmd->add_flag("--local-space", local_space, "Add each body's azimuth and altitude");
     cmd->add_flag("--prime-vertical", prime_vertical,
                   "Add each body's prime vertical longitude and latitude");
@@ -98,13 +105,18 @@ void OutputFlags::Add(CLI::App* cmd, bool chart) {
 }
 
 void OutputFlags::Check() {
-  if (svg.empty()) return;
-  svg = AbsolutePath(svg);
-  fs::path dir = fs::path(svg).parent_path();
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec))
-    throw InputError(fmt::format("--svg: '{}': the folder '{}' does not exist", svg, dir.string()));
-  if (fs::is_directory(svg, ec)) throw InputError(fmt::format("--svg: '{}' is a folder", svg));
+  if (size != 0 && (size < 200 || size > 8000))
+    throw InputError(fmt::format("--size: '{}' is not a width from 200 to 8000 pixels", size));
+  for (auto [flag, path] : {std::pair<const char*, std::string*>{"--svg", &svg}, {"--png", &png},
+                            {"--pdf", &pdf}}) {
+    if (path->empty()) continue;
+    *path = AbsolutePath(*path);
+    fs::path dir = fs::path(*path).parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+      throw InputError(fmt::format("{}: '{}': the folder '{}' does not exist", flag, *path, dir.string()));
+    if (fs::is_directory(*path, ec)) throw InputError(fmt::format("{}: '{}' is a folder", flag, *path));
+  }
 }
 
 void PlaceFlags::Add(CLI::App* cmd, bool zone_flag) {

@@ -13,7 +13,7 @@ PACKAGES=(
   # the saver run as a hack of the system's screen saver, in its tests
   xscreensaver
   # command-line host
-  libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin
+  libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin librsvg2-dev libcairo2-dev
   libhowardhinnant-date-dev tzdata
   # test oracles, peers and tools (never linked into a shipped library)
   libswe-dev swe-basic-data python3-dbf libshp-dev
