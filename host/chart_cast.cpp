@@ -60,17 +60,14 @@ double Mod360(double x) {
   return r < 0 ? r + 360.0 : r;
 }
 
-}  // namespace
-
-// A meld chart's bodies are midpoints of the members' charts as the library computed them, not
-// the positions of an instant: the solar terms cannot be applied to it after the fact.
-static void MeldSettings(Chart* c, const Settings& s) {
+// A meld chart's bodies are midpoints of its members' charts, not the positions of an instant:
+// the solar terms are not applied to it after the fact. (Of two people the members are the
+// host's charts, with the terms; of three or more the library casts them from the table.)
+void MeldSettings(Chart* c, const Settings& s) {
   c->settings = s;
   c->settings.solar_terms = false;
   ApplyHostSettings(&c->radix, &c->defaults, c->settings);
 }
-
-namespace {
 
 ReturnMoment ReadMoment(const char* date, const char* time, int zone, const char* what) {
   char d[16], t[16];

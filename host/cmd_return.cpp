@@ -25,7 +25,7 @@ struct ReturnCommand {
 void CheckLunarCount(int count, bool chart) {
   if (count < 1 || count > kMostLunarReturns)
     throw InputError(fmt::format("--count: '{}' is not a count from 1 to {}", count, kMostLunarReturns));
-  if (count != 1 && chart) throw InputError("--count: a list of returns is printed without --chart or --svg");
+  if (count != 1 && chart) throw InputError("--count: a list of returns is printed without --chart or a wheel");
 }
 
 void PrintLunarReturns(int count, const std::vector<ReturnMoment>& list, const Person& person,
@@ -54,7 +54,7 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
       throw InputError(fmt::format("--year: '{}' is not a year from 1 to 9999", c.year));
   } else {
     after = ParseDate("--after", c.after);
-    CheckLunarCount(c.count, c.chart_too || !out.svg.empty());
+    CheckLunarCount(c.count, c.chart_too || !out.svg.empty() || !out.png.empty() || !out.pdf.empty());
   }
   std::optional<int> zone, lon, lat;
   if (!c.zone.empty()) zone = ParseZone("--zone", c.zone);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "chart_view.h"
 #include "errors.h"
 #include "zodiac.h"
 
@@ -76,15 +77,16 @@ nlohmann::json LocalJson(const LocalClock& c) {
 }
 
 std::vector<AspectPoint> ChartPoints(const RADIX& r, bool angles) {
+  // The chart's own aspect points (Sun .. Pluto, then the ascendant and midheaven), with the
+  // node after Pluto: a transit to the node, or a partner's Sun on it, is read as often.
   std::vector<AspectPoint> out;
-  for (int k = 1; k <= 11; ++k) {
-    double lon = r.lon[k], speed = r.speed[k];
-    out.push_back({k, lon, speed});
-  }
-  if (angles) {
-    double asc = r.asc, mc = r.mc;
-    out.push_back({13, asc, 0});
-    out.push_back({14, mc, 0});
+  for (const AspectPoint& p : AspectPointsOf(r)) {
+    if (p.body == 13) {
+      double node = r.lon[11], speed = r.speed[11];
+      out.push_back({11, node, speed});
+      if (!angles) break;
+    }
+    out.push_back(p);
   }
   return out;
 }
