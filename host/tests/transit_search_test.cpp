@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <cstdio>
 #include <tuple>
 #include <vector>
 
@@ -48,69 +50,6 @@ double Envelope(int body) {
   return kArcmin[body] / 60.0;
 }
 
-class SweSession : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    static char path[] = SWE_EPHE_DIR;
-    swe_set_ephe_path(path);
-  }
-  static void TearDownTestSuite() { swe_close(); }
-};
-
-// A natal chart of the example table (Ana, 1995-03-21 14:30 at UTC-03:00, São Paulo).
-struct Natal {
-  RADIX r;
-  DEFAULTS d;
-  Natal() {
-    std::memset(&r, 0, sizeof r);
-    std::memset(&d, 0, sizeof d);
-    d.house_system = 8;
-    dtos(r.date_txt, 21, 3, 1995);  // in the table library's date order
-    std::strcpy(r.time_txt, "143000");
-    std::strcpy(r.zone_txt, "03w00");
-    std::strcpy(r.lon_txt, "046w38");
-    std::strcpy(r.lat_txt, "23s33");
-    calcmap(&r, &d);
-  }
-};
-
-TEST_F(SweSession, TheSkyIsTheLibrarysChartAtTheSameInstant) {
-  Natal n;
-  host::Sky sky(host::SkySettings{});
-  double lon[host::kLastSkyBody + 1];
-  double jd = n.r.jd;
-  sky.AllLongitudes(jd, lon);
-  for (int k = 1; k <= 11; ++k) {
-    double expect = n.r.lon[k];
-    EXPECT_NEAR(Signed(lon[k], expect), 0.0, 1e-7) << "body " << k;
-    EXPECT_NEAR(Signed(sky.Longitude(k, jd), expect), 0.0, 1e-7) << "body " << k;
-  }
-  double moon_speed = n.r.speed[2], mars_speed = n.r.speed[5];
-  EXPECT_NEAR(sky.Speed(2, jd), moon_speed, 1e-7);
-  EXPECT_NEAR(sky.Speed(5, jd), mars_speed, 1e-9);
-}
-
-TEST_F(SweSession, TheSolarTermsBringTheSunCloserToSwissEphemeris) {
-  host::SkySettings with;
-  with.solar_terms = true;
-  host::Sky plain(host::SkySettings{}), terms(with);
-  double worst_plain = 0, worst_terms = 0;
-  for (double jd = to_julian(0, 1, 1, 1800); jd < to_julian(0, 1, 1, 2040); jd += 97.3) {
-    double truth = SweLongitude(1, jd);
-    worst_plain = std::max(worst_plain, std::fabs(Signed(plain.Longitude(1, jd), truth)));
-    worst_terms = std::max(worst_terms, std::fabs(Signed(terms.Longitude(1, jd), truth)));
-  }
-  EXPECT_GT(worst_plain * 60, 0.9);
-  EXPECT_LT(worst_terms * 60, 0.4);
-}
-
-struct Key {
-  int body, point, angle, side;
-  bool operator<(const Key& o) const {
-    return std::tie(body, point, angle, side) < std::tie(o.body, o.point, o.angle, o.side);
-  }
-};
-
 // The same crossings found on Swiss Ephemeris positions, sampled every quarter day and
 // bisected to a second.
 std::vector<double> SweCrossings(int body, double aim, double from, double to) {
@@ -133,6 +72,122 @@ std::vector<double> SweCrossings(int body, double aim, double from, double to) {
   }
   return out;
 }
+
+class SweSession : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    static char path[] = SWE_EPHE_DIR;
+    swe_set_ephe_path(path);
+  }
+  static void TearDownTestSuite() { swe_close(); }
+};
+
+// A natal chart of the example table (Ana, 1995-03-21 14:30 at UTC-03:00, São Paulo).
+struct Natal {
+  RADIX r;
+  DEFAULTS d;
+  explicit Natal(bool sidereal = false) {
+    std::memset(&r, 0, sizeof r);
+    std::memset(&d, 0, sizeof d);
+    d.house_system = 8;
+    d.sidereal = sidereal ? 1 : 0;
+    dtos(r.date_txt, 21, 3, 1995);  // in the table library's date order
+    std::strcpy(r.time_txt, "143000");
+    std::strcpy(r.zone_txt, "03w00");
+    std::strcpy(r.lon_txt, "046w38");
+    std::strcpy(r.lat_txt, "23s33");
+    calcmap(&r, &d);
+  }
+};
+
+TEST_F(SweSession, TheSkyIsTheLibrarysChartAtTheSameInstant) {
+  for (bool sidereal : {false, true}) {
+    Natal n(sidereal);
+    host::SkySettings s;
+    s.sidereal = sidereal;
+    host::Sky sky(s);
+    double lon[host::kLastSkyBody + 1];
+    double jd = n.r.jd;
+    sky.AllLongitudes(jd, lon);
+    for (int k = 1; k <= 11; ++k) {
+      double expect = n.r.lon[k];
+      EXPECT_NEAR(Signed(lon[k], expect), 0.0, 1e-7) << "body " << k << " sidereal " << sidereal;
+      EXPECT_NEAR(Signed(sky.Longitude(k, jd), expect), 0.0, 1e-7) << "body " << k;
+    }
+  }
+  Natal n;
+  host::Sky sky(host::SkySettings{});
+  double jd = n.r.jd;
+  double moon_speed = n.r.speed[2], mars_speed = n.r.speed[5];
+  EXPECT_NEAR(sky.Speed(2, jd), moon_speed, 1e-7);
+  EXPECT_NEAR(sky.Speed(5, jd), mars_speed, 1e-9);
+}
+
+TEST_F(SweSession, TheSolarTermsBringTheSunCloserToSwissEphemeris) {
+  host::SkySettings with;
+  with.solar_terms = true;
+  host::Sky plain(host::SkySettings{}), terms(with);
+  double worst_plain = 0, worst_terms = 0;
+  for (double jd = to_julian(0, 1, 1, 1800); jd < to_julian(0, 1, 1, 2040); jd += 97.3) {
+    double truth = SweLongitude(1, jd);
+    worst_plain = std::max(worst_plain, std::fabs(Signed(plain.Longitude(1, jd), truth)));
+    worst_terms = std::max(worst_terms, std::fabs(Signed(terms.Longitude(1, jd), truth)));
+  }
+  EXPECT_GT(worst_plain * 60, 0.9);
+  EXPECT_LT(worst_terms * 60, 0.4);
+}
+
+// The solar return with and without the solar terms against the true return: the instant at
+// which Swiss Ephemeris's Sun comes back to its own place at the birth instant.
+TEST_F(SweSession, TheSolarTermsBringSolarReturnsCloserToTheTrueOnes) {
+  double worst[2] = {0, 0}, sum[2] = {0, 0};
+  int n = 0;
+  for (int year = 1996; year <= 2040; year += 4, ++n) {
+    for (int terms = 0; terms < 2; ++terms) {
+      Natal natal;
+      if (terms) {
+        AngPlanMoon work(&natal.r, &natal.d, 255);
+        work.sunpert = 1;
+        work.planets_position();
+      }
+      auto sr = std::make_unique<SolRet>();
+      std::memcpy(&sr->radix, &natal.r, sizeof(RADIX));
+      sr->defaults = natal.d;
+      std::strcpy(sr->radix.zone_txt, "00w00");
+      char start[16] = {0}, date[16] = {0}, time[16] = {0};
+      dtos(start, 21, 3, static_cast<int16_t>(year));
+      sr->start_date = start;
+      sr->ret_date = date;
+      sr->ret_time = time;
+      sr->precess = 0;
+      sr->planet_part.sunpert = static_cast<int16_t>(terms);
+      sr->solar_ret();
+      int16_t d = 0, m = 0, y = 0;
+      ASSERT_EQ(stod(date, &d, &m, &y), 3);
+      int hh = 0, mm = 0, ss = 0;
+      ASSERT_EQ(std::sscanf(time, "%2d%2d%2d", &hh, &mm, &ss), 3);
+      double ours = to_julian(hh + mm / 60.0 + ss / 3600.0, d, m, y);
+      double aim = SweLongitude(1, natal.r.jd);
+      std::vector<double> truth = SweCrossings(1, aim, ours - 1, ours + 1);
+      ASSERT_EQ(truth.size(), 1u) << year;
+      double minutes = std::fabs(ours - truth[0]) * 1440;
+      worst[terms] = std::max(worst[terms], minutes);
+      sum[terms] += minutes;
+    }
+  }
+  std::printf("solar returns 1996-2040, minutes from the true return: without the solar terms "
+              "%.1f on average, %.1f at worst; with them %.1f, %.1f\n",
+              sum[0] / n, worst[0], sum[1] / n, worst[1]);
+  EXPECT_LT(worst[1], worst[0] / 2);
+  EXPECT_LT(sum[1], sum[0] / 2);
+}
+
+struct Key {
+  int body, point, angle, side;
+  bool operator<(const Key& o) const {
+    return std::tie(body, point, angle, side) < std::tie(o.body, o.point, o.angle, o.side);
+  }
+};
 
 TEST_F(SweSession, AYearOfTransitsMatchesTheCrossingsOfSwissEphemeris) {
   Natal n;
