@@ -41,7 +41,7 @@ void Run(const ProgressCommand& c, const GlobalOptions& g) {
   RecordBlock block;
   Person person = LoadPerson(table, c.key, &block);
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
-  Clock clock = c.clock.ToClock(person.zone);
+  Clock clock = c.clock.ToClock(person);
   const double target = DayNumberOf(clock.Instant(date, time, "--time", c.time.value_or("12:00")));
   const double birth = natal->radix.jd;
   const double progressed = ProgressedDay(birth, target);
@@ -128,8 +128,10 @@ void AddProgressCommand(CLI::App& app, const GlobalOptions& global) {
       "progress", "Secondary progressions of a person to a date, with the aspects to the natal chart");
   cmd->add_option("KEY", c->key, "Key of the person in the chart table")->required();
   cmd->add_option("--date", c->date, "Date to progress to, YYYY-MM-DD")->required();
-  cmd->add_option("--time", c->time, "Local time of that date, HH:MM (default 12:00)");
-  c->clock.Add(cmd, "the birth zone");
+  cmd->add_option("--time", c->time,
+                  "Local time of that date, HH:MM (default 12:00), on the clock of --tz or --zone, "
+                  "else of the birth place");
+  c->clock.Add(cmd);
   c->chart.Add(cmd);
   c->out.Add(cmd, true);
   cmd->footer(std::string("Method: ") + kMethod +

@@ -58,9 +58,8 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   if ((c.lon != std::nullopt) != (c.lat != std::nullopt))
     throw InputError(fmt::format("{}: missing (a place needs --lon and --lat)", c.lon ? "--lat" : "--lon"));
   // The clock: --zone / --tz, else the place's zone, else the birth zone.
-  Clock clock = (!c.clock.zone && !c.clock.tz && place)
-                    ? Clock::Zone(TimeZone::Find("--place", place->zone))
-                    : c.clock.ToClock(person.zone);
+  Clock clock = (!c.clock.Given() && place) ? Clock::Zone(TimeZone::Find("--place", place->zone))
+                                            : c.clock.ToClock(person);
   int64_t instant = 0;
   if (c.date) {
     CivilDate d = ParseDate("--date", *c.date);
@@ -152,7 +151,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
     throw InputError("--from: a period takes no --date, --time or place");
   if (!c.out.svg.empty() || !c.out.png.empty() || !c.out.pdf.empty())
     throw InputError("--from: a period is a list; its wheel is drawn at an instant (--date)");
-  Clock clock = c.clock.ToClock(person.zone);
+  Clock clock = c.clock.ToClock(person);
   CivilDate d1 = ParseDate("--from", *c.from), d2 = ParseDate("--to", *c.to);
   // The period runs from the first day's midnight to the end of the last day, on the clock.
   int64_t start = clock.Instant(d1, ClockTime{0, 0, 0}, "--from", *c.from);
@@ -253,7 +252,7 @@ void AddTransitsCommand(CLI::App& app, const GlobalOptions& global) {
   cmd->add_option("--from", c->from, "First day of a period, YYYY-MM-DD");
   cmd->add_option("--to", c->to, "Last day of a period, YYYY-MM-DD");
   cmd->add_flag("--no-moon", c->no_moon, "In a period, leave out the transiting Moon");
-  c->clock.Add(cmd, "the birth zone");
+  c->clock.Add(cmd);
   c->chart.Add(cmd);
   c->out.Add(cmd, true);
   cmd->footer(
@@ -263,8 +262,8 @@ void AddTransitsCommand(CLI::App& app, const GlobalOptions& global) {
       "In a period: every exact aspect of the transiting Sun .. Pluto to the natal points, "
       "to the minute, sorted by time; the major five unless --aspects says otherwise. A "
       "period is at most a century.\n"
-      "Instants are read and shown in --tz or --zone, else the zone of --place, else the birth "
-      "zone.\n" + SettingsHelp());
+      "Instants are read and shown in --tz or --zone, else the zone of --place, else the zone "
+      "of the birth place (of the atlas's nearest place; the birth record's offset out at sea).\n" + SettingsHelp());
   cmd->callback([c, &global] { Run(*c, global); });
 }
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "chart_view.h"
+#include "atlas/atlas.h"
 #include "errors.h"
 #include "zodiac.h"
 
@@ -48,20 +49,32 @@ LocalClock Clock::Local(int64_t utc_seconds) const {
 
 std::string Clock::Name() const { return zone_ ? zone_->name() : ShowZone(fixed_); }
 
-void ClockFlags::Add(CLI::App* cmd, const std::string& fallback_text) {
+void ClockFlags::Add(CLI::App* cmd) {
   cmd->add_option("--zone", zone,
-                  "Show instants at this fixed offset from UTC, east positive (-3, +5:30; "
-                  "default: " + fallback_text + ")");
+                  "Show instants at this fixed offset from UTC, east positive (-3, +5:30)");
   cmd->add_option("--tz", tz,
                   "Show instants in this IANA time zone (Europe/Lisbon), with the offset in force "
                   "at each instant");
 }
 
-Clock ClockFlags::ToClock(int fallback_minutes) const {
+Clock ClockFlags::ToClock(const Person& person) const {
   if (zone && tz) throw InputError("--tz: give --zone or --tz, not both");
   if (tz) return Clock::Zone(TimeZone::Find("--tz", *tz));
   if (zone) return Clock::Fixed(ParseZone("--zone", *zone));
-  return Clock::Fixed(fallback_minutes);
+  return BirthPlaceClock(person);
+}
+
+Clock BirthPlaceClock(const Person& p) {
+  Atlas atlas(Atlas::DefaultPath());
+  NearestPlace n = atlas.Nearest(p.lat / 60.0, p.lon / 60.0);
+  if (n.distance_km <= kFarthestZonePlaceKm) {
+    try {
+      return Clock::Zone(TimeZone::Find("zone", n.place.zone));
+    } catch (const InputError&) {
+      // A zone the system's tz database does not know (an older tzdata): the birth offset.
+    }
+  }
+  return Clock::Fixed(p.zone);
 }
 
 std::string ShowMinute(const LocalClock& c) {

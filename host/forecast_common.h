@@ -47,12 +47,24 @@ private:
   int fixed_;
 };
 
-// --zone OFFSET and --tz NAME (one of them); without either, `fallback` minutes east.
+// A birth place farther than this from every place of the atlas (places of at least 1000
+// people) is at sea or in the wilds: its nearest place's zone need not be its own, and the
+// birth offset stands as the clock.
+inline constexpr double kFarthestZonePlaceKm = 100.0;
+
+// --zone OFFSET and --tz NAME (one of them).
 struct ClockFlags {
   std::optional<std::string> zone, tz;
-  void Add(CLI::App* cmd, const std::string& fallback_text);
-  Clock ToClock(int fallback_minutes) const;
+  void Add(CLI::App* cmd);
+  // Without either, the clock of the person's birth place (BirthPlaceClock).
+  Clock ToClock(const Person& person) const;
+  bool Given() const { return zone || tz; }
 };
+
+// The clock of a person's birth place: the IANA zone of the atlas's nearest place to the
+// birth coordinates (within kFarthestZonePlaceKm), else the birth record's fixed offset.
+// MachineError when the atlas cannot be read.
+Clock BirthPlaceClock(const Person& p);
 
 // A local clock as written: "2025-03-04 14:07 UTC-03:00" (to the minute).
 std::string ShowMinute(const LocalClock& c);

@@ -107,6 +107,16 @@ TEST_F(Forecast, ThePeriodListsExactAspectsSortedOnTheClockOfTheZone) {
     double sep = Separation(Lon(at["transits"], e["transiting"]), Lon(at["natal"], e["natal"]));
     EXPECT_NEAR(sep, e["angle"].get<int>(), 0.01) << e;
   }
+  // Without --tz or --zone the clock is the birth place's zone (the atlas's nearest place), so
+  // João, born in Lisbon in summer time, reads January on winter time; born at sea, the birth
+  // offset stands.
+  json joao = Json({"transits", "JOAO", "--from", "2025-01-01", "--to", "2025-01-02", "--json"});
+  EXPECT_EQ(joao["clock"], "Europe/Lisbon");
+  EXPECT_EQ(joao["events"][0]["local"]["utc_offset_seconds"], 0);
+  ASSERT_EQ(box.Run({"table", "add", "SEA", "--date", "1990-01-01", "--time", "12:00", "--zone",
+                     "-2", "--lon", "-30", "--lat", "0"}).status, 0);
+  EXPECT_EQ(Json({"transits", "SEA", "--from", "2025-01-01", "--to", "2025-01-02", "--json"})["clock"],
+            "UTC-02:00");
   // The text gives the same events, one a line.
   Result text = box.Run({"transits", "ANA", "--from", "2025-01-01", "--to", "2025-01-31", "--no-moon"});
   ASSERT_EQ(text.status, 0) << text.err;
