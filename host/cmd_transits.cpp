@@ -57,7 +57,7 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   }
   if ((c.lon != std::nullopt) != (c.lat != std::nullopt))
     throw InputError(fmt::format("{}: missing (a place needs --lon and --lat)", c.lon ? "--lat" : "--lon"));
-  // The clock: --zone / --tz, else the place's zone, else the birth zone.
+  // The clock: --zone / --tz, else the zone of --place, else that of the birth place.
   Clock clock = (!c.clock.Given() && place) ? Clock::Zone(TimeZone::Find("--place", place->zone))
                                             : c.clock.ToClock(person);
   int64_t instant = 0;
@@ -87,7 +87,12 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   }
   at.name = "Transits";
   at.key.clear();
-  auto sky = std::make_unique<Chart>(CastChart(ToBlock(at), settings));
+  // The chart needs only the moment and the coordinates; an atlas name may hold letters the
+  // chart record's code page lacks ("Łódź"), so the place is shown but not put in the record.
+  Person cast = at;
+  cast.place.clear();
+  cast.country.clear();
+  auto sky = std::make_unique<Chart>(CastChart(ToBlock(cast), settings));
 
   OutputFlags out = c.out;
   out.Check();

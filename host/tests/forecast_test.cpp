@@ -67,6 +67,10 @@ TEST_F(Forecast, TransitsAtAnInstantAreTheChartOfThatMomentAroundTheNatalOne) {
   EXPECT_EQ(lisbon["clock"], "Europe/Lisbon");
   EXPECT_EQ(lisbon["moment"]["utc_offset_seconds"], 3600);
   EXPECT_EQ(lisbon["transits"]["record"]["zone"], -1.0);
+  // A place whose name the chart table's code page cannot hold is still a place to cast for.
+  Result lodz = box.Run({"transits", "ANA", "--date", "2025-06-01", "--place", "Lodz"});
+  EXPECT_EQ(lodz.status, 0) << lodz.err;
+  EXPECT_NE(lodz.out.find("in Łódź (PL)"), std::string::npos) << lodz.out;
 }
 
 TEST_F(Forecast, ThePeriodListsExactAspectsSortedOnTheClockOfTheZone) {
