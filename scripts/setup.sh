@@ -12,7 +12,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev libxrandr-dev
   # command-line host
   libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin
-  libhowardhinnant-date-dev tzdata
+  libhowardhinnant-date-dev tzdata lld
   # test oracles, peers and tools (never linked into a shipped library)
   libswe-dev swe-basic-data python3-dbf libshp-dev
   xvfb xdotool imagemagick x11-utils libxml2-utils
