@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   host::AddTableCommands(app, global);
   host::AddReturnCommands(app, global);
   host::AddCombinedCommands(app, global);
+  host::AddServeCommand(app, global);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

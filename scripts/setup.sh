@@ -12,6 +12,8 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev libxrandr-dev
   # command-line host
   libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin
+  # the web application of the host (orbexa serve), and the browser its tests drive
+  libcpp-httplib-dev chromium chromium-driver python3-selenium
   # test oracles, peers and tools (never linked into a shipped library)
   libswe-dev swe-basic-data python3-dbf libshp-dev
   xvfb xdotool imagemagick x11-utils libxml2-utils
