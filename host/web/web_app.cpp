@@ -88,7 +88,8 @@ void AddGuardHeaders(Response& r) {
                                "frame-ancestors 'none'; base-uri 'none'");
   r.headers.emplace_back("X-Content-Type-Options", "nosniff");
   r.headers.emplace_back("X-Frame-Options", "DENY");
-  r.headers.emplace_back("Referrer-Policy", "no-referrer");
+  // Not no-referrer: under that policy a browser sends "Origin: null" with our own form posts.
+  r.headers.emplace_back("Referrer-Policy", "same-origin");
   r.headers.emplace_back("Cross-Origin-Resource-Policy", "same-origin");
   r.headers.emplace_back("Cross-Origin-Opener-Policy", "same-origin");
   r.headers.emplace_back("Cache-Control", "no-store");

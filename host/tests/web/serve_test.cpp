@@ -123,7 +123,7 @@ TEST_F(Served, TheTokenSetsAStrictCookieAndLeavesTheAddress) {
   EXPECT_NE(r->body.find("Ana Beatriz Souza"), std::string::npos);
   EXPECT_NE(r->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
   EXPECT_EQ(r->get_header_value("X-Frame-Options"), "DENY");
-  EXPECT_EQ(r->get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(r->get_header_value("Referrer-Policy"), "same-origin");
 }
 
 TEST_F(Served, AnotherHostNameIsRefused) {
