@@ -78,6 +78,15 @@ extern "C" __attribute__((visibility("default"))) bool orbexa_http_serve(host::w
   using namespace host::web;
   httplib::Server server;
   StopOnSignal stop(server);
+  // Before binding: the socket options are set when the listening socket is made, and the
+  // connections it accepts inherit them.
+  server.set_payload_max_length(call->max_body);
+  server.set_read_timeout(call->read_timeout, 0);
+  server.set_write_timeout(call->write_timeout, 0);
+  server.set_keep_alive_timeout(call->keep_alive);
+  // Headers and body go out as separate writes: without this, the body waits for the
+  // client's delayed acknowledgement of the headers (40 ms on Linux) on a kept-alive connection.
+  server.set_tcp_nodelay(true);
 
   int port = call->port;
   if (port == 0) {
@@ -94,10 +103,6 @@ extern "C" __attribute__((visibility("default"))) bool orbexa_http_serve(host::w
   auto handle = [call](const httplib::Request& req, httplib::Response& res) {
     ToLibrary(call->handle(FromLibrary(req)), res);
   };
-  server.set_payload_max_length(call->max_body);
-  server.set_read_timeout(call->read_timeout, 0);
-  server.set_write_timeout(call->write_timeout, 0);
-  server.set_keep_alive_timeout(call->keep_alive);
   server.Get(".*", handle);
   server.Post(".*", handle);
   server.Put(".*", handle);
