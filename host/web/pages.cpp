@@ -139,6 +139,11 @@ std::string ListResults(const ListQuery& q, const ClientList& list) {
   s += fmt::format("<p class=\"note\" id=\"count\">{} client{}{}</p>\n", list.total,
                    list.total == 1 ? "" : "s",
                    list.total > list.rows.size() ? fmt::format(", {} to {} shown", list.first + 1, last) : "");
+  if (list.deleted > 0) {
+    s += fmt::format("<p class=\"note\" id=\"deleted-count\">{} marked deleted; <a id=\"pack\" "
+                     "href=\"/pack\">packing the table</a> removes them for good.</p>\n",
+                     list.deleted);
+  }
   s += "<table class=\"list\" id=\"clients\"><thead><tr><th>Key</th><th>Name</th><th>Born</th>"
        "<th>Place</th></tr></thead><tbody>\n";
   for (const ClientRow& r : list.rows) {
@@ -221,6 +226,22 @@ std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const
           (adding ? std::string("/") : "/client?key=" + E(UrlEncode(old_key))) +
           "\">Cancel</a></p></form>\n";
   return Layout(f, adding ? "Add a client" : old_key, body);
+}
+
+std::string PackPage(const PageFrame& f, size_t deleted) {
+  std::string body = "<h1>Pack the table</h1>\n";
+  if (deleted == 0) {
+    body += "<p id=\"message\">No client is marked deleted: there is nothing to remove.</p>\n"
+            "<p><a href=\"/\">Back to the clients</a></p>\n";
+    return Layout(f, "Pack", body);
+  }
+  body += fmt::format("<p id=\"message\">{} client{} marked deleted will be removed from the table "
+                      "for good; they cannot be recalled afterwards.</p>\n",
+                      deleted, deleted == 1 ? "" : "s");
+  body += "<div class=\"actions\"><form method=\"post\" action=\"/pack\">" + CsrfField(f) +
+          "<button id=\"confirm-pack\" type=\"submit\">Remove them for good</button></form>"
+          "<a href=\"/?deleted=1\">Cancel</a></div>\n";
+  return Layout(f, "Pack", body);
 }
 
 std::string MessagePage(const PageFrame& f, const std::string& title, const std::string& message) {

@@ -39,6 +39,9 @@ std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoic
 std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const ClientFields& fields,
                            const FieldErrors& errors);
 
+// The question before the records marked deleted (`deleted` of them) are removed for good.
+std::string PackPage(const PageFrame& f, size_t deleted);
+
 // A page that says what went wrong (or what was refused), with a way back to the list.
 std::string MessagePage(const PageFrame& f, const std::string& title, const std::string& message);
 

@@ -100,12 +100,13 @@ ClientList Practice::List(const std::string& query, bool with_deleted, size_t fi
   try {
     wanted = Folded(ToTableText("search", query, 40));
   } catch (const InputError& e) {
-    list.note = e.what();
+    list.note = e.what();  // nothing can match it
     return list;
   }
   std::lock_guard<std::mutex> lock(mu_);
   ChartTable table(where_, Access::kRead);
   table.ForEach([&](const RecordBlock& b, bool deleted) {
+    if (deleted) ++list.deleted;
     if (deleted && !with_deleted) return;
     if (!wanted.empty()) {
       bool match = Folded(Slot(b.key)).rfind(wanted, 0) == 0 ||
@@ -232,6 +233,14 @@ bool Practice::SetDeleted(const std::string& key, bool deleted) {
     throw InputError(fmt::format("key: '{}' is {}", key, deleted ? "deleted already" : "not deleted"));
   table.MarkDeleted(deleted);
   return true;
+}
+
+int32_t Practice::Pack() {
+  std::lock_guard<std::mutex> lock(mu_);
+  ChartTable table(where_, Access::kWrite);
+  int32_t before = table.Count();
+  table.Pack();
+  return before - table.Count();
 }
 
 std::vector<std::string> Practice::HouseSystems() {

@@ -52,6 +52,7 @@ struct ClientRow {
 struct ClientList {
   std::vector<ClientRow> rows;
   size_t total = 0, first = 0;
+  size_t deleted = 0;  // records of the table marked deleted, shown or not (0 with a note)
   std::string note;  // why nothing could match (a search text the table cannot hold), or empty
 };
 
@@ -100,6 +101,9 @@ public:
   // Marks client `key` deleted or takes the mark back; false when the key is not in the table.
   // InputError when it is already so.
   bool SetDeleted(const std::string& key, bool deleted);
+
+  // Removes the records marked deleted for good; returns how many went.
+  int32_t Pack();
 
   // The house systems by name, for the settings list.
   static std::vector<std::string> HouseSystems();

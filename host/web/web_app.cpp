@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include <fmt/format.h>
+
 #include "../errors.h"
 #include "assets.h"
 #include "form.h"
@@ -16,9 +18,15 @@ const char kRefused[] =
 
 // The pages of the application; a token is redirected only to one of these (never to a path a
 // link made up, which could name another site: "//elsewhere.example/").
-const char* const kGetRoutes[] = {"/",           "/client",          "/client/wheel.svg",
-                                  "/client/chart.json", "/client/new", "/client/edit",
-                                  "/static/app.css",    "/static/app.js"};
+const char* const kGetRoutes[] = {"/",
+                                  "/client",
+                                  "/client/wheel.svg",
+                                  "/client/chart.json",
+                                  "/client/new",
+                                  "/client/edit",
+                                  "/pack",
+                                  "/static/app.css",
+                                  "/static/app.js"};
 
 bool IsGetRoute(const std::string& path) {
   for (const char* r : kGetRoutes)
@@ -185,6 +193,7 @@ Response WebApp::Get(const Request& req, const FormValues& q, const Session& s) 
     return r;
   }
   if (path == "/client/new") return Html(200, ClientFormPage(frame, "", ClientFields{}, {}));
+  if (path == "/pack") return Html(200, PackPage(frame, practice_.List("", true, 0, 0).deleted));
 
   const std::string key = Value(q, "key");
   if (path == "/client/edit") {
@@ -230,6 +239,11 @@ Response WebApp::Post(const Request& req, const FormValues& form, const Session&
     if (!practice_.SetDeleted(key, path == "/client/delete"))
       return Html(404, MessagePage(frame, "No such client", "key: '" + key + "' is not in the table"));
     return SeeOther("/client?key=" + UrlEncode(key));
+  }
+  if (path == "/pack") {
+    const int32_t removed = practice_.Pack();
+    return Html(200, MessagePage(frame, "Packed", fmt::format("{} record{} removed for good.", removed,
+                                                              removed == 1 ? "" : "s")));
   }
   return Html(404, MessagePage(frame, "Not found", "There is no form " + path + " here."));
 }

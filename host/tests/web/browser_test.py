@@ -252,6 +252,18 @@ def scenario(driver, orbexa, env, base, address, shots):
         site.close()
     check("*ANA" not in run_orbexa(orbexa, env, "table", "list", "--deleted"), "and ANA is not deleted")
 
+    # Pack, after a question.
+    driver.get(base + "/client?key=RUI")
+    driver.find_element(By.ID, "delete").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "recall"), "the deleted client's page")
+    driver.get(base + "/")
+    driver.find_element(By.ID, "pack").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "confirm-pack"), "the question before packing")
+    check("*RUI" in run_orbexa(orbexa, env, "table", "list", "--deleted"), "asking removes nothing")
+    driver.find_element(By.ID, "confirm-pack").click()
+    wait(driver, lambda d: "1 record removed" in text_of(d, "#message"), "the packed message")
+    check("RUI" not in run_orbexa(orbexa, env, "table", "list", "--deleted"), "pack removes the deleted client")
+
 
 def main():
     orbexa, source = os.path.abspath(sys.argv[1]), sys.argv[2]

@@ -249,6 +249,33 @@ TEST_F(Served, AddAndEditCheckEveryFieldAndShowNamesAsText) {
   EXPECT_NE(r->body.find("houses: "), std::string::npos);
 }
 
+TEST_F(Served, PackAsksThenRemovesOnlyTheDeleted) {
+  for (const char* key : {"ANA", "KENJI"}) {
+    auto r = Post("/client/delete", std::string("key=") + key + "&csrf=" + csrf_);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 303);
+  }
+  auto r = Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("2 marked deleted"), std::string::npos);
+  r = Get("/pack");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("2 clients marked deleted will be removed"), std::string::npos);
+  EXPECT_NE(ListedByCli(true).find("*ANA"), std::string::npos) << "asking removed something";
+  r = Post("/pack", "csrf=");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 403);
+  r = Post("/pack", "csrf=" + csrf_);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("2 records removed for good"), std::string::npos);
+  const std::string listed = ListedByCli(true);
+  EXPECT_EQ(listed.find("ANA "), std::string::npos);
+  EXPECT_EQ(listed.find("KENJI"), std::string::npos);
+  EXPECT_NE(listed.find(" SIGGA "), std::string::npos);
+  EXPECT_NE(Get("/pack")->body.find("nothing to remove"), std::string::npos);
+}
+
 TEST_F(Served, SearchFoldsAccentsAndPages) {
   auto r = Get("/?q=sigri&partial=1");  // Sigríður
   ASSERT_TRUE(r);
