@@ -167,7 +167,7 @@ std::string ListPage(const PageFrame& f, const ListQuery& q, const ClientList& l
   std::string body =
       "<h1>Clients</h1>\n<form class=\"search\" method=\"get\" action=\"/\">"
       "<input type=\"search\" id=\"q\" name=\"q\" value=\"" + E(q.q) +
-      "\" placeholder=\"Key or name\" autocomplete=\"off\" autofocus>"
+      "\" placeholder=\"Key, name or place\" autocomplete=\"off\" autofocus>"
       "<label><input type=\"checkbox\" id=\"deleted\" name=\"deleted\" value=\"1\"" +
       (q.deleted ? " checked" : "") + "> Show deleted</label>"
       "<button type=\"submit\">Search</button></form>\n"

@@ -110,7 +110,8 @@ ClientList Practice::List(const std::string& query, bool with_deleted, size_t fi
     if (deleted && !with_deleted) return;
     if (!wanted.empty()) {
       bool match = Folded(Slot(b.key)).rfind(wanted, 0) == 0 ||
-                   Folded(Slot(b.name)).find(wanted) != std::string::npos;
+                   Folded(Slot(b.name)).find(wanted) != std::string::npos ||
+                   Folded(Slot(b.place)).find(wanted) != std::string::npos;
       if (!match) return;
     }
     if (list.total >= first && list.rows.size() < count) list.rows.push_back(RowOf(b, deleted));

@@ -77,8 +77,8 @@ public:
 
   const std::string& table_path() const { return where_.path; }
 
-  // The clients whose key begins with `query` or whose name holds it (case and accents
-  // folded), in key order; the deleted ones only when `with_deleted`. At most `count` rows
+  // The clients whose key begins with `query` or whose name or place holds it (case and
+  // accents folded), in key order; the deleted ones only when `with_deleted`. At most `count` rows
   // from match `first` on.
   ClientList List(const std::string& query, bool with_deleted, size_t first, size_t count);
 

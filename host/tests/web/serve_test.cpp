@@ -281,6 +281,9 @@ TEST_F(Served, SearchFoldsAccentsAndPages) {
   ASSERT_TRUE(r);
   EXPECT_NE(r->body.find("SIGGA"), std::string::npos);
   EXPECT_EQ(r->body.find("ANA"), std::string::npos);
+  r = Get("/?q=reykjavik&partial=1");  // a place
+  EXPECT_NE(r->body.find(">SIGGA<"), std::string::npos);
+  EXPECT_NE(r->body.find("1 client"), std::string::npos);
   r = Get("/?q=jo");  // the key JOAO and the name of SIGGA (Jónsdóttir)
   EXPECT_NE(r->body.find(">JOAO<"), std::string::npos);
   EXPECT_NE(r->body.find(">SIGGA<"), std::string::npos);
