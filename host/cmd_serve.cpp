@@ -40,11 +40,12 @@ void Run(const ServeCommand& c, const GlobalOptions& global) {
 void AddServeCommand(CLI::App& app, const GlobalOptions& global) {
   auto c = std::make_shared<ServeCommand>();
   CLI::App* cmd = app.add_subcommand(
-      "serve",
-      "Serve the chart table to a browser on this machine: the client list with search, each "
-      "client's chart (wheel, positions, angles, cusps, aspects; SVG and JSON), add, edit, delete "
-      "and recall. Prints the address to open; it holds an access token, without which every "
-      "request is refused. Ctrl+C (or SIGTERM) stops it.");
+      "serve", "The chart table in a browser on this machine: orbexa serve [--table FILE] [--port N]");
+  cmd->footer(
+      "Pages: the client list with search as you type, each client's chart (wheel, positions, "
+      "angles, cusps, aspects; SVG and JSON), add, edit, delete, recall and pack.\n"
+      "Prints the address to open. It holds an access token: every request without it (or the "
+      "session cookie it sets) is refused. Ctrl+C or SIGTERM stops the server.");
   cmd->add_option("--port", c->options.port, "Port to listen on (0: a free one)")->capture_default_str();
   cmd->add_option("--listen", c->options.listen,
                   "Address to listen on; anything but a loopback address lets other machines reach it")

@@ -3,6 +3,7 @@
 #include "http_module.h"
 
 #include <pthread.h>
+#include <sys/socket.h>
 #include <signal.h>
 
 #include <atomic>
@@ -87,6 +88,12 @@ extern "C" __attribute__((visibility("default"))) bool orbexa_http_serve(host::w
   // Headers and body go out as separate writes: without this, the body waits for the
   // client's delayed acknowledgement of the headers (40 ms on Linux) on a kept-alive connection.
   server.set_tcp_nodelay(true);
+  // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, under which a second server of
+  // the same user binds the same port and the kernel splits the connections between the two.
+  server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
 
   int port = call->port;
   if (port == 0) {

@@ -64,8 +64,11 @@ void Serve(Practice& practice, const ServeOptions& options, std::FILE* out) {
     std::fflush(out);
   };
   call.handle = [&app](const Request& req) { return app->Handle(req); };
-  if (!serve(&call))
-    throw MachineError(fmt::format("{}; give another --port, or --port 0 for a free one", call.error));
+  if (!serve(&call)) {
+    throw MachineError(options.port != 0
+                           ? fmt::format("{}; give another --port, or --port 0 for a free one", call.error)
+                           : call.error);
+  }
   std::fprintf(out, "Stopped\n");
   std::fflush(out);
 }

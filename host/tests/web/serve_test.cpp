@@ -343,6 +343,12 @@ TEST_F(Served, TabsAndTheCommandLineWritingAtOnceLoseNothing) {
   EXPECT_NE(Get("/")->body.find(std::to_string(11 + kThreads * kEach + kEach) + " clients"), std::string::npos);
 }
 
+TEST_F(Served, APortInUseIsRefusedNotShared) {
+  Result r = box_.Run({"serve", "--port", std::to_string(server_->port())});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Address already in use"), std::string::npos) << r.err;
+}
+
 TEST_F(Served, StopsCleanlyOnSigterm) {
   EXPECT_EQ(server_->Stop(10), 0);
   EXPECT_NE(server_->printed().find("Stopped"), std::string::npos) << server_->printed();
