@@ -242,11 +242,26 @@ TEST_F(Served, AddAndEditCheckEveryFieldAndShowNamesAsText) {
   EXPECT_EQ(r->status, 303);
   EXPECT_NE(ListedByCli().find("XSS2"), std::string::npos);
   EXPECT_EQ(Get("/client?key=XSS")->status, 404);
+  // A key with an accent travels %-escaped and comes back as typed.
+  r = PostClient("/client/new", "key=z%C3%A9&time=08:00&" + good);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 303) << r->body;
+  // (the client library hands the Location header over %-decoded)
+  EXPECT_EQ(r->get_header_value("Location"), "/client?key=Z\xC3\x89");
+  r = Get("/client?key=Z%C3%89");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("(Z\xC3\x89)</h1>"), std::string::npos);
   // Bad settings and bad keys are named.
   r = Get("/client?key=ANA&houses=nowhere");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 400);
   EXPECT_NE(r->body.find("houses: "), std::string::npos);
+  r = Get("/client?key=two%20words");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_NE(r->body.find("keys are one word"), std::string::npos);
+  EXPECT_EQ(Get("/client?key=NOBODY")->status, 404);
 }
 
 TEST_F(Served, PackAsksThenRemovesOnlyTheDeleted) {
