@@ -135,13 +135,15 @@ Response WebApp::Handle(const Request& req) {
 Response WebApp::Route(const Request& req) {
   const std::string host = req.Header("host");
   if (!HostAllowed(host, at_)) return Text(403, kRefused);
+  std::optional<Session> session = sessions_.Find(CookieValue(req.Header("cookie"), cookie_name_));
   const bool get = req.method == "GET" || req.method == "HEAD";
-  if (!get && req.method != "POST") {
-    Response r = Text(405, "Only GET and POST are answered here.\n");
-    r.headers.emplace_back("Allow", "GET, HEAD, POST");
-    return r;
+  FormValues query;
+  try {
+    query = ParseForm(req.query);
+  } catch (const FormError&) {
+    if (!session) return Text(403, kRefused);  // nothing but 403 before the session is known
+    throw;
   }
-  FormValues query = ParseForm(req.query);
 
   // The printed address: the token opens a session and is taken out of the address at once,
   // so that it stays out of the history, bookmarks and the Referer of later requests.
@@ -158,9 +160,13 @@ Response WebApp::Route(const Request& req) {
     return r;
   }
 
-  std::optional<Session> session = sessions_.Find(CookieValue(req.Header("cookie"), cookie_name_));
   if (!session) return Text(403, kRefused);
   if (get) return Get(req, query, *session);
+  if (req.method != "POST") {
+    Response r = Text(405, "Only GET and POST are answered here.\n");
+    r.headers.emplace_back("Allow", "GET, HEAD, POST");
+    return r;
+  }
 
   // A post changes data: it must come from one of our pages (Origin) and carry the session's
   // form token (which another site cannot read).

@@ -93,6 +93,15 @@ TEST_F(Served, EveryRequestWithoutTheSessionIsRefused) {
     ASSERT_TRUE(forged);
     EXPECT_EQ(forged->status, 403) << p;
   }
+  // Nor is anything else said: a broken query, another method.
+  for (const char* p : {"/?q=%zz", "/?q=%"}) {
+    auto r = Client().Get(p);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403) << p;
+  }
+  auto put = Client().Put("/client/delete", "key=ANA", kForm);
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->status, 403);
   auto post = Client().Post("/client/delete", "key=ANA&csrf=" + csrf_, kForm);
   ASSERT_TRUE(post);
   EXPECT_EQ(post->status, 403);
@@ -156,6 +165,9 @@ TEST_F(Served, PostsNeedOurOriginAndTheFormToken) {
     ASSERT_TRUE(r) << c.what;
     EXPECT_EQ(r->status, c.status) << c.what;
   }
+  auto put = Client().Put("/client/delete", Session(), "key=ANA&csrf=" + csrf_, kForm);
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->status, 405);
   auto plain = Client().Post("/client/delete", Session({{"Origin", "http://" + host_}}),
                              "key=ANA&csrf=" + csrf_, "text/plain");
   ASSERT_TRUE(plain);
