@@ -31,6 +31,7 @@ const CommandGroup kCommands[] = {
     {{"transits"}, host::AddTransitsCommand},
     {{"progress"}, host::AddProgressCommand},
     {{"synastry"}, host::AddSynastryCommand},
+    {{"serve"}, host::AddServeCommand},
 };
 
 // The group of the command the arguments name: the first word that is not the program's own
