@@ -342,6 +342,19 @@ TEST(TableFile, HeaderChangedUnderAnOpenTable) {
     EXPECT_EQ(ReadBytes(table), b);
     EXPECT_EQ(ReadBytes(index).size(), index_size);
   }
+  // The header unchanged but the file cut short under it: an append does not write beyond.
+  TempDir dir;
+  auto fields = Fields({Field("NAME", 'C', 8)});
+  const std::string table = dir.File("c.dbf");
+  Table t;
+  ASSERT_EQ(t.Create(table, fields), 0);
+  for (const char* n : {"CARLOS", "ANA", "BETO"}) t.Append({n});
+  std::vector<uint8_t> b = ReadBytes(table);
+  b.resize(b.size() - 2 * 9);
+  WriteBytes(table, b);
+  t.Set({"DORA"});
+  EXPECT_EQ(t.DB_append(), -2);
+  EXPECT_EQ(ReadBytes(table), b);
 }
 
 }  // namespace
