@@ -159,8 +159,9 @@ public:
   // no file is left behind then).
   int16_t DB_creat(char* table, FIELD* fields);
   // Closes table and index. When this object changed them, stamps today's date and writes both
-  // headers first (counts re-read under the writers' lock). Returns 0; -1 when nothing was
-  // open or the header could not be written (the files are closed in both cases).
+  // headers first (counts re-read under the writers' lock; a header on disk that no longer fits
+  // the table is left as it is). Returns 0; -1 when nothing was open or the headers could not
+  // be written (the files are closed in both cases).
   int16_t DB_close();
   // Writes the in-memory headers (index header, then table header). 0, or -1 (errno).
   int16_t DB_saveheader();

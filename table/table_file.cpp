@@ -175,7 +175,11 @@ int16_t TLedrix::DB_close() {
     uint8_t today[3];
     StampToday(today);
     WriterLock lock(*this);
-    if (PrepareWrite(*this, (changes & kTableChanged) != 0) != -1) {
+    // A header on disk that no longer fits this table (another program made the file anew,
+    // or damaged it) is not written over: the close reports -1.
+    const int16_t ready = PrepareWrite(*this, (changes & kTableChanged) != 0);
+    if (ready == -2) errno = EINVAL;
+    if (ready == 0) {
       bool written = true;
       if (HasIndex(*this)) {
         std::memcpy(ndxheader + 1, today, 3);

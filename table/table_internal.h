@@ -105,8 +105,9 @@ bool WriteTableHeader(TLedrix& t);
 // Re-reads both headers. A header is taken from disk only when it has the open table's shape
 // and passes the checks of a fresh open against the file's size (a pack in progress included);
 // otherwise the in-memory copy stays, its count cut to what the file holds, and the result is
-// false.
-bool ReloadHeaders(TLedrix& t);
+// false. Without `always_check` (readers) a header unchanged since this object's last look is
+// taken without looking at the file's size again.
+bool ReloadHeaders(TLedrix& t, bool always_check = false);
 
 // Finishes a pack that was interrupted after its records were copied to the file's tail (the
 // header on `file` carries the marker, `header` is its copy): copies them back, writes the

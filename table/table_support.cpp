@@ -93,14 +93,14 @@ bool WriteTableHeader(TLedrix& t) {
   return platform::WriteAll(t.hdbf, 0, t.header, static_cast<size_t>(HeaderLength(t)));
 }
 
-bool ReloadHeaders(TLedrix& t) {
+bool ReloadHeaders(TLedrix& t, bool always_check) {
   bool sound = true;
   if (HasIndex(t)) {
     uint8_t ndx[kIndexHeader] = {};
     const bool read = platform::ReadAt(t.hndx, 0, ndx, sizeof ndx) == sizeof ndx;
-    // A header as this object last saw it was checked then; only a changed one is checked
-    // against the file's size again.
-    const bool same = read && std::memcmp(ndx, t.ndxheader, sizeof ndx) == 0;
+    // For a reader, a header as this object last saw it was checked then; only a changed one
+    // is checked against the file's size again.
+    const bool same = !always_check && read && std::memcmp(ndx, t.ndxheader, sizeof ndx) == 0;
     const int64_t size = same ? 0 : platform::FileSize(t.hndx);
     const int32_t count = GetI32(ndx + 4);
     if (same || (read && GetU16(ndx + 8) == EntrySize(t) &&
@@ -117,7 +117,7 @@ bool ReloadHeaders(TLedrix& t) {
   const int length = HeaderLength(t);
   uint8_t header[kHeaderSize];
   const size_t read = platform::ReadAt(t.hdbf, 0, header, static_cast<size_t>(length));
-  const bool same = read == static_cast<size_t>(length) &&
+  const bool same = !always_check && read == static_cast<size_t>(length) &&
                     std::memcmp(header, t.header, static_cast<size_t>(length)) == 0;
   const int64_t size = same ? 0 : platform::FileSize(t.hdbf);
   TableShape shape;
@@ -194,13 +194,13 @@ int16_t PrepareWrite(TLedrix& t, bool writes_table) {
     // Writing was refused when the table was opened: the write fails for that reason.
     if (!platform::WriteAll(t.hdbf, 0, t.header, 1)) return -1;
   }
-  bool sound = ReloadHeaders(t);
+  bool sound = ReloadHeaders(t, true);
   if (HasPackMarker(t.header) && platform::IsReadOnly(t.hdbf)) {
     // A writer of the index alone found another program's pack half done: the table is
     // reopened for writing (which drops the lock a moment) and looked at again.
     if (!MakeWritable(t, true, true)) return -1;
     platform::LockRange(t.hdbf, 0, 32);
-    sound = ReloadHeaders(t);
+    sound = ReloadHeaders(t, true);
   }
   if (HasPackMarker(t.header)) {
     if (!MakeWritable(t, true, true) || !FinishPack(t.hdbf, t.header)) return -1;

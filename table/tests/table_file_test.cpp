@@ -312,4 +312,49 @@ TEST(TableFile, ReadingLeavesTheFilesAlone) {
   EXPECT_EQ(t.DB_close(), 0);
 }
 
+// A header that another program changes under an open table into one that does not fit the file
+// (a huge, a negative, a too large count) is not taken: the writers refuse with -2 and nothing
+// grows, the readers keep to the records the file holds.
+TEST(TableFile, HeaderChangedUnderAnOpenTable) {
+  for (const int32_t count : {0x7FFFFFFF, -1, static_cast<int32_t>(0x80000000u), 9}) {
+    SCOPED_TRACE(count);
+    TempDir dir;
+    auto fields = Fields({Field("NAME", 'C', 8)});
+    const std::string table = dir.File("h.dbf"), index = dir.File("h.ndx");
+    Table t;
+    ASSERT_EQ(t.Create(table, fields), 0);
+    for (const char* n : {"CARLOS", "ANA", "BETO"}) t.Append({n});
+    ASSERT_EQ(t.CreateIndex(index, "\x01"), 0);
+    std::vector<uint8_t> b = ReadBytes(table);
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i));
+    WriteBytes(table, b);
+    const size_t index_size = ReadBytes(index).size();
+    EXPECT_EQ(t.DB_pack(), -2);
+    EXPECT_EQ(t.DB_reindex(), -2);
+    t.Set({"DORA"});
+    EXPECT_EQ(t.DB_append(), -2);
+    EXPECT_EQ(t.DB_zap(), -2);
+    EXPECT_LE(t.DB_reccount(), 3);
+    t.Seek("BETO");
+    EXPECT_EQ(t.DB_found(), 1);
+    EXPECT_EQ(t.Get(0), "BETO");
+    EXPECT_EQ(t.DB_close(), -1);  // the header on disk is left as the other program made it
+    EXPECT_EQ(ReadBytes(table), b);
+    EXPECT_EQ(ReadBytes(index).size(), index_size);
+  }
+  // The header unchanged but the file cut short under it: an append does not write beyond.
+  TempDir dir;
+  auto fields = Fields({Field("NAME", 'C', 8)});
+  const std::string table = dir.File("c.dbf");
+  Table t;
+  ASSERT_EQ(t.Create(table, fields), 0);
+  for (const char* n : {"CARLOS", "ANA", "BETO"}) t.Append({n});
+  std::vector<uint8_t> b = ReadBytes(table);
+  b.resize(b.size() - 2 * 9);
+  WriteBytes(table, b);
+  t.Set({"DORA"});
+  EXPECT_EQ(t.DB_append(), -2);
+  EXPECT_EQ(ReadBytes(table), b);
+}
+
 }  // namespace
