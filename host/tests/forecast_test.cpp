@@ -122,6 +122,21 @@ TEST_F(Forecast, ThePeriodListsExactAspectsSortedOnTheClockOfTheZone) {
                      "-2", "--lon", "-30", "--lat", "0"}).status, 0);
   EXPECT_EQ(Json({"transits", "SEA", "--from", "2025-01-01", "--to", "2025-01-02", "--json"})["clock"],
             "UTC-02:00");
+  // A day whose midnight the clocks skipped (São Paulo, 2018-11-04) begins when they jumped;
+  // before 1970 the instants round to the nearest minute as after.
+  json skipped = Json({"transits", "ANA", "--from", "2018-11-04", "--to", "2018-11-05", "--tz",
+                       "America/Sao_Paulo", "--json"});
+  ASSERT_FALSE(skipped["events"].empty());
+  EXPECT_EQ(skipped["events"][0]["local"]["date"], "2018-11-04");
+  json old = Json({"transits", "ANA", "--from", "1960-01-01", "--to", "1960-01-03", "--zone", "0", "--json"});
+  ASSERT_FALSE(old["events"].empty());
+  for (const json& e : old["events"]) {
+    double day = e["julian_day"].get<double>() + 0.5;
+    double minutes = std::round((day - std::floor(day)) * 1440);
+    std::string hhmm = e["local"]["time"];
+    int shown = std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(3, 2));
+    EXPECT_EQ(static_cast<int>(minutes) % 1440, shown) << e;
+  }
   // The text gives the same events, one a line.
   Result text = box.Run({"transits", "ANA", "--from", "2025-01-01", "--to", "2025-01-31", "--no-moon"});
   ASSERT_EQ(text.status, 0) << text.err;
