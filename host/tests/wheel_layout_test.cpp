@@ -89,6 +89,8 @@ TEST(WheelLayout, CrowdedChartsStayReadable) {
        Chart(123.4, 33.9, Bodies({123.4, 123.0, 123.9, 33.9, 34.2, 303.4, 213.9, 214, 300, 60, 123.4, 303.4, 33.9})), 20},
       {"all bodies in one sign",
        Chart(15, 285, Bodies({120.5, 121, 123, 124, 125.5, 127, 128, 129, 130, 131, 20, 200, 149})), 22},
+      {"ascendant and midheaven three degrees apart, far north",
+       Chart(100, 97, Bodies({10, 30, 50, 70, 130, 150, 170, 190, 220, 250, 280, 310, 330})), 5},
       {"stellium across 0 Aries and the ascendant",
        Chart(0.5, 270, Bodies({355, 357, 359, 0, 1, 2, 4, 6, 180, 90, 45, 200, 270.2})), 22},
   };
