@@ -210,11 +210,14 @@ void LayOutRing(const std::vector<WheelBody>& bodies, bool outer, const Arcs& ar
   std::vector<double> lons;
   for (const WheelBody& b : bodies) lons.push_back(Mod360(b.lon));
   const double gap0 = TokenGap(rows[0]);
-  std::vector<double> shown = SpreadBetweenWalls(lons, arcs, gap0, TokenClearance(rows[0]));
+  std::vector<bool> fits;
+  std::vector<double> shown =
+      SpreadBetweenWalls(lons, arcs, gap0, TokenClearance(rows[0]), &fits);
   std::vector<int> level(bodies.size(), 0);
   if (rows.size() > 1) {
-    // Crowds: bodies in a row, each within one gap of the next. A crowd pushed too far from
-    // its degrees takes turns between the two levels.
+    // Crowds: bodies in a row, each within one gap of the next, or all the bodies of an arc
+    // too short for them. A crowd pushed too far from its degrees, or without room, takes
+    // turns between the two levels.
     std::vector<size_t> order(bodies.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -223,11 +226,15 @@ void LayOutRing(const std::vector<WheelBody>& bodies, bool outer, const Arcs& ar
     size_t start = 0;
     while (start < order.size()) {
       size_t end = start + 1;
-      while (end < order.size() &&
-             arcs.Locate(lons[order[end]]).second - arcs.Locate(lons[order[end - 1]]).second < gap0)
-        ++end;
+      auto together = [&](size_t a, size_t b) {
+        auto [arc_a, ta] = arcs.Locate(lons[a]);
+        auto [arc_b, tb] = arcs.Locate(lons[b]);
+        return tb - ta < gap0 || (arc_a == arc_b && !fits[a]);
+      };
+      while (end < order.size() && together(order[end - 1], order[end])) ++end;
       bool far = false;
-      for (size_t i = start; i < end; ++i) far = far || Shift(lons[order[i]], shown[order[i]]) > kMaxShift;
+      for (size_t i = start; i < end; ++i)
+        far = far || !fits[order[i]] || Shift(lons[order[i]], shown[order[i]]) > kMaxShift;
       if (far)
         for (size_t i = start; i < end; ++i) level[order[i]] = static_cast<int>((i - start) % 2);
       start = end;
