@@ -1,12 +1,12 @@
 // Shared flag groups; see options.h.
 #include "options.h"
-#include "settings.h"
 
 #include <filesystem>
 
 #include <fmt/format.h>
 
 #include "errors.h"
+#include "settings.h"
 
 namespace fs = std::filesystem;
 
@@ -94,7 +94,7 @@ void OutputFlags::Add(CLI::App* cmd, bool chart) {
     cmd->add_option("--svg", svg, "Also write the chart wheel to this SVG file");
     cmd->add_option("--png", png, "Also write the chart wheel to this PNG file");
     cmd->add_option("--pdf", pdf, "Also write the chart wheel to this PDF file");
-    cmd->add_option("--size", size, "Width of the PNG wheel in pixels, 200 to 8000 (default 1000)");
+    cmd->add_option("--size", size, "Width of the PNG wheel in pixels, 200 to 8000 (default: the wheel's own)");
     cmd->add_option("--aspects", aspects,
                     "Aspects looked for: all, major, or a comma list (default: the settings file's)");
     cmd->footer(SettingsHelp());
