@@ -112,16 +112,18 @@ inline void kepler_lanes(const double* M, const double* e, double* E, double* si
   int j = 0;
 #if defined(__AVX2__)
   using orbexa::trig_detail::Quad;
-  for (; j + 4 <= N; j += 4) {
-    Quad m, ecc, sm, cm, x, s, c;
-    std::memcpy(&m, M + j, sizeof m);
-    std::memcpy(&ecc, e + j, sizeof ecc);
-    std::memcpy(&sm, sinM + j, sizeof sm);
-    std::memcpy(&cm, cosM + j, sizeof cm);
-    kepler_small(m, ecc, sm, cm, x, s, c);
-    std::memcpy(E + j, &x, sizeof x);
-    std::memcpy(sinE + j, &s, sizeof s);
-    std::memcpy(cosE + j, &c, sizeof c);
+  if constexpr (N >= 4) {  // for fewer lanes the compiler need not see the wider loop
+    for (; j + 4 <= N; j += 4) {
+      Quad m, ecc, sm, cm, x, s, c;
+      std::memcpy(&m, M + j, sizeof m);
+      std::memcpy(&ecc, e + j, sizeof ecc);
+      std::memcpy(&sm, sinM + j, sizeof sm);
+      std::memcpy(&cm, cosM + j, sizeof cm);
+      kepler_small(m, ecc, sm, cm, x, s, c);
+      std::memcpy(E + j, &x, sizeof x);
+      std::memcpy(sinE + j, &s, sizeof s);
+      std::memcpy(cosE + j, &c, sizeof c);
+    }
   }
 #endif
   for (; j < N; j += 2) {
