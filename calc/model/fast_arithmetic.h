@@ -97,14 +97,16 @@ inline void reduce_positive_lanes(const double* x, double m, double* out) {
 #if defined(__AVX2__)
   using trig_detail::Quad;
   using trig_detail::QuadMask;
-  QuadMask far4 = {0, 0, 0, 0};
-  for (; j + 4 <= N; j += 4) {
-    Quad v;
-    std::memcpy(&v, x + j, sizeof v);
-    v = reduce_positive_vector<Quad, QuadMask>(v, m, far4);
-    std::memcpy(out + j, &v, sizeof v);
+  if constexpr (N >= 4) {  // for fewer lanes the compiler need not see the wider loop
+    QuadMask far4 = {0, 0, 0, 0};
+    for (; j + 4 <= N; j += 4) {
+      Quad v;
+      std::memcpy(&v, x + j, sizeof v);
+      v = reduce_positive_vector<Quad, QuadMask>(v, m, far4);
+      std::memcpy(out + j, &v, sizeof v);
+    }
+    far |= PairMask{far4[0] | far4[2], far4[1] | far4[3]};
   }
-  far |= PairMask{far4[0] | far4[2], far4[1] | far4[3]};
 #endif
   for (; j < N; j += 2) {
     Pair v;
