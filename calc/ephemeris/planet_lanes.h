@@ -24,6 +24,9 @@ struct Lanes {
   double L[N], B[N];         // longitude and latitude, radians
   double X[N], Y[N], Z[N];   // position, AU
   double VX[N], VY[N];       // velocity in the ecliptic plane, AU per day
+  // The record's heliocentric longitude, latitude (degrees) and daily motion (degrees per
+  // day) of each lane.
+  double hlon[N], hlat[N], hspeed[N];
 };
 
 // Heliocentric and geocentric steps of the lanes of `b` at the planet part's t, for any
@@ -221,6 +224,12 @@ inline void heliocentric(PlanPos& p, Lanes<N>& out) {
     out.X[j] = r[j] * cosB[j] * cosL[j];
     out.Y[j] = r[j] * cosB[j] * sinL[j];
     out.Z[j] = r[j] * sinB[j];
+  }
+  for (int j = 0; j < N; ++j) {
+    const double X = out.X[j], Y = out.Y[j], VX = out.VX[j], VY = out.VY[j];
+    out.hlon[j] = to_degrees(L[j]);
+    out.hlat[j] = to_degrees(B[j]);
+    out.hspeed[j] = to_degrees((X * VY - Y * VX) / (X * X + Y * Y));
   }
 }
 
