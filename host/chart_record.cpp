@@ -22,6 +22,26 @@ std::string Get(const char (&slot)[N]) {
   return FromTableText(slot, N - 1);
 }
 
+constexpr size_t kNotesWidth = 105;
+
+// Notes may run over several lines (LF between them): each line a text of the code page, all
+// of them with their line breaks within the field's width.
+std::string NotesText(const std::string& field, const std::string& utf8) {
+  if (utf8.find('\n') == std::string::npos) return ToTableText(field, utf8, kNotesWidth);
+  std::string out;
+  for (size_t start = 0;;) {
+    const size_t end = utf8.find('\n', start);
+    out += ToTableText(field, utf8.substr(start, end - start), kNotesWidth);
+    if (end == std::string::npos) break;
+    out += '\n';
+    start = end + 1;
+  }
+  if (out.size() > kNotesWidth)
+    throw InputError(fmt::format("{}: '{}' is longer than {} characters ({})", field, utf8,
+                                 kNotesWidth, out.size()));
+  return out;
+}
+
 }  // namespace
 
 void CheckDateOrder() {
@@ -38,7 +58,7 @@ RecordBlock ToBlock(const Person& p, const std::string& where) {
   Put(b.key, p.key.empty() ? std::string() : ToTableKey(where + "key", p.key));
   Put(b.source, ToTableText(where + "source", p.source, 20));
   Put(b.name, ToTableText(where + "name", p.name, 40));
-  Put(b.notes, ToTableText(where + "notes", p.notes, 105));
+  Put(b.notes, NotesText(where + "notes", p.notes));
   Put(b.place, ToTableText(where + "place", p.place, 40));
   Put(b.country, UpperCp1252(ToTableText(where + "country", p.country, 2)));
   CheckDateOrder();
