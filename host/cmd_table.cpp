@@ -1,7 +1,10 @@
 // orbexa table ...: the chart table's upkeep.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,10 +12,8 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <algorithm>
-#include <cctype>
-#include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -292,6 +293,35 @@ std::string TransliteratedLines(const std::vector<CsvPerson>& people) {
   return out;
 }
 
+// A key as the table compares keys: without the blanks that pad it, accents folded.
+std::string KeyFolded(const char* key, size_t size) {
+  size_t n = strnlen(key, size);
+  while (n > 0 && key[n - 1] == ' ') --n;
+  std::string k(key, n);
+  packaccent(k.data());
+  return k;
+}
+
+// Which keys of `blocks` the table holds (and whether marked deleted), by whichever costs
+// fewer reads: a look-up of each in the index, or one pass over the table.
+std::unordered_map<std::string, bool> KeysInTable(ChartTable& table,
+                                                  const std::vector<CsvPerson>& people) {
+  std::unordered_map<std::string, bool> in_table;
+  const int32_t count = table.Count();
+  if (count == 0) return in_table;
+  // A look-up reads about log2(count) + 4 entries and records; a pass two per record.
+  if (static_cast<double>(people.size()) * (std::log2(count) + 4) > 2.0 * count) {
+    table.ForEach([&](const RecordBlock& b, bool deleted) {
+      in_table.emplace(KeyFolded(b.key, sizeof b.key), deleted);
+    });
+    return in_table;
+  }
+  for (const CsvPerson& p : people)
+    if (table.Seek(p.block.key)) in_table.emplace(KeyFolded(p.block.key, sizeof p.block.key),
+                                                  table.CurrentDeleted());
+  return in_table;
+}
+
 void RunImport(const TableCommand& c, const GlobalOptions& g) {
   const std::string path = AbsolutePath(c.file);
   const std::string source = path == "-" ? "standard input" : path;
@@ -321,10 +351,12 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
   std::vector<const CsvPerson*> replaced;
   size_t kept = 0;
   fresh.reserve(rows.people.size());
-  progress.Stage("looking up keys", static_cast<int64_t>(rows.people.size()));
+  progress.Stage("looking up keys", 0);
+  const std::unordered_map<std::string, bool> in_table =
+      table ? KeysInTable(*table, rows.people) : std::unordered_map<std::string, bool>();
   for (const CsvPerson& person : rows.people) {
-    progress.Step();
-    if (!table || !table->Seek(person.block.key)) {
+    const auto found = in_table.find(KeyFolded(person.block.key, sizeof person.block.key));
+    if (found == in_table.end()) {
       fresh.push_back(person.block);
     } else if (c.update) {
       replaced.push_back(&person);
@@ -334,7 +366,7 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
       rows.bad.push_back({person.row, fmt::format(
           "{}: row {}: key: '{}' is already in the table '{}'{}", source, person.row,
           person.person.key, table_path,
-          table->CurrentDeleted() ? " (marked deleted; --update replaces it)"
+          found->second ? " (marked deleted; --update replaces it)"
                                   : " (--update replaces it, --skip-existing leaves it)")});
     }
   }

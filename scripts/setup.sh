@@ -14,7 +14,7 @@ PACKAGES=(
   libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin
   libhowardhinnant-date-dev tzdata
   # test oracles, peers and tools (never linked into a shipped library)
-  libswe-dev swe-basic-data python3-dbf libshp-dev
+  libswe-dev swe-basic-data python3-dbf libshp-dev sqlite3
   xvfb xdotool imagemagick x11-utils libxml2-utils
   clang libclang-rt-14-dev binutils
   # Windows build, tested under Wine
