@@ -81,19 +81,23 @@ Person FromBlock(const RecordBlock& b) {
   p.notes = Get(b.notes);
   p.place = Get(b.place);
   p.country = Get(b.country);
-  const std::string where = fmt::format("record {}: ", p.key);
   CheckDateOrder();
   char date[9];
   std::memcpy(date, b.date, 9);
   date[8] = 0;
   int16_t d = 0, m = 0, y = 0;
-  if (stod(date, &d, &m, &y) != 3 || !DateExists(d, m, y))
-    throw InputError(fmt::format("{}birth date: '{}' is not a date that exists", where, Get(b.date)));
-  p.date = CivilDate{d, m, y};
-  p.time = ParseTime(where + "birth time", Get(b.time));
-  p.zone = ParseZone(where + "zone", Get(b.zone));
-  p.lon = ParseLongitude(where + "longitude", Get(b.lon));
-  p.lat = ParseLatitude(where + "latitude", Get(b.lat));
+  // The key goes in front of a refusal only when there is one: every record is read here.
+  try {
+    if (stod(date, &d, &m, &y) != 3 || !DateExists(d, m, y))
+      throw InputError(fmt::format("birth date: '{}' is not a date that exists", Get(b.date)));
+    p.date = CivilDate{d, m, y};
+    p.time = ParseTime("birth time", Get(b.time));
+    p.zone = ParseZone("zone", Get(b.zone));
+    p.lon = ParseLongitude("longitude", Get(b.lon));
+    p.lat = ParseLatitude("latitude", Get(b.lat));
+  } catch (const InputError& e) {
+    throw InputError(fmt::format("record {}: {}", p.key, e.what()));
+  }
   return p;
 }
 

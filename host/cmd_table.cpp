@@ -46,10 +46,28 @@ struct TableCommand {
 // Bad rows listed at most, so that a file of the wrong kind does not flood the terminal.
 constexpr size_t kRowsListed = 100;
 
+// `text` and blanks up to `width` characters (the table's texts are of code page 1252, one
+// column a character).
+void AppendPadded(const std::string& text, size_t width, std::string* out) {
+  out->append(text);
+  size_t characters = 0;
+  for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (characters < width) out->append(width - characters, ' ');
+}
+
+// One person in the listing: mark, key, name, birth and place in columns.
 void AppendListLine(const Person& p, bool deleted, std::string* out) {
-  std::string place = p.place + (p.country.empty() ? "" : " (" + p.country + ")");
-  fmt::format_to(std::back_inserter(*out), "{}{:<16}  {:<40}  {} {}  {}", deleted ? "*" : " ",
-                 p.key, p.name, ShowDate(p.date), ShowTime(p.time), place);
+  out->push_back(deleted ? '*' : ' ');
+  AppendPadded(p.key, 16, out);
+  out->append("  ");
+  AppendPadded(p.name, 40, out);
+  out->append("  ");
+  out->append(ShowDate(p.date));
+  out->push_back(' ');
+  out->append(ShowTime(p.time));
+  out->append("  ");
+  out->append(p.place);
+  if (!p.country.empty()) out->append(" (").append(p.country).append(")");
 }
 
 // A person as list --json, export --json and find --json give it: the fields of the CSV

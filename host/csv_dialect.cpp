@@ -218,7 +218,7 @@ std::vector<CsvRecord> ReadCsv(std::string_view text, Encoding encoding,
   return records;
 }
 
-void AppendCsvLine(const std::vector<std::string_view>& fields, std::string* out) {
+void AppendCsvLine(std::span<const std::string_view> fields, std::string* out) {
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i) out->push_back(',');
     const std::string_view f = fields[i];

@@ -10,6 +10,7 @@
 #ifndef HOST_CSV_DIALECT_H
 #define HOST_CSV_DIALECT_H
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,7 @@ std::vector<CsvRecord> ReadCsv(std::string_view text, Encoding encoding,
 // LF.
 std::string CsvLine(const std::vector<std::string>& fields);
 // The same appended to `out` (no temporary per line).
-void AppendCsvLine(const std::vector<std::string_view>& fields, std::string* out);
+void AppendCsvLine(std::span<const std::string_view> fields, std::string* out);
 
 }  // namespace host
 

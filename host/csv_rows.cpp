@@ -135,8 +135,9 @@ std::vector<std::string> CsvHeader() {
 void AppendCsvRow(const Person& p, std::string* out) {
   const std::string date = ShowDate(p.date), time = ShowTime(p.time), zone = ZoneText(p.zone),
                     lon = LongitudeText(p.lon), lat = LatitudeText(p.lat);
-  AppendCsvLine({p.key, p.name, p.place, p.country, date, time, zone, lon, lat, p.source, p.notes},
-                out);
+  const std::string_view fields[] = {p.key, p.name, p.place, p.country, date, time,
+                                     zone,  lon,    lat,     p.source,  p.notes};
+  AppendCsvLine(fields, out);
 }
 
 CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
