@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "errors.h"
+#include "echo.h"
 #include "text_codec.h"
 
 namespace host {
@@ -37,8 +38,8 @@ std::string NotesText(const std::string& field, const std::string& utf8) {
     start = end + 1;
   }
   if (out.size() > kNotesWidth)
-    throw InputError(fmt::format("{}: '{}' is longer than {} characters ({})", field, utf8,
-                                 kNotesWidth, out.size()));
+    throw InputError(fmt::format("{}: '{}' is longer than {} characters ({})", field,
+                                 Escaped(utf8), kNotesWidth, out.size()));
   return out;
 }
 
@@ -89,14 +90,14 @@ Person FromBlock(const RecordBlock& b) {
   // The key goes in front of a refusal only when there is one: every record is read here.
   try {
     if (stod(date, &d, &m, &y) != 3 || !DateExists(d, m, y))
-      throw InputError(fmt::format("birth date: '{}' is not a date that exists", Get(b.date)));
+      throw InputError(fmt::format("birth date: '{}' is not a date that exists", Escaped(Get(b.date))));
     p.date = CivilDate{d, m, y};
     p.time = ParseTime("birth time", Get(b.time));
     p.zone = ParseZone("zone", Get(b.zone));
     p.lon = ParseLongitude("longitude", Get(b.lon));
     p.lat = ParseLatitude("latitude", Get(b.lat));
   } catch (const InputError& e) {
-    throw InputError(fmt::format("record {}: {}", p.key, e.what()));
+    throw InputError(fmt::format("record {}: {}", Escaped(p.key), e.what()));
   }
   return p;
 }

@@ -14,8 +14,7 @@ namespace host {
 namespace {
 
 struct ReturnCommand {
-  std::string key, after, zone;
-  int year = 0;
+  std::string key, after, zone, year;
   bool precess = false, chart_too = false;
   ChartFlags chart;
   OutputFlags out;
@@ -27,9 +26,9 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   OutputFlags out = c.out;
   out.Check();
   CivilDate after;
+  int year = 0;
   if (solar) {
-    if (c.year < 1 || c.year > 9999)
-      throw InputError(fmt::format("--year: '{}' is not a year from 1 to 9999", c.year));
+    year = ParseYear("--year", c.year);
   } else {
     after = ParseDate("--after", c.after);
   }
@@ -43,7 +42,7 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   Person person = LoadPerson(table, c.key, &block);
   if (!zone) zone = person.zone;
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
-  ReturnMoment m = solar ? SolarReturn(*natal, person.date, c.year, *zone, c.precess)
+  ReturnMoment m = solar ? SolarReturn(*natal, person.date, year, *zone, c.precess)
                          : LunarReturn(*natal, after, *zone, c.precess);
   const char* what = solar ? "Solar return" : "Lunar return";
   std::string moment = fmt::format("{} {} {}", ShowDate(m.date), ShowTime(m.time), ShowZone(m.zone));
@@ -51,9 +50,12 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   bool cast = c.chart_too || !out.svg.empty();
   if (!cast) {
     if (out.json) {
+      UniversalMoment ut = UniversalTimeOf(DayNumber(m.date, m.time, m.zone));
       nlohmann::json j = {{"kind", solar ? "solar return" : "lunar return"},
                           {"person", PersonJson(person)},
-                          {"moment", {{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}}},
+                          {"moment", MomentJson(m)},
+                          {"universal_time", {{"date", ShowDate(ut.date)}, {"time", ShowTime(ut.time)}}},
+                          {"julian_day", ut.julian_day},
                           {"precess", c.precess}};
       Print(j.dump(2) + "\n");
     } else {

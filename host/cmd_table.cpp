@@ -20,6 +20,7 @@
 
 #include "chart_output.h"
 #include "commands.h"
+#include "echo.h"
 #include "csv_rows.h"
 #include "errors.h"
 #include "json_report.h"
@@ -102,9 +103,11 @@ std::string ReadInput(const std::string& path) {
   }
   std::error_code ec;
   if (!fs::is_regular_file(path, ec))
-    throw InputError(fmt::format("import: '{}' is not a file that exists", path));
+    throw InputError(fmt::format("import: '{}' is not a file that exists", EscapedInFull(path)));
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw MachineError(fmt::format("import: '{}' cannot be read: {}", path, std::strerror(errno)));
+  if (!in)
+    throw MachineError(fmt::format("import: '{}' cannot be read: {}", EscapedInFull(path),
+                                   std::strerror(errno)));
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -140,7 +143,7 @@ void RunAdd(const TableCommand& c, const GlobalOptions& g) {
   RecordBlock b = ToBlock(p);
   ChartTable table(g.Table(), Access::kCreate);
   if (table.Seek(b.key))
-    throw InputError(fmt::format("key: '{}' is already in the table '{}'{}", c.key, table.path(),
+    throw InputError(fmt::format("key: '{}' is already in the table '{}'{}", Escaped(c.key), table.path(),
                                  table.CurrentDeleted() ? " (deleted; recall or pack it first)" : ""));
   table.Append(b);
   Print(fmt::format("Added {} to {}\n", FromTableText(b.key, 16), table.path()));
@@ -168,7 +171,7 @@ void RunShow(const TableCommand& c, const GlobalOptions& g) {
   ChartTable table(g.Table(), Access::kRead);
   std::string k = ToTableKey("key", c.key);
   if (!table.Seek(k))
-    throw InputError(fmt::format("key: '{}' is not in the table '{}'", c.key, table.path()));
+    throw InputError(fmt::format("key: '{}' is not in the table '{}'", Escaped(c.key), table.path()));
   bool deleted = table.CurrentDeleted();
   Person p = FromBlock(table.Current());
   if (c.json) {
@@ -228,7 +231,8 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
   RecordBlock b = ToBlock(p);
   if (key_changed) {
     if (table.Seek(new_key))
-      throw InputError(fmt::format("--key: '{}' is already in the table '{}'", c.new_key, table.path()));
+      throw InputError(fmt::format("--key: '{}' is already in the table '{}'", Escaped(c.new_key),
+                                   table.path()));
     LoadPerson(table, c.key, nullptr);  // back to the record being edited
   }
   table.Rewrite(b, key_changed);
@@ -239,9 +243,10 @@ void RunMark(const TableCommand& c, const GlobalOptions& g, bool deleted) {
   ChartTable table(g.Table(), Access::kWrite);
   std::string k = ToTableKey("key", c.key);
   if (!table.Seek(k))
-    throw InputError(fmt::format("key: '{}' is not in the table '{}'", c.key, table.path()));
+    throw InputError(fmt::format("key: '{}' is not in the table '{}'", Escaped(c.key), table.path()));
   if (table.CurrentDeleted() == deleted)
-    throw InputError(fmt::format("key: '{}' is {}", c.key, deleted ? "deleted already" : "not deleted"));
+    throw InputError(fmt::format("key: '{}' is {}", Escaped(c.key),
+                                 deleted ? "deleted already" : "not deleted"));
   table.MarkDeleted(deleted);
   Print(fmt::format("{} {}{}\n", deleted ? "Deleted" : "Recalled", c.key,
                     deleted ? " (orbexa table pack removes it for good)" : ""));
@@ -287,7 +292,7 @@ void RunRepair(const GlobalOptions& g) {
 void ListBadRows(const std::vector<BadRow>& bad, const char* label) {
   std::string out;
   for (size_t i = 0; i < bad.size() && i < kRowsListed; ++i)
-    out += fmt::format("orbexa: {}: {}\n", label, bad[i].message);
+    out += fmt::format("orbexa: {}: {}\n", label, EscapedInFull(bad[i].message));
   if (bad.size() > kRowsListed)
     out += fmt::format("orbexa: {}: ... and {} more rows\n", label, bad.size() - kRowsListed);
   std::fputs(out.c_str(), stderr);
@@ -304,7 +309,7 @@ std::string TransliteratedLines(const std::vector<CsvPerson>& people) {
   for (size_t i = 0; i < changed.size() && i < kRowsListed; ++i) {
     for (const Transliteration& t : changed[i]->transliterated)
       out += fmt::format("  row {}: {}: '{}' stored as '{}'\n", changed[i]->row, t.column,
-                         t.before, t.after);
+                         Escaped(t.before), Escaped(t.after));
   }
   if (changed.size() > kRowsListed)
     out += fmt::format("  ... and {} more rows\n", changed.size() - kRowsListed);
@@ -342,7 +347,7 @@ std::unordered_map<std::string, bool> KeysInTable(ChartTable& table,
 
 void RunImport(const TableCommand& c, const GlobalOptions& g) {
   const std::string path = AbsolutePath(c.file);
-  const std::string source = path == "-" ? "standard input" : path;
+  const std::string source = path == "-" ? "standard input" : EscapedInFull(path);
   CsvReadOptions options;
   options.encoding = EncodingNamed("--encoding", c.encoding);
   if (!c.date_order.empty()) options.date_order = DateOrderNamed("--date-order", c.date_order);
@@ -383,7 +388,7 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
     } else {
       rows.bad.push_back({person.row, fmt::format(
           "{}: row {}: key: '{}' is already in the table '{}'{}", source, person.row,
-          person.person.key, table_path,
+          Escaped(person.person.key), table_path,
           found->second ? " (marked deleted; --update replaces it)"
                                   : " (--update replaces it, --skip-existing leaves it)")});
     }

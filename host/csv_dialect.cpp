@@ -8,6 +8,8 @@
 
 #include "cp1252.h"
 #include "errors.h"
+#include "utf8.h"
+#include "echo.h"
 
 namespace host {
 namespace {
@@ -37,36 +39,6 @@ char DetectSeparator(std::string_view text) {
   if (counts[1] > counts[0] && counts[1] >= counts[2]) return ';';
   if (counts[2] > counts[0] && counts[2] > counts[1]) return '\t';
   return ',';
-}
-
-// Length of the UTF-8 sequence at `at`, or 0 when the bytes there are not UTF-8 (stray or
-// missing continuation bytes, overlong forms, surrogates, beyond U+10FFFF).
-size_t Utf8Length(std::string_view t, size_t at) {
-  const unsigned char c = static_cast<unsigned char>(t[at]);
-  const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || at + len > t.size()) return 0;
-  uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (size_t k = 1; k < len; ++k) {
-    const unsigned char cc = static_cast<unsigned char>(t[at + k]);
-    if ((cc & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  static constexpr uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return len;
-}
-
-bool IsUtf8(std::string_view t) {
-  for (size_t i = 0; i < t.size();) {
-    if (static_cast<unsigned char>(t[i]) < 0x80) {
-      ++i;
-      continue;
-    }
-    const size_t n = Utf8Length(t, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
 }
 
 // The five bytes code page 1252 leaves without a character.
@@ -141,7 +113,7 @@ Encoding EncodingNamed(const std::string& field, const std::string& name) {
   if (n == "cp1252" || n == "windows-1252") return Encoding::kCp1252;
   if (n == "latin1" || n == "iso-8859-1") return Encoding::kLatin1;
   throw InputError(fmt::format("{}: '{}' is not an encoding this program reads (utf-8, cp1252, "
-                               "latin1)", field, name));
+                               "latin1)", field, Escaped(name)));
 }
 
 std::vector<CsvRecord> ReadCsv(std::string_view text, Encoding encoding,

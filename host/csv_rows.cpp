@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "errors.h"
+#include "echo.h"
 #include "ledrix.h"
 #include "transliterate.h"
 
@@ -21,10 +22,6 @@ const char* const kColumns[kColumnCount] = {"key",  "name",      "place",    "co
 constexpr Column kRequired[] = {kKey, kName, kDate, kTime, kZone, kLon, kLat};
 // The text columns, which --transliterate looks at.
 constexpr Column kTexts[] = {kKey, kName, kPlace, kCountry, kSource, kNotes};
-
-// No field of the table holds more than 105 characters (of up to 3 bytes each in UTF-8): a
-// longer value is refused before any parser sees it.
-constexpr size_t kLongestValue = 1024;
 
 // Where each column is in the file's rows (-1: not there), from the header row.
 struct HeaderMap {
@@ -49,9 +46,9 @@ HeaderMap ReadHeader(const CsvRecord& header, const std::string& source) {
       if (name == kColumns[k]) column = k;
     if (column < 0)
       throw InputError(fmt::format("{}: header: '{}' is not a column ({})", source,
-                                   header.fields[i], fmt::join(kColumns, ", ")));
+                                   Escaped(header.fields[i]), fmt::join(kColumns, ", ")));
     if (map.at[column] >= 0)
-      throw InputError(fmt::format("{}: header: column '{}' is given twice", source, name));
+      throw InputError(fmt::format("{}: header: column '{}' is given twice", source, Escaped(name)));
     map.at[column] = static_cast<int>(i);
   }
   for (Column k : kRequired)
@@ -86,14 +83,8 @@ CsvPerson RowPerson(const CsvRecord& r, const HeaderMap& map, const CsvReadOptio
   for (size_t i = 0; i < r.fields.size(); ++i) {
     const bool beyond = i >= width;
     if ((beyond || map.unnamed[i]) && !r.fields[i].empty())
-      throw InputError(fmt::format("field {} holds '{}' under no column name", i + 1, r.fields[i]));
-    if (r.fields[i].size() > kLongestValue) {
-      const char* name = "?";
-      for (int k = 0; k < kColumnCount; ++k)
-        if (map.at[k] == static_cast<int>(i)) name = kColumns[k];
-      throw InputError(fmt::format("{}: a value of {} bytes is longer than any field of the "
-                                   "table", name, r.fields[i].size()));
-    }
+      throw InputError(fmt::format("field {} holds '{}' under no column name", i + 1,
+                                   Escaped(r.fields[i])));
   }
   std::string values[kColumnCount];
   for (int k = 0; k < kColumnCount; ++k)
@@ -169,7 +160,7 @@ CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
       const auto [it, fresh] = first_row.emplace(folded, r.row);
       if (!fresh)
         throw InputError(fmt::format("key: '{}' is given twice (first in row {})",
-                                     person.person.key, it->second));
+                                     Escaped(person.person.key), it->second));
       out.people.push_back(std::move(person));
     } catch (const InputError& e) {
       out.bad.push_back({r.row, fmt::format("{}: row {}: {}", source, r.row, e.what())});

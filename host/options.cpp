@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "echo.h"
 #include "errors.h"
 
 namespace fs = std::filesystem;
@@ -95,8 +96,10 @@ void OutputFlags::Check() {
   fs::path dir = fs::path(svg).parent_path();
   std::error_code ec;
   if (!fs::is_directory(dir, ec))
-    throw InputError(fmt::format("--svg: '{}': the folder '{}' does not exist", svg, dir.string()));
-  if (fs::is_directory(svg, ec)) throw InputError(fmt::format("--svg: '{}' is a folder", svg));
+    throw InputError(fmt::format("--svg: '{}': the folder '{}' does not exist",
+                                 EscapedInFull(svg), EscapedInFull(dir.string())));
+  if (fs::is_directory(svg, ec))
+    throw InputError(fmt::format("--svg: '{}' is a folder", EscapedInFull(svg)));
 }
 
 void PlaceFlags::Add(CLI::App* cmd, bool zone_flag) {

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "errors.h"
+#include "echo.h"
 
 namespace host {
 namespace {
@@ -43,7 +44,7 @@ bool SplitDate(std::string_view s, char separator, DayMonthYear* out) {
 }
 
 [[noreturn]] void Bad(const std::string& field, const std::string& text, const std::string& why) {
-  throw InputError(fmt::format("{}: '{}' {}", field, text, why));
+  throw InputError(fmt::format("{}: '{}' {}", field, Escaped(text), why));
 }
 
 // `form` names how the numbers were read, for the message.
@@ -68,7 +69,7 @@ DateOrder DateOrderNamed(const std::string& field, const std::string& name) {
   if (name == "dmy") return DateOrder::kDayFirst;
   if (name == "mdy") return DateOrder::kMonthFirst;
   throw InputError(fmt::format("{}: '{}' is not a date order (dmy: 21/03/1995, mdy: 03/21/1995)",
-                               field, name));
+                               field, Escaped(name)));
 }
 
 DateOrder ColumnDateOrder(const std::vector<std::pair<int, std::string_view>>& dates,
@@ -89,14 +90,14 @@ DateOrder ColumnDateOrder(const std::vector<std::pair<int, std::string_view>>& d
     throw InputError(fmt::format(
         "{}: row {}: date: '{}' is day first, but row {}: '{}' is month first; give "
         "--date-order dmy or mdy and mend the rows of the other order",
-        source, day_first, day_text, month_first, month_text));
+        source, day_first, Escaped(day_text), month_first, Escaped(month_text)));
   if (day_first != 0) return DateOrder::kDayFirst;
   if (month_first != 0) return DateOrder::kMonthFirst;
   if (either != 0)
     throw InputError(fmt::format(
         "{}: row {}: date: '{}' may be day/month or month/day and no date of the file tells "
         "which; give --date-order dmy or mdy",
-        source, either, either_text));
+        source, either, Escaped(either_text)));
   return DateOrder::kUnknown;
 }
 

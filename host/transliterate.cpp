@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cp1252.h"
+#include "utf8.h"
 
 namespace host {
 namespace {
@@ -58,25 +59,6 @@ constexpr LongEntry kLong[] = {
     // zero-width spaces and joiners: nothing to show
     {0x200B, ""},   {0x200C, ""},   {0x200D, ""},   {0x2060, ""},   {0xFEFF, ""},
 };
-
-// The code point of the UTF-8 sequence at *at, advancing past it; -1 (and *at unchanged) for
-// bytes that are not UTF-8.
-int32_t NextCodePoint(std::string_view t, size_t* at) {
-  const size_t i = *at;
-  const unsigned char c = static_cast<unsigned char>(t[i]);
-  const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > t.size()) return -1;
-  uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-  for (size_t k = 1; k < len; ++k) {
-    const unsigned char cc = static_cast<unsigned char>(t[i + k]);
-    if ((cc & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  *at = i + len;
-  return static_cast<int32_t>(cp);
-}
 
 bool IsCombiningMark(uint32_t c) { return c >= 0x0300 && c <= 0x036F; }
 
