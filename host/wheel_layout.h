@@ -58,6 +58,7 @@ struct PlacedBody {
   Segment pointer;       // from the true degree at the ring's edge to the glyph
 };
 
+// Longitudes, angles and cusps below are finite degrees of any size (reduced to [0, 360)).
 struct WheelBody {
   int body = 0;          // body index of the chart record
   double lon = 0;        // degrees
