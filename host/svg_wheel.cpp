@@ -295,7 +295,7 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
   for (const AspectView& a : bi ? v.outer->aspects : v.aspects) {
     if (a.kind == kConjunction) continue;
     double la = PointLon(v, a.a, bi), lb = PointLon(v, a.b, false);
-    s += Line(X(la, ra), Y(la, ra), X(lb, ra), Y(lb, ra), StrokeOf(a.kind));
+    s += Line(X(la, ra), Y(la, ra), X(lb, ra), Y(lb, ra), StrokeOf(a.kind) + " class=\"aspect\"");
   }
 
   // Bodies: a tick at the true degree, the pointer to the glyph.
