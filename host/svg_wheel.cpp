@@ -22,12 +22,6 @@ namespace {
 constexpr double kColumnWidth = 430, kMargin = 16, kCell = 26, kDataLine = 15;
 constexpr size_t kWrapAt = 58;  // characters of a data line
 
-// Text centred on (x, y) (the centre of its ink: the baseline sits 0.35 em lower).
-std::string CentredText(double x, double y, double size, const std::string& text,
-                        const char* style) {
-  return fmt::format("<text x=\"{:.2f}\" y=\"{:.2f}\" font-size=\"{:g}\" text-anchor=\"middle\" {}>{}</text>\n",
-                     x, y + 0.35 * size, size, style, XmlEscape(text));
-}
 
 std::string LeftText(double x, double y, double size, const std::string& text, const char* style) {
   return fmt::format("<text x=\"{:.2f}\" y=\"{:.2f}\" font-size=\"{:g}\" {}>{}</text>\n", x, y,
@@ -99,7 +93,7 @@ std::string AspectSymbol(int kind, double x, double y, double h) {
              seg(-1, 1, 1, 1) + seg(-1, 1, 0.3, -0.1);
     default: {
       std::string style = fmt::format("fill=\"{}\"", AspectLook(kind).colour);
-      return CentredText(x, y, 2 * h, SymbolText(Aspect(kind).glyph), style.c_str());
+      return SvgCentredText(x, y, 2 * h, SymbolText(Aspect(kind).glyph), style.c_str());
     }
   }
 }
@@ -183,7 +177,7 @@ double AspectGrid(const ChartView& v, double x0, double y0, std::string* s) {
     if (!h) return;
     *s += AspectSymbol(h->kind, x + kCell / 2, y + kCell / 2 - 4, 5.5);
     long m = std::lround(std::fabs(h->orb) * 60);
-    *s += CentredText(x + kCell / 2, y + kCell - 5, 7,
+    *s += SvgCentredText(x + kCell / 2, y + kCell - 5, 7,
                       fmt::format("{}\u00B0{:02d}{}", m / 60, m % 60, h->applying ? "a" : "s"),
                       "fill=\"#444444\"");
   };
@@ -197,15 +191,15 @@ double AspectGrid(const ChartView& v, double x0, double y0, std::string* s) {
         cell(x, y);
         mark(find(cols[j], cols[i]), x, y);
       }
-      *s += CentredText(x0 + i * kCell + kCell / 2, y + kCell / 2, 13, PointGlyph(cols[i]), head_style);
+      *s += SvgCentredText(x0 + i * kCell + kCell / 2, y + kCell / 2, 13, PointGlyph(cols[i]), head_style);
     }
     return cols.size() * kCell;
   }
   for (size_t j = 0; j < cols.size(); ++j)
-    *s += CentredText(x0 + (j + 1) * kCell + kCell / 2, y0 + kCell / 2, 13, PointGlyph(cols[j]), head_style);
+    *s += SvgCentredText(x0 + (j + 1) * kCell + kCell / 2, y0 + kCell / 2, 13, PointGlyph(cols[j]), head_style);
   for (size_t i = 0; i < rows.size(); ++i) {
     double y = y0 + (i + 1) * kCell;
-    *s += CentredText(x0 + kCell / 2, y + kCell / 2, 13, PointGlyph(rows[i]), "fill=\"#7b1f1f\"");
+    *s += SvgCentredText(x0 + kCell / 2, y + kCell / 2, 13, PointGlyph(rows[i]), "fill=\"#7b1f1f\"");
     for (size_t j = 0; j < cols.size(); ++j) {
       double x = x0 + (j + 1) * kCell;
       cell(x, y);
@@ -265,7 +259,7 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
         Y(b, kZodiacOuter), X(b, kZodiacInner), Y(b, kZodiacInner), kZodiacInner, kZodiacInner,
         X(a, kZodiacInner), Y(a, kZodiacInner), ElementFill(sign));
     double mid = a + 15.0, rm = (kZodiacOuter + kZodiacInner) / 2;
-    s += CentredText(X(mid, rm), Y(mid, rm), 22, SymbolText(SignGlyph(sign)), "fill=\"#333333\"");
+    s += SvgCentredText(X(mid, rm), Y(mid, rm), 22, SymbolText(SignGlyph(sign)), "fill=\"#333333\"");
   }
   for (int deg = 0; deg < 360; ++deg) {
     double len = deg % 10 == 0 ? 7 : deg % 5 == 0 ? 5 : 2.5;
@@ -323,7 +317,7 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
         break;
       case TextRole::kAngleName: style = "fill=\"#111111\" font-weight=\"bold\""; break;
     }
-    s += CentredText(t.x, t.y, t.size, t.text, style.c_str());
+    s += SvgCentredText(t.x, t.y, t.size, t.text, style.c_str());
   }
   return s;
 }
@@ -343,6 +337,12 @@ std::string XmlEscape(const std::string& s) {
     }
   }
   return out;
+}
+
+std::string SvgCentredText(double x, double y, double size, const std::string& text,
+                           const std::string& style) {
+  return fmt::format("<text x=\"{:.2f}\" y=\"{:.2f}\" font-size=\"{:g}\" text-anchor=\"middle\" {}>{}</text>\n",
+                     x, y + kBaselineDrop * size, size, style, XmlEscape(text));
 }
 
 std::string SvgWheel(const ChartView& v) {

@@ -40,7 +40,7 @@ double CharWidth(char32_t c) {
   if (c == 0xB0) return 0.5;
   if (c == '\'') return 0.28;
   if (c == ' ') return 0.32;
-  if (c >= 'A' && c <= 'Z') return 0.78;
+  if (c >= 'A' && c <= 'Z') return 0.84;  // bold capitals too
   if (c < 0x80) return 0.62;
   return 0.92;  // the astrological symbols
 }
@@ -315,7 +315,9 @@ TextSize MeasureText(const std::string& utf8, double size) {
     w += CharWidth(c);
     symbol = symbol || (c >= 0x2000 && c != 0xFE0E);
   }
-  return {w * size + 1, (symbol ? 0.95 : 0.78) * size + 1};
+  // Centred on the middle of the box, digits and capitals reach 0.4 em up and down; the
+  // symbols' descenders (Virgo, Scorpio) 0.55 em.
+  return {w * size + 1, (symbol ? 1.1 : 0.82) * size + 1};
 }
 
 double WheelX(double asc, double lon, double r) {

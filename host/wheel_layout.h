@@ -2,7 +2,8 @@
 // their ring (and stepped inwards where the ring is crowded), their labels (degree and sign,
 // minute and R), the house numbers, the cusp and angle labels outside the zodiac, and the angle
 // lines. Every text is a box (an estimate of its ink, generous) inside a disc; the layout keeps
-// the discs apart, so no two boxes meet and no box touches an angle line. Nothing here draws.
+// the discs apart, so no two boxes meet and no box touches an angle line (unless a quadrant is
+// too short even for two levels of glyphs: then they stand closer). Nothing here draws.
 //
 // Coordinates: pixels, x to the right, y downwards, the wheel's centre at (kCentreX, kCentreY);
 // the ascendant lies at the left and longitudes grow counter-clockwise.
@@ -26,6 +27,10 @@ struct Segment {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool Intersects(const Box& b) const;
 };
+
+// A text is drawn centred on its point with its baseline this many em below it (SVG has no
+// dependable way to centre vertically); MeasureText's box is centred on the same point.
+constexpr double kBaselineDrop = 0.35;
 
 // Estimated size of a text in the wheel's font (DejaVu Sans): width and height of its ink.
 struct TextSize {
