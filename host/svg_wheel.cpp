@@ -20,7 +20,7 @@ namespace {
 
 // The column beside the wheel: data block, aspect grid, legend.
 constexpr double kColumnWidth = 430, kMargin = 16, kCell = 26, kDataLine = 15;
-constexpr size_t kWrapAt = 58;  // characters of a data line
+constexpr size_t kWrapAt = 58, kTitleWrapAt = 40;  // characters of a data line, of the title
 
 
 std::string LeftText(double x, double y, double size, const std::string& text, const char* style) {
@@ -98,8 +98,8 @@ std::string AspectSymbol(int kind, double x, double y, double h) {
   }
 }
 
-// Splits a data line at spaces into pieces of at most kWrapAt characters (code points).
-std::vector<std::string> Wrap(const std::string& s) {
+// Splits a line at spaces into pieces of at most `wrap_at` characters (code points).
+std::vector<std::string> Wrap(const std::string& s, size_t wrap_at = kWrapAt) {
   std::vector<std::string> out;
   std::string line, word;
   auto width = [](const std::string& t) {
@@ -109,7 +109,7 @@ std::vector<std::string> Wrap(const std::string& s) {
   };
   auto flush_word = [&] {
     if (word.empty()) return;
-    if (!line.empty() && width(line) + 1 + width(word) > kWrapAt) {
+    if (!line.empty() && width(line) + 1 + width(word) > wrap_at) {
       out.push_back(line);
       line.clear();
     }
@@ -352,8 +352,11 @@ std::string SvgWheel(const ChartView& v) {
   const double dx = side / 2 - kCentreX, dy = side / 2 - kCentreY;
   const double column_x = side + 4;
   std::string column;
-  double y = kMargin + 16;
-  column += LeftText(column_x, y, 16, v.title, "font-weight=\"bold\" fill=\"#222222\"");
+  double y = kMargin;
+  for (const std::string& line : Wrap(v.title, kTitleWrapAt)) {
+    y += 19;
+    column += LeftText(column_x, y, 16, line, "font-weight=\"bold\" fill=\"#222222\"");
+  }
   y += 8;
   for (const std::string& line : DataLines(v)) {
     y += kDataLine;
