@@ -271,9 +271,8 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
   s += Circle(l.radii.body_band_inner, "fill=\"none\" stroke=\"#999999\" stroke-width=\"0.8\"");
   s += Circle(l.radii.house_ring_inner, "fill=\"#ffffff\" stroke=\"#555555\" stroke-width=\"0.9\"");
 
-  // House cusps (the angles' are the angle lines, drawn over them).
-  for (int k = 1; k <= 12; ++k) {
-    if (k == 1 || k == 4 || k == 7 || k == 10) continue;
+  // House cusps (those on an angle are the angle lines, drawn over them).
+  for (int k : l.plain_cusps) {
     double c = r.cusp[k];
     s += Line(X(c, l.radii.house_ring_inner), Y(c, l.radii.house_ring_inner), X(c, kZodiacInner),
               Y(c, kZodiacInner), "stroke=\"#b0b0b0\" stroke-width=\"0.8\"");
@@ -312,9 +311,8 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
       case TextRole::kDegreeSign:
       case TextRole::kMinute: style = fmt::format("fill=\"#333333\" {}", halo); break;
       case TextRole::kHouseNumber: style = "fill=\"#777777\""; break;
-      case TextRole::kCuspLabel:
-        style = (t.owner % 3 == 1) ? "fill=\"#111111\" font-weight=\"bold\"" : "fill=\"#555555\"";
-        break;
+      case TextRole::kCuspLabel: style = "fill=\"#555555\""; break;
+      case TextRole::kAngleDegree:
       case TextRole::kAngleName: style = "fill=\"#111111\" font-weight=\"bold\""; break;
     }
     s += SvgCentredText(t.x, t.y, t.size, t.text, style.c_str());

@@ -431,14 +431,16 @@ WheelLayout LayOutWheel(const WheelInput& in) {
     bool on_angle = false;
     for (const auto& a : angles) on_angle = on_angle || Shift(in.cusp[k], a.second) < kSamePoint;
     if (on_angle) continue;
+    out.plain_cusps.push_back(k);
     label_lons.push_back(Mod360(in.cusp[k]));
     label_cusp.push_back(k);
   }
   std::vector<double> label_at = SpreadOnCircle(label_lons, 2 * HalfAngle(cusp_disc, cusp_r));
   for (size_t i = 0; i < label_lons.size(); ++i) {
     const int cusp = label_cusp[i];
-    out.texts.push_back(MakeText(TextRole::kCuspLabel, cusp, false, degree_text(label_lons[i]),
-                                 asc, label_at[i], cusp_r, kCuspSize));
+    out.texts.push_back(MakeText(i < 4 ? TextRole::kAngleDegree : TextRole::kCuspLabel, cusp,
+                                 false, degree_text(label_lons[i]), asc, label_at[i], cusp_r,
+                                 kCuspSize));
     if (i < 4)
       out.texts.push_back(MakeText(TextRole::kAngleName, cusp, false, names[cusp], asc,
                                    label_at[i], name_r, kAngleNameSize));

@@ -42,7 +42,7 @@ TextSize MeasureText(const std::string& utf8, double font_size);
 // so that no viewer turns it into a coloured emoji.
 std::string SymbolText(const char* symbol);
 
-enum class TextRole { kGlyph, kDegreeSign, kMinute, kHouseNumber, kCuspLabel, kAngleName };
+enum class TextRole { kGlyph, kDegreeSign, kMinute, kHouseNumber, kCuspLabel, kAngleDegree, kAngleName };
 
 struct PlacedText {
   TextRole role = TextRole::kGlyph;
@@ -91,6 +91,7 @@ struct WheelLayout {
   std::vector<PlacedText> texts;
   std::vector<PlacedBody> bodies;
   std::vector<Segment> angle_lines;  // AC-DC and MC-IC, each in its two halves
+  std::vector<int> plain_cusps;      // the cusps (1..12) that do not fall on an angle
 };
 
 // Pixel position of a longitude at a radius, for the wheel's rotation by the ascendant.
