@@ -40,7 +40,7 @@ double CharWidth(char32_t c) {
   if (c == 0xB0) return 0.5;
   if (c == '\'') return 0.28;
   if (c == ' ') return 0.32;
-  if (c >= 'A' && c <= 'Z') return 0.78;
+  if (c >= 'A' && c <= 'Z') return 0.84;  // bold capitals too
   if (c < 0x80) return 0.62;
   return 0.92;  // the astrological symbols
 }
@@ -315,7 +315,9 @@ TextSize MeasureText(const std::string& utf8, double size) {
     w += CharWidth(c);
     symbol = symbol || (c >= 0x2000 && c != 0xFE0E);
   }
-  return {w * size + 1, (symbol ? 0.95 : 0.78) * size + 1};
+  // Centred on the middle of the box, digits and capitals reach 0.4 em up and down; the
+  // symbols' descenders (Virgo, Scorpio) 0.55 em.
+  return {w * size + 1, (symbol ? 1.1 : 0.82) * size + 1};
 }
 
 double WheelX(double asc, double lon, double r) {
@@ -429,14 +431,16 @@ WheelLayout LayOutWheel(const WheelInput& in) {
     bool on_angle = false;
     for (const auto& a : angles) on_angle = on_angle || Shift(in.cusp[k], a.second) < kSamePoint;
     if (on_angle) continue;
+    out.plain_cusps.push_back(k);
     label_lons.push_back(Mod360(in.cusp[k]));
     label_cusp.push_back(k);
   }
   std::vector<double> label_at = SpreadOnCircle(label_lons, 2 * HalfAngle(cusp_disc, cusp_r));
   for (size_t i = 0; i < label_lons.size(); ++i) {
     const int cusp = label_cusp[i];
-    out.texts.push_back(MakeText(TextRole::kCuspLabel, cusp, false, degree_text(label_lons[i]),
-                                 asc, label_at[i], cusp_r, kCuspSize));
+    out.texts.push_back(MakeText(i < 4 ? TextRole::kAngleDegree : TextRole::kCuspLabel, cusp,
+                                 false, degree_text(label_lons[i]), asc, label_at[i], cusp_r,
+                                 kCuspSize));
     if (i < 4)
       out.texts.push_back(MakeText(TextRole::kAngleName, cusp, false, names[cusp], asc,
                                    label_at[i], name_r, kAngleNameSize));

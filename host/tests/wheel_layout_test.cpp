@@ -115,6 +115,27 @@ TEST(WheelLayout, BiWheelRingsStayReadable) {
   ExpectReadable(l, 30);
 }
 
+TEST(WheelLayout, CuspsOffTheAnglesHaveLinesAndLabelsOfTheirOwn) {
+  auto count = [](const WheelLayout& l, TextRole role) {
+    return std::count_if(l.texts.begin(), l.texts.end(),
+                         [&](const PlacedText& t) { return t.role == role; });
+  };
+  // Quadrant cusps: 1, 4, 7 and 10 are the angles.
+  WheelLayout l = LayOutWheel(Chart(200, 112, Bodies({10, 100, 190, 280})));
+  EXPECT_EQ(l.plain_cusps, (std::vector<int>{2, 3, 5, 6, 8, 9, 11, 12}));
+  EXPECT_EQ(count(l, TextRole::kCuspLabel), 8);
+  EXPECT_EQ(count(l, TextRole::kAngleDegree), 4);
+  EXPECT_EQ(count(l, TextRole::kAngleName), 4);
+  // Whole signs: no cusp on an angle, twelve cusps of their own besides the four angles.
+  WheelInput whole = Chart(15, 280, Bodies({10, 100, 190, 280}));
+  for (int k = 1; k <= 12; ++k) whole.cusp[k] = 30.0 * (k - 1);
+  l = LayOutWheel(whole);
+  EXPECT_EQ(l.plain_cusps.size(), 12u);
+  EXPECT_EQ(count(l, TextRole::kCuspLabel), 12);
+  EXPECT_EQ(count(l, TextRole::kAngleDegree), 4);
+  ExpectReadable(l, 10);
+}
+
 TEST(WheelLayout, SpreadKeepsOrderGapAndBounds) {
   // A crowd spreads symmetrically about its mean, a gap apart, in the input's order.
   std::vector<double> x = SpreadOnArc({10.2, 10, 10.1}, 0, 90, 4);
