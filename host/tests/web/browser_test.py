@@ -192,6 +192,13 @@ def scenario(driver, orbexa, env, base, address, shots):
         driver.save_screenshot(os.path.join(shots, "web-chart.png"))
     driver.set_window_size(1280, 1000)
 
+    # A setting applies when chosen: Koch houses move the second cusp.
+    cusps = text_of(driver, "#cusps")
+    driver.find_element(By.CSS_SELECTOR, "#houses option[value='koch']").click()
+    wait(driver, lambda d: "houses=koch" in d.current_url and text_of(d, "#cusps") != cusps,
+         "the Koch cusps")
+    check("Koch houses" in text_of(driver, "#settings-line"), "choosing Koch houses recasts the chart")
+
     # Add a client: a refused field is named beside it, then the chart.
     driver.find_element(By.ID, "add").click()
     wait(driver, lambda d: d.find_elements(By.ID, "f-key"), "the form")
