@@ -170,7 +170,7 @@ std::string ListPage(const PageFrame& f, const ListQuery& q, const ClientList& l
       "\" placeholder=\"Key, name or place\" autocomplete=\"off\" autofocus>"
       "<label><input type=\"checkbox\" id=\"deleted\" name=\"deleted\" value=\"1\"" +
       (q.deleted ? " checked" : "") + "> Show deleted</label>"
-      "<button type=\"submit\">Search</button></form>\n"
+      "<button type=\"submit\">Search</button><a id=\"export\" href=\"/export.csv\">Export CSV</a></form>\n"
       "<div id=\"results\">\n" + ListResults(q, list) + "</div>\n";
   return Layout(f, "Clients", body);
 }

@@ -8,6 +8,7 @@
 #include "../birth_data.h"
 #include "../chart_output.h"
 #include "../commands.h"
+#include "../csv_rows.h"
 #include "../errors.h"
 #include "../json_report.h"
 #include "../svg_wheel.h"
@@ -234,6 +235,16 @@ bool Practice::SetDeleted(const std::string& key, bool deleted) {
     throw InputError(fmt::format("key: '{}' is {}", key, deleted ? "deleted already" : "not deleted"));
   table.MarkDeleted(deleted);
   return true;
+}
+
+std::string Practice::ExportCsv(bool with_deleted) {
+  std::lock_guard<std::mutex> lock(mu_);
+  ChartTable table(where_, Access::kRead);
+  std::string text = CsvLine(CsvHeader());
+  table.ForEach([&](const RecordBlock& b, bool deleted) {
+    if (!deleted || with_deleted) text += CsvLine(CsvRow(FromBlock(b)));
+  });
+  return text;
 }
 
 int32_t Practice::Pack() {

@@ -102,6 +102,10 @@ public:
   // InputError when it is already so.
   bool SetDeleted(const std::string& key, bool deleted);
 
+  // The table as CSV, in the command line's export columns and forms, in key order; the
+  // deleted only when `with_deleted`.
+  std::string ExportCsv(bool with_deleted);
+
   // Removes the records marked deleted for good; returns how many went.
   int32_t Pack();
 

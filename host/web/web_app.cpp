@@ -25,6 +25,7 @@ const char* const kGetRoutes[] = {"/",
                                   "/client/new",
                                   "/client/edit",
                                   "/pack",
+                                  "/export.csv",
                                   "/static/app.css",
                                   "/static/app.js"};
 
@@ -200,6 +201,13 @@ Response WebApp::Get(const Request& req, const FormValues& q, const Session& s) 
   }
   if (path == "/client/new") return Html(200, ClientFormPage(frame, "", ClientFields{}, {}));
   if (path == "/pack") return Html(200, PackPage(frame, practice_.List("", true, 0, 0).deleted));
+  if (path == "/export.csv") {
+    Response r;
+    r.content_type = "text/csv; charset=utf-8";
+    r.body = practice_.ExportCsv(Value(q, "deleted") == "1");
+    r.headers.emplace_back("Content-Disposition", "attachment; filename=\"clients.csv\"");
+    return r;
+  }
 
   const std::string key = Value(q, "key");
   if (path == "/client/edit") {

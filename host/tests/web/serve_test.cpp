@@ -276,6 +276,22 @@ TEST_F(Served, AddAndEditCheckEveryFieldAndShowNamesAsText) {
   EXPECT_EQ(Get("/client?key=NOBODY")->status, 404);
 }
 
+TEST_F(Served, ExportIsTheCommandLinesExport) {
+  ASSERT_EQ(Post("/client/delete", "key=KENJI&csrf=" + csrf_)->status, 303);
+  for (bool deleted : {false, true}) {
+    auto r = Get(deleted ? "/export.csv?deleted=1" : "/export.csv");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Content-Disposition"), "attachment; filename=\"clients.csv\"");
+    std::vector<std::string> args = {"table", "export", "-"};
+    if (deleted) args.push_back("--deleted");
+    Result cli = box_.Run(args);
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    EXPECT_EQ(r->body, cli.out);
+    EXPECT_EQ(r->body.find("KENJI") != std::string::npos, deleted);
+  }
+}
+
 TEST_F(Served, PackAsksThenRemovesOnlyTheDeleted) {
   for (const char* key : {"ANA", "KENJI"}) {
     auto r = Post("/client/delete", std::string("key=") + key + "&csrf=" + csrf_);
