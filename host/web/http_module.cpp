@@ -49,11 +49,13 @@ public:
     pthread_sigmask(SIG_BLOCK, &set_, &old_);
     waiter_ = std::thread([this] {
       const timespec tick{0, 100 * 1000 * 1000};
+      bool asked = false;
       while (!done_) {
-        if (sigtimedwait(&set_, nullptr, &tick) > 0) {
-          server_.stop();
-          return;
-        }
+        if (!asked) asked = sigtimedwait(&set_, nullptr, &tick) > 0;
+        else nanosleep(&tick, nullptr);
+        // Asked again at each tick: a signal that came before the server began to listen
+        // finds nothing to stop yet.
+        if (asked) server_.stop();
       }
     });
   }

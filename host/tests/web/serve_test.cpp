@@ -397,6 +397,14 @@ TEST_F(Served, StopsCleanlyOnSigterm) {
   EXPECT_NE(server_->printed().find("Stopped"), std::string::npos) << server_->printed();
 }
 
+TEST(Serve, StopsOnASignalThatComesAsItStarts) {
+  Sandbox box;
+  for (int i = 0; i < 5; ++i) {
+    ServeProcess server(hosttest::Orbexa(), box.dir());
+    EXPECT_EQ(server.Stop(10), 0) << server.printed();  // at once, the address just printed
+  }
+}
+
 TEST(Serve, RefusesATableThatIsNotThereAndABadPort) {
   Sandbox box;
   Result r = box.Run({"serve", "--table", "missing.dbf", "--port", "0"});
