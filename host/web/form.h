@@ -27,6 +27,8 @@ constexpr size_t kMaxFormBytes = 16 * 1024;   // the whole body of a form post
 constexpr size_t kMaxFormFields = 32;
 constexpr size_t kMaxFieldNameBytes = 32;
 constexpr size_t kMaxFieldValueBytes = 1024;  // after decoding
+// A CSV file uploaded for import (about 40,000 clients), with the rest of its form.
+constexpr size_t kMaxImportBytes = 4 * 1024 * 1024;
 
 using FormValues = std::map<std::string, std::string>;
 

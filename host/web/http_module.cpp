@@ -24,6 +24,7 @@ Request FromLibrary(const httplib::Request& in) {
   size_t q = in.target.find('?');
   if (q != std::string::npos) r.query = in.target.substr(q + 1);
   r.body = in.body;
+  for (const auto& [name, part] : in.files) r.parts.emplace(name, part.content);
   for (const auto& [name, value] : in.headers) {
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -53,7 +53,7 @@ void Serve(Practice& practice, const ServeOptions& options, std::FILE* out) {
   HttpServeCall call;
   call.listen = options.listen;
   call.port = options.port;
-  call.max_body = kMaxFormBytes;
+  call.max_body = kMaxImportBytes;  // the forms' own bound is checked as they are read
   call.read_timeout = kReadTimeoutSeconds;
   call.write_timeout = kWriteTimeoutSeconds;
   call.keep_alive = kKeepAliveSeconds;

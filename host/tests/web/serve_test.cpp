@@ -276,6 +276,49 @@ TEST_F(Served, AddAndEditCheckEveryFieldAndShowNamesAsText) {
   EXPECT_EQ(Get("/client?key=NOBODY")->status, 404);
 }
 
+TEST_F(Served, ImportIsTheCommandLinesImport) {
+  auto upload = [&](const std::string& csrf, const std::string& csv) {
+    httplib::MultipartFormDataItems items = {{"csrf", csrf, "", ""}, {"csv", csv, "people.csv", "text/csv"}};
+    return Client().Post("/import", Session({{"Origin", "http://" + host_}}), items);
+  };
+  const std::string header = "key,name,date,time,zone,longitude,latitude\n";
+  // One bad row: the command line's message, and nothing imported.
+  auto r = upload(csrf_, header + "NEW1,One,2000-01-01,12:00,0,0,51.5\nNEW2,Two,2000-02-30,12:00,0,0,51.5\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 422);
+  const std::string said = Find(r->body, "id=\"import-error\">([^<]*)<");
+  EXPECT_NE(said.find("row 3"), std::string::npos) << r->body;
+  EXPECT_NE(said.find("&#39;2000-02-30&#39;"), std::string::npos) << r->body;
+  EXPECT_EQ(ListedByCli().find("NEW1"), std::string::npos);
+  // A key already there, the same.
+  r = upload(csrf_, header + "ANA,Again,2000-01-01,12:00,0,0,51.5\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 422);
+  EXPECT_NE(r->body.find("already in the table"), std::string::npos);
+  // Without the form token nothing is read.
+  r = upload("", header + "NEW1,One,2000-01-01,12:00,0,0,51.5\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 403);
+  EXPECT_EQ(ListedByCli().find("NEW1"), std::string::npos);
+  // Too large.
+  r = upload(csrf_, header + std::string(5 * 1024 * 1024, 'x'));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 413);
+  // Good rows.
+  r = upload(csrf_, header + "NEW1,One,2000-01-01,12:00,0,0,51.5\nnew2,Zoë,2000-02-03,06:30,+1,-8.6,41.15\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("Imported 2 records"), std::string::npos) << r->body;
+  const std::string listed = ListedByCli();
+  EXPECT_NE(listed.find(" NEW1 "), std::string::npos);
+  EXPECT_NE(listed.find("Zoë"), std::string::npos);
+  // The import's upload form is the only one that may come as multipart.
+  httplib::MultipartFormDataItems items = {{"csrf", csrf_, "", ""}, {"key", "ANA", "", ""}};
+  r = Client().Post("/client/delete", Session({{"Origin", "http://" + host_}}), items);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 415);
+}
+
 TEST_F(Served, ExportIsTheCommandLinesExport) {
   ASSERT_EQ(Post("/client/delete", "key=KENJI&csrf=" + csrf_)->status, 303);
   for (bool deleted : {false, true}) {
