@@ -63,6 +63,7 @@ void Serve(Practice& practice, const ServeOptions& options, std::FILE* out) {
                  practice.table_path().c_str(), app->StartAddress().c_str());
     std::fflush(out);
   };
+  call.admit = [&app](const Request& req) { return app->Admit(req); };
   call.handle = [&app](const Request& req) { return app->Handle(req); };
   if (!serve(&call)) {
     throw MachineError(options.port != 0

@@ -134,6 +134,26 @@ Response WebApp::Handle(const Request& req) {
   return r;
 }
 
+std::optional<Response> WebApp::Admit(const Request& req) {
+  std::optional<Response> r;
+  if (!HostAllowed(req.Header("host"), at_)) {
+    r = Text(403, kRefused);
+  } else if (!sessions_.Find(CookieValue(req.Header("cookie"), cookie_name_))) {
+    // Only the printed address (a GET, no body) goes on without a session.
+    if (req.method != "GET" && req.method != "HEAD") r = Text(403, kRefused);
+    else if (req.query.find("token=") == std::string::npos) r = Text(403, kRefused);
+  } else {
+    const std::string length = req.Header("content-length");
+    const size_t limit = req.path == "/import" ? kMaxImportBytes : kMaxFormBytes;
+    size_t n = 0;
+    auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), n);
+    if (!length.empty() && (ec != std::errc() || end != length.data() + length.size() || n > limit))
+      r = Text(413, "The request is larger than this page takes.\n");
+  }
+  if (r) AddGuardHeaders(*r);
+  return r;
+}
+
 Response WebApp::Route(const Request& req) {
   const std::string host = req.Header("host");
   if (!HostAllowed(host, at_)) return Text(403, kRefused);

@@ -1,6 +1,12 @@
 // `orbexa serve` over real HTTP: the guards (token, cookie, Host, Origin, form token, bounds),
 // the pages' escaping, the changes a page makes as the command line sees them, several writers
 // at once, and a clean stop on SIGTERM.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -23,6 +29,28 @@ const char kForm[] = "application/x-www-form-urlencoded";
 std::string Find(const std::string& text, const std::string& pattern) {
   std::smatch m;
   return std::regex_search(text, m, std::regex(pattern)) ? m[1].str() : "";
+}
+
+// Sends `head` (a request's line and headers, no body) on a new connection and returns the
+// first bytes of the answer, or "" when none came within two seconds.
+std::string AnswerToHeadersAlone(int port, const std::string& head) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<uint16_t>(port));
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string got;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+      send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
+    pollfd p{fd, POLLIN, 0};
+    char buf[256];
+    if (poll(&p, 1, 2000) > 0) {
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n > 0) got.assign(buf, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  return got;
 }
 
 // A sandbox with the example clients, a server on it, and a session opened with the token.
@@ -300,10 +328,12 @@ TEST_F(Served, ImportIsTheCommandLinesImport) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 403);
   EXPECT_EQ(ListedByCli().find("NEW1"), std::string::npos);
-  // Too large.
+  // Too large: refused on its Content-Length, before the body is read (the client may see the
+  // connection closed while it still sends).
   r = upload(csrf_, header + std::string(5 * 1024 * 1024, 'x'));
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->status, 413);
+  if (r) {
+    EXPECT_EQ(r->status, 413);
+  }
   // Good rows.
   r = upload(csrf_, header + "NEW1,One,2000-01-01,12:00,0,0,51.5\nnew2,Zoë,2000-02-03,06:30,+1,-8.6,41.15\n");
   ASSERT_TRUE(r);
@@ -399,6 +429,19 @@ TEST_F(Served, OversizedRequestsAreRefusedUnread) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 413);
   EXPECT_EQ(ListedByCli().find("BIG"), std::string::npos);
+}
+
+TEST_F(Served, ABodyIsNotWaitedForWhenTheHeadersRefuseIt) {
+  const std::string host = "Host: " + host_ + "\r\n";
+  const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+  // No session: 403 at once, although the 3 MB the headers announce never come.
+  std::string got = AnswerToHeadersAlone(
+      server_->port(), "POST /client/delete HTTP/1.1\r\n" + host + form + "Content-Length: 3000000\r\n\r\n");
+  EXPECT_EQ(got.rfind("HTTP/1.1 403", 0), 0u) << got;
+  // A session, but more than a form may hold: 413 at once.
+  got = AnswerToHeadersAlone(server_->port(), "POST /client/new HTTP/1.1\r\n" + host + form +
+                                                  "Cookie: " + cookie_ + "\r\nContent-Length: 100000\r\n\r\n");
+  EXPECT_EQ(got.rfind("HTTP/1.1 413", 0), 0u) << got;
 }
 
 TEST_F(Served, TabsAndTheCommandLineWritingAtOnceLoseNothing) {
