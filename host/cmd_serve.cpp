@@ -43,7 +43,7 @@ void AddServeCommand(CLI::App& app, const GlobalOptions& global) {
       "serve", "The chart table in a browser on this machine: orbexa serve [--table FILE] [--port N]");
   cmd->footer(
       "Pages: the client list with search as you type, each client's chart (wheel, positions, "
-      "angles, cusps, aspects; SVG and JSON), add, edit, delete, recall and pack.\n"
+      "angles, cusps, aspects; SVG and JSON), add, edit, delete, recall, pack, CSV import and export.\n"
       "Prints the address to open. It holds an access token: every request without it (or the "
       "session cookie it sets) is refused. Ctrl+C or SIGTERM stops the server.");
   cmd->add_option("--port", c->options.port, "Port to listen on (0: a free one)")->capture_default_str();

@@ -37,10 +37,15 @@ button { font-size: 0.95em; padding: 0.25em 0.8em; }
 )css";
 
 // Search as you type on the client list: the results are rendered by the server (the same
-// fragment the page holds), fetched with the session's cookie.
+// fragment the page holds), fetched with the session's cookie. The chart page's settings apply
+// when changed.
 const char kScript[] = R"js(
 (function () {
   'use strict';
+  // The chart's settings take effect as they are chosen (the Show button does it without script).
+  document.querySelectorAll('form.settings select, form.settings input[type=checkbox]')
+    .forEach(function (e) { e.addEventListener('change', function () { e.form.submit(); }); });
+
   var q = document.getElementById('q');
   var results = document.getElementById('results');
   if (!q || !results) return;

@@ -22,11 +22,15 @@ private:
 };
 
 // Bounds of what one request may carry. The longest value a page sends is a note of 105
-// characters, at most 3 bytes each in UTF-8 and 3 bytes per byte %-escaped: 945 bytes.
-constexpr size_t kMaxFormBytes = 16 * 1024;   // the whole body of a form post
+// characters: at most 315 bytes in UTF-8, 945 %-escaped; the whole client form stays under
+// 4 KiB however it is typed.
+// The whole body of a form post (the HTTP library refuses a %-encoded body beyond the same).
+constexpr size_t kMaxFormBytes = 8 * 1024;
 constexpr size_t kMaxFormFields = 32;
 constexpr size_t kMaxFieldNameBytes = 32;
 constexpr size_t kMaxFieldValueBytes = 1024;  // after decoding
+// A CSV file uploaded for import (about 40,000 clients), with the rest of its form.
+constexpr size_t kMaxImportBytes = 4 * 1024 * 1024;
 
 using FormValues = std::map<std::string, std::string>;
 

@@ -17,13 +17,17 @@
 namespace host::web {
 namespace {
 
-Request FromLibrary(const httplib::Request& in) {
+// The request as it stands; `with_body` false before the body is read.
+Request FromLibrary(const httplib::Request& in, bool with_body) {
   Request r;
   r.method = in.method;
   r.path = in.path;
   size_t q = in.target.find('?');
   if (q != std::string::npos) r.query = in.target.substr(q + 1);
-  r.body = in.body;
+  if (with_body) {
+    r.body = in.body;
+    for (const auto& [name, part] : in.files) r.parts.emplace(name, part.content);
+  }
   for (const auto& [name, value] : in.headers) {
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -49,11 +53,13 @@ public:
     pthread_sigmask(SIG_BLOCK, &set_, &old_);
     waiter_ = std::thread([this] {
       const timespec tick{0, 100 * 1000 * 1000};
+      bool asked = false;
       while (!done_) {
-        if (sigtimedwait(&set_, nullptr, &tick) > 0) {
-          server_.stop();
-          return;
-        }
+        if (!asked) asked = sigtimedwait(&set_, nullptr, &tick) > 0;
+        else nanosleep(&tick, nullptr);
+        // Asked again at each tick: a signal that came before the server began to listen
+        // finds nothing to stop yet.
+        if (asked) server_.stop();
       }
     });
   }
@@ -108,8 +114,16 @@ extern "C" __attribute__((visibility("default"))) bool orbexa_http_serve(host::w
     return false;
   }
   auto handle = [call](const httplib::Request& req, httplib::Response& res) {
-    ToLibrary(call->handle(FromLibrary(req)), res);
+    ToLibrary(call->handle(FromLibrary(req, true)), res);
   };
+  // The library runs this before it reads a body: a request refused on its headers alone (no
+  // session, too large) costs the server no more than them.
+  server.set_pre_routing_handler([call](const httplib::Request& req, httplib::Response& res) {
+    std::optional<Response> answer = call->admit(FromLibrary(req, false));
+    if (!answer) return httplib::Server::HandlerResponse::Unhandled;
+    ToLibrary(*answer, res);
+    return httplib::Server::HandlerResponse::Handled;
+  });
   server.Get(".*", handle);
   server.Post(".*", handle);
   server.Put(".*", handle);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "http_types.h"
@@ -23,6 +24,10 @@ struct HttpServeCall {
   time_t read_timeout = 10, write_timeout = 10, keep_alive = 5;  // seconds
   // Called once bound, with the port, before the first request is answered.
   std::function<void(int port)> on_listening;
+  // Looks at a request before its body is read (method, path, query and headers; no body):
+  // a Response to answer at once instead, or nothing to read the body and go on. Called from
+  // several threads at once; must not throw.
+  std::function<std::optional<Response>(const Request&)> admit;
   // Answers one request; called from several threads at once; must not throw.
   std::function<Response(const Request&)> handle;
   // Returned: why it could not listen (the call returns false), else empty.

@@ -15,6 +15,9 @@ struct Request {
   std::string query;   // the text after '?', still %-escaped
   std::string body;
   std::map<std::string, std::string> headers;  // names in lower case; the first of a repeated one
+  // The fields of a multipart/form-data body (a file upload) by name, the first of each; empty
+  // for any other body.
+  std::map<std::string, std::string> parts;
 
   // The value of header `lower_case_name`, or empty.
   std::string Header(const std::string& lower_case_name) const {

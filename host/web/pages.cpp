@@ -170,7 +170,8 @@ std::string ListPage(const PageFrame& f, const ListQuery& q, const ClientList& l
       "\" placeholder=\"Key, name or place\" autocomplete=\"off\" autofocus>"
       "<label><input type=\"checkbox\" id=\"deleted\" name=\"deleted\" value=\"1\"" +
       (q.deleted ? " checked" : "") + "> Show deleted</label>"
-      "<button type=\"submit\">Search</button></form>\n"
+      "<button type=\"submit\">Search</button><a id=\"export\" href=\"/export.csv\">Export CSV</a>"
+      "<a id=\"import\" href=\"/import\">Import CSV</a></form>\n"
       "<div id=\"results\">\n" + ListResults(q, list) + "</div>\n";
   return Layout(f, "Clients", body);
 }
@@ -242,6 +243,21 @@ std::string PackPage(const PageFrame& f, size_t deleted) {
           "<button id=\"confirm-pack\" type=\"submit\">Remove them for good</button></form>"
           "<a href=\"/?deleted=1\">Cancel</a></div>\n";
   return Layout(f, "Pack", body);
+}
+
+std::string ImportPage(const PageFrame& f, const std::string& message) {
+  std::string body = "<h1>Import clients from a CSV file</h1>\n";
+  if (!message.empty())
+    body += "<p class=\"banner\" id=\"refused\">Nothing was imported: <span id=\"import-error\">" +
+            E(message) + "</span></p>\n";
+  body += "<p class=\"note\">A header row naming the columns key, name, place, country, date, time, "
+          "zone, longitude, latitude, source, notes (in any order; place, country, source and notes "
+          "may be left out), UTF-8, at most 4 MiB. Every row is checked first: one bad row, and "
+          "nothing is imported.</p>\n"
+          "<form method=\"post\" action=\"/import\" enctype=\"multipart/form-data\">" + CsrfField(f) +
+          "<input type=\"file\" id=\"csv\" name=\"csv\" accept=\".csv,text/csv\"> "
+          "<button id=\"upload\" type=\"submit\">Import</button> <a href=\"/\">Cancel</a></form>\n";
+  return Layout(f, "Import", body);
 }
 
 std::string MessagePage(const PageFrame& f, const std::string& title, const std::string& message) {

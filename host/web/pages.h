@@ -42,6 +42,9 @@ std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const
 // The question before the records marked deleted (`deleted` of them) are removed for good.
 std::string PackPage(const PageFrame& f, size_t deleted);
 
+// The form to upload a CSV file for import; `message` is the last import's refusal, or empty.
+std::string ImportPage(const PageFrame& f, const std::string& message);
+
 // A page that says what went wrong (or what was refused), with a way back to the list.
 std::string MessagePage(const PageFrame& f, const std::string& title, const std::string& message);
 

@@ -2,16 +2,20 @@
 // application that calls the chart table, the parsers and the chart assembly.
 #include "practice.h"
 
+#include <cstring>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "../birth_data.h"
 #include "../chart_output.h"
 #include "../commands.h"
+#include "../csv_rows.h"
 #include "../errors.h"
 #include "../json_report.h"
 #include "../svg_wheel.h"
 #include "../text_codec.h"
+#include "run_self.h"
 #include "ledrix.h"
 
 namespace host::web {
@@ -234,6 +238,33 @@ bool Practice::SetDeleted(const std::string& key, bool deleted) {
     throw InputError(fmt::format("key: '{}' is {}", key, deleted ? "deleted already" : "not deleted"));
   table.MarkDeleted(deleted);
   return true;
+}
+
+std::string Practice::ExportCsv(bool with_deleted) {
+  std::lock_guard<std::mutex> lock(mu_);
+  ChartTable table(where_, Access::kRead);
+  std::string text = CsvLine(CsvHeader());
+  table.ForEach([&](const RecordBlock& b, bool deleted) {
+    if (!deleted || with_deleted) text += CsvLine(CsvRow(FromBlock(b)));
+  });
+  return text;
+}
+
+Practice::Imported Practice::ImportCsv(const std::string& csv) {
+  std::vector<std::string> args;
+  if (!where_.is_default) args = {"--table", where_.path};
+  args.insert(args.end(), {"table", "import", "-"});
+  std::lock_guard<std::mutex> lock(mu_);
+  SelfRun run = RunSelf(args, csv);
+  Imported r;
+  r.done = run.status == 0;
+  r.bad_input = run.status == 2;
+  std::string said = r.done ? run.out : run.err;
+  for (const char* prefix : {"orbexa: error: ", "orbexa: failed: "})
+    if (said.rfind(prefix, 0) == 0) said.erase(0, std::strlen(prefix));
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+  r.message = said.empty() ? "the import ended without a word (exit status " + std::to_string(run.status) + ")" : said;
+  return r;
 }
 
 int32_t Practice::Pack() {

@@ -102,6 +102,19 @@ public:
   // InputError when it is already so.
   bool SetDeleted(const std::string& key, bool deleted);
 
+  // The table as CSV, in the command line's export columns and forms, in key order; the
+  // deleted only when `with_deleted`.
+  std::string ExportCsv(bool with_deleted);
+
+  // Imports CSV text by the command line's own import (run as a child, with its rules: every row
+  // checked, nothing written unless all are good). `message` is what it said, success or not.
+  struct Imported {
+    bool done = false;
+    bool bad_input = false;  // refused for its content (else a failure of the machine)
+    std::string message;
+  };
+  Imported ImportCsv(const std::string& csv);
+
   // Removes the records marked deleted for good; returns how many went.
   int32_t Pack();
 

@@ -34,7 +34,7 @@ void Serve(Practice& practice, const ServeOptions& options, std::FILE* out) {
   HttpServeCall call;
   call.listen = options.listen;
   call.port = options.port;
-  call.max_body = kMaxFormBytes;
+  call.max_body = kMaxImportBytes;  // the forms' own bound is checked as they are read
   call.read_timeout = kReadTimeoutSeconds;
   call.write_timeout = kWriteTimeoutSeconds;
   call.keep_alive = kKeepAliveSeconds;
@@ -44,6 +44,7 @@ void Serve(Practice& practice, const ServeOptions& options, std::FILE* out) {
                  practice.table_path().c_str(), app->StartAddress().c_str());
     std::fflush(out);
   };
+  call.admit = [&app](const Request& req) { return app->Admit(req); };
   call.handle = [&app](const Request& req) { return app->Handle(req); };
   if (!serve(&call)) {
     throw MachineError(options.port != 0

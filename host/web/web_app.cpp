@@ -25,6 +25,8 @@ const char* const kGetRoutes[] = {"/",
                                   "/client/new",
                                   "/client/edit",
                                   "/pack",
+                                  "/export.csv",
+                                  "/import",
                                   "/static/app.css",
                                   "/static/app.js"};
 
@@ -132,6 +134,26 @@ Response WebApp::Handle(const Request& req) {
   return r;
 }
 
+std::optional<Response> WebApp::Admit(const Request& req) {
+  std::optional<Response> r;
+  if (!HostAllowed(req.Header("host"), at_)) {
+    r = Text(403, kRefused);
+  } else if (!sessions_.Find(CookieValue(req.Header("cookie"), cookie_name_))) {
+    // Only the printed address (a GET, no body) goes on without a session.
+    if (req.method != "GET" && req.method != "HEAD") r = Text(403, kRefused);
+    else if (req.query.find("token=") == std::string::npos) r = Text(403, kRefused);
+  } else {
+    const std::string length = req.Header("content-length");
+    const size_t limit = req.path == "/import" ? kMaxImportBytes : kMaxFormBytes;
+    size_t n = 0;
+    auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), n);
+    if (!length.empty() && (ec != std::errc() || end != length.data() + length.size() || n > limit))
+      r = Text(413, "The request is larger than this page takes.\n");
+  }
+  if (r) AddGuardHeaders(*r);
+  return r;
+}
+
 Response WebApp::Route(const Request& req) {
   const std::string host = req.Header("host");
   if (!HostAllowed(host, at_)) return Text(403, kRefused);
@@ -171,9 +193,18 @@ Response WebApp::Route(const Request& req) {
   // A post changes data: it must come from one of our pages (Origin) and carry the session's
   // form token (which another site cannot read).
   if (!OriginAllowed(req.Header("origin"), host)) return Text(403, "Refused: the form came from another site.\n");
-  if (req.Header("content-type").rfind("application/x-www-form-urlencoded", 0) != 0)
+  // Forms come %-encoded; only the import's upload comes as multipart/form-data (bounded as a
+  // whole by the server).
+  const std::string type = req.Header("content-type");
+  FormValues form;
+  if (req.path == "/import" && type.rfind("multipart/form-data", 0) == 0) {
+    if (req.body.size() > kMaxImportBytes) return Text(413, "The file is larger than 4 MiB.\n");
+    form = FormValues(req.parts.begin(), req.parts.end());
+  } else if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
+    form = ParseForm(req.body);
+  } else {
     return Text(415, "Only form posts are answered here.\n");
-  FormValues form = ParseForm(req.body);
+  }
   if (!SameToken(Value(form, "csrf"), session->csrf))
     return Text(403, "Refused: the form does not carry this session's token. Reload the page and try again.\n");
   return Post(req, form, *session);
@@ -200,6 +231,14 @@ Response WebApp::Get(const Request& req, const FormValues& q, const Session& s) 
   }
   if (path == "/client/new") return Html(200, ClientFormPage(frame, "", ClientFields{}, {}));
   if (path == "/pack") return Html(200, PackPage(frame, practice_.List("", true, 0, 0).deleted));
+  if (path == "/import") return Html(200, ImportPage(frame, ""));
+  if (path == "/export.csv") {
+    Response r;
+    r.content_type = "text/csv; charset=utf-8";
+    r.body = practice_.ExportCsv(Value(q, "deleted") == "1");
+    r.headers.emplace_back("Content-Disposition", "attachment; filename=\"clients.csv\"");
+    return r;
+  }
 
   const std::string key = Value(q, "key");
   if (path == "/client/edit") {
@@ -245,6 +284,11 @@ Response WebApp::Post(const Request& req, const FormValues& form, const Session&
     if (!practice_.SetDeleted(key, path == "/client/delete"))
       return Html(404, MessagePage(frame, "No such client", "key: '" + key + "' is not in the table"));
     return SeeOther("/client?key=" + UrlEncode(key));
+  }
+  if (path == "/import") {
+    Practice::Imported r = practice_.ImportCsv(Value(form, "csv"));
+    if (!r.done) return Html(r.bad_input ? 422 : 500, ImportPage(frame, r.message));
+    return Html(200, MessagePage(frame, "Imported", r.message));
   }
   if (path == "/pack") {
     const int32_t removed = practice_.Pack();

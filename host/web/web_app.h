@@ -10,6 +10,7 @@
 #ifndef HOST_WEB_WEB_APP_H
 #define HOST_WEB_WEB_APP_H
 
+#include <optional>
 #include <string>
 
 #include "form.h"
@@ -23,6 +24,11 @@ class WebApp {
 public:
   // `access_token`: the token of the printed address (RandomToken(kTokenBytes)).
   WebApp(Practice& practice, const ListenPoint& at, std::string access_token);
+
+  // Before the body of `req` is read (req.body and req.parts empty): the answer when the headers
+  // alone refuse it (403 without a session, 413 for a body larger than its route takes), else
+  // nothing. Handle checks the same again.
+  std::optional<Response> Admit(const Request& req);
 
   // Never throws: a failure becomes a page with its status (400 bad input, 403 refused, 404,
   // 405, 413 too large, 415, 500 a failure of the machine).

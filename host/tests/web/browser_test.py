@@ -163,7 +163,7 @@ def no_alert(driver):
         return True
 
 
-def scenario(driver, orbexa, env, base, address, shots):
+def scenario(driver, orbexa, env, base, address, shots, work):
     # Without the token and its cookie nothing is answered.
     check(status_of(base + "/") == 403, "a request without the token is refused (403)")
     check(status_of(base + "/client?key=ANA") == 403, "a chart without the token is refused (403)")
@@ -191,6 +191,13 @@ def scenario(driver, orbexa, env, base, address, shots):
     if shots:
         driver.save_screenshot(os.path.join(shots, "web-chart.png"))
     driver.set_window_size(1280, 1000)
+
+    # A setting applies when chosen: Koch houses move the second cusp.
+    cusps = text_of(driver, "#cusps")
+    driver.find_element(By.CSS_SELECTOR, "#houses option[value='koch']").click()
+    wait(driver, lambda d: "houses=koch" in d.current_url and text_of(d, "#cusps") != cusps,
+         "the Koch cusps")
+    check("Koch houses" in text_of(driver, "#settings-line"), "choosing Koch houses recasts the chart")
 
     # Add a client: a refused field is named beside it, then the chart.
     driver.find_element(By.ID, "add").click()
@@ -252,6 +259,20 @@ def scenario(driver, orbexa, env, base, address, shots):
         site.close()
     check("*ANA" not in run_orbexa(orbexa, env, "table", "list", "--deleted"), "and ANA is not deleted")
 
+    # Import a CSV file through the upload form.
+    csv = os.path.join(work, "more.csv")
+    with open(csv, "w", encoding="utf-8") as f:
+        f.write("key,name,place,country,date,time,zone,longitude,latitude\n"
+                "INES,Inês Costa,Porto,PT,1985-11-02,09:15,0,-8.61,41.15\n")
+    driver.get(base + "/")
+    driver.find_element(By.ID, "import").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "csv"), "the import form")
+    driver.find_element(By.ID, "csv").send_keys(csv)
+    driver.find_element(By.ID, "upload").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "message"), "the import's answer")
+    check("Imported 1 record" in text_of(driver, "#message"), "a CSV file is imported: " + text_of(driver, "#message"))
+    check(" INES " in run_orbexa(orbexa, env, "table", "list"), "the command line sees the imported client")
+
     # Pack, after a question.
     driver.get(base + "/client?key=RUI")
     driver.find_element(By.ID, "delete").click()
@@ -280,7 +301,7 @@ def main():
         run_orbexa(orbexa, env, "table", "import", os.path.join(source, "examples", "people.csv"))
         server, address, base = start_server(orbexa, env, work)
         driver = browser(os.path.join(work, "profile"))
-        scenario(driver, orbexa, env, base, address, shots)
+        scenario(driver, orbexa, env, base, address, shots, work)
         driver.quit()
         driver = None
         server.send_signal(signal.SIGTERM)

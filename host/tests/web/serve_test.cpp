@@ -1,6 +1,12 @@
 // `orbexa serve` over real HTTP: the guards (token, cookie, Host, Origin, form token, bounds),
 // the pages' escaping, the changes a page makes as the command line sees them, several writers
 // at once, and a clean stop on SIGTERM.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -23,6 +29,28 @@ const char kForm[] = "application/x-www-form-urlencoded";
 std::string Find(const std::string& text, const std::string& pattern) {
   std::smatch m;
   return std::regex_search(text, m, std::regex(pattern)) ? m[1].str() : "";
+}
+
+// Sends `head` (a request's line and headers, no body) on a new connection and returns the
+// first bytes of the answer, or "" when none came within two seconds.
+std::string AnswerToHeadersAlone(int port, const std::string& head) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(static_cast<uint16_t>(port));
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string got;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+      send(fd, head.data(), head.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(head.size())) {
+    pollfd p{fd, POLLIN, 0};
+    char buf[256];
+    if (poll(&p, 1, 2000) > 0) {
+      ssize_t n = recv(fd, buf, sizeof buf, 0);
+      if (n > 0) got.assign(buf, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  return got;
 }
 
 // A sandbox with the example clients, a server on it, and a session opened with the token.
@@ -276,6 +304,67 @@ TEST_F(Served, AddAndEditCheckEveryFieldAndShowNamesAsText) {
   EXPECT_EQ(Get("/client?key=NOBODY")->status, 404);
 }
 
+TEST_F(Served, ImportIsTheCommandLinesImport) {
+  auto upload = [&](const std::string& csrf, const std::string& csv) {
+    httplib::MultipartFormDataItems items = {{"csrf", csrf, "", ""}, {"csv", csv, "people.csv", "text/csv"}};
+    return Client().Post("/import", Session({{"Origin", "http://" + host_}}), items);
+  };
+  const std::string header = "key,name,date,time,zone,longitude,latitude\n";
+  // One bad row: the command line's message, and nothing imported.
+  auto r = upload(csrf_, header + "NEW1,One,2000-01-01,12:00,0,0,51.5\nNEW2,Two,2000-02-30,12:00,0,0,51.5\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 422);
+  const std::string said = Find(r->body, "id=\"import-error\">([^<]*)<");
+  EXPECT_NE(said.find("row 3"), std::string::npos) << r->body;
+  EXPECT_NE(said.find("&#39;2000-02-30&#39;"), std::string::npos) << r->body;
+  EXPECT_EQ(ListedByCli().find("NEW1"), std::string::npos);
+  // A key already there, the same.
+  r = upload(csrf_, header + "ANA,Again,2000-01-01,12:00,0,0,51.5\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 422);
+  EXPECT_NE(r->body.find("already in the table"), std::string::npos);
+  // Without the form token nothing is read.
+  r = upload("", header + "NEW1,One,2000-01-01,12:00,0,0,51.5\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 403);
+  EXPECT_EQ(ListedByCli().find("NEW1"), std::string::npos);
+  // Too large: refused on its Content-Length, before the body is read (the client may see the
+  // connection closed while it still sends).
+  r = upload(csrf_, header + std::string(5 * 1024 * 1024, 'x'));
+  if (r) {
+    EXPECT_EQ(r->status, 413);
+  }
+  // Good rows.
+  r = upload(csrf_, header + "NEW1,One,2000-01-01,12:00,0,0,51.5\nnew2,Zoë,2000-02-03,06:30,+1,-8.6,41.15\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("Imported 2 records"), std::string::npos) << r->body;
+  const std::string listed = ListedByCli();
+  EXPECT_NE(listed.find(" NEW1 "), std::string::npos);
+  EXPECT_NE(listed.find("Zoë"), std::string::npos);
+  // The import's upload form is the only one that may come as multipart.
+  httplib::MultipartFormDataItems items = {{"csrf", csrf_, "", ""}, {"key", "ANA", "", ""}};
+  r = Client().Post("/client/delete", Session({{"Origin", "http://" + host_}}), items);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 415);
+}
+
+TEST_F(Served, ExportIsTheCommandLinesExport) {
+  ASSERT_EQ(Post("/client/delete", "key=KENJI&csrf=" + csrf_)->status, 303);
+  for (bool deleted : {false, true}) {
+    auto r = Get(deleted ? "/export.csv?deleted=1" : "/export.csv");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->get_header_value("Content-Disposition"), "attachment; filename=\"clients.csv\"");
+    std::vector<std::string> args = {"table", "export", "-"};
+    if (deleted) args.push_back("--deleted");
+    Result cli = box_.Run(args);
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    EXPECT_EQ(r->body, cli.out);
+    EXPECT_EQ(r->body.find("KENJI") != std::string::npos, deleted);
+  }
+}
+
 TEST_F(Served, PackAsksThenRemovesOnlyTheDeleted) {
   for (const char* key : {"ANA", "KENJI"}) {
     auto r = Post("/client/delete", std::string("key=") + key + "&csrf=" + csrf_);
@@ -342,6 +431,19 @@ TEST_F(Served, OversizedRequestsAreRefusedUnread) {
   EXPECT_EQ(ListedByCli().find("BIG"), std::string::npos);
 }
 
+TEST_F(Served, ABodyIsNotWaitedForWhenTheHeadersRefuseIt) {
+  const std::string host = "Host: " + host_ + "\r\n";
+  const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
+  // No session: 403 at once, although the 3 MB the headers announce never come.
+  std::string got = AnswerToHeadersAlone(
+      server_->port(), "POST /client/delete HTTP/1.1\r\n" + host + form + "Content-Length: 3000000\r\n\r\n");
+  EXPECT_EQ(got.rfind("HTTP/1.1 403", 0), 0u) << got;
+  // A session, but more than a form may hold: 413 at once.
+  got = AnswerToHeadersAlone(server_->port(), "POST /client/new HTTP/1.1\r\n" + host + form +
+                                                  "Cookie: " + cookie_ + "\r\nContent-Length: 100000\r\n\r\n");
+  EXPECT_EQ(got.rfind("HTTP/1.1 413", 0), 0u) << got;
+}
+
 TEST_F(Served, TabsAndTheCommandLineWritingAtOnceLoseNothing) {
   const int kThreads = 4, kEach = 8;
   std::vector<std::thread> tabs;
@@ -379,6 +481,14 @@ TEST_F(Served, APortInUseIsRefusedNotShared) {
 TEST_F(Served, StopsCleanlyOnSigterm) {
   EXPECT_EQ(server_->Stop(10), 0);
   EXPECT_NE(server_->printed().find("Stopped"), std::string::npos) << server_->printed();
+}
+
+TEST(Serve, StopsOnASignalThatComesAsItStarts) {
+  Sandbox box;
+  for (int i = 0; i < 5; ++i) {
+    ServeProcess server(hosttest::Orbexa(), box.dir());
+    EXPECT_EQ(server.Stop(10), 0) << server.printed();  // at once, the address just printed
+  }
 }
 
 TEST(Serve, RefusesATableThatIsNotThereAndABadPort) {
