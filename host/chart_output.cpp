@@ -7,7 +7,9 @@
 
 #include "errors.h"
 #include "json_report.h"
+#include "settings.h"
 #include "svg_wheel.h"
+#include "wheel_render.h"
 #include "text_report.h"
 
 namespace host {
@@ -46,11 +48,24 @@ std::string UniversalTimeLine(const RADIX& r) {
                      ShowDate(u.date), u.julian_day);
 }
 
+AspectSettings ChosenAspects(const OutputFlags& out) {
+  AspectSettings s = LoadSettings().aspects;
+  if (!out.aspects.empty()) SelectAspects(out.aspects, "--aspects", &s);
+  return s;
+}
+
+void WriteWheels(const ChartView& view, const OutputFlags& out) {
+  if (!out.svg.empty()) WriteSvgWheel(view, out.svg);
+  if (!out.png.empty()) WritePngWheel(view, out.png, out.size);
+  if (!out.pdf.empty()) WritePdfWheel(view, out.pdf);
+}
+
 void ShowChart(ChartView* view, const OutputFlags& out) {
   view->local_space = out.local_space;
   view->prime_vertical = out.prime_vertical;
+  view->aspect_settings = ChosenAspects(out);
   BuildView(view);
-  if (!out.svg.empty()) WriteSvgWheel(*view, out.svg);
+  WriteWheels(*view, out);
   if (out.json) Print(ChartJson(*view).dump(2) + "\n");
   else Print(TextReport(*view));
 }

@@ -26,8 +26,15 @@ double DayNumber(const CivilDate& date, const ClockTime& time, int zone_minutes_
 // "Universal time 17:30:00 on 1995-03-21, Julian day 2449798.229167"
 std::string UniversalTimeLine(const RADIX& r);
 
-// Fills the view's bodies and aspects, prints it and writes the wheel when asked.
+// Fills the view's bodies and aspects (orbs from the settings file, kinds from --aspects), prints
+// it and writes the wheels asked for.
 void ShowChart(ChartView* view, const OutputFlags& out);
+
+// The aspect settings of the settings file with --aspects applied; InputError for bad ones.
+AspectSettings ChosenAspects(const OutputFlags& out);
+
+// Writes the wheel files that `out` names (--svg, --png, --pdf); MachineError on failure.
+void WriteWheels(const ChartView& view, const OutputFlags& out);
 
 // Writes text to standard output, failing as a machine error when it cannot be written.
 void Print(const std::string& text);

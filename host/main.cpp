@@ -28,6 +28,10 @@ const CommandGroup kCommands[] = {
     {{"return"}, host::AddReturnCommands},
     {{"relationship", "meld"}, host::AddCombinedCommands},
     {{"place"}, [](CLI::App& app, const host::GlobalOptions&) { host::AddPlaceCommand(app); }},
+    {{"transits"}, host::AddTransitsCommand},
+    {{"progress"}, host::AddProgressCommand},
+    {{"synastry"}, host::AddSynastryCommand},
+    {{"serve"}, host::AddServeCommand},
 };
 
 // The group of the command the arguments name: the first word that is not the program's own

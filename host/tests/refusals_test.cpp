@@ -126,7 +126,8 @@ TEST_F(Refusals, MistypedCommandsAreNamedWithTheClosest) {
       {{"table", "--table", "x.dbf", "imprt", "a.csv"}, "table: 'imprt' is not a command; did you mean 'import'?"},
       {{"return", "solr", "ANA", "--year", "2020"}, "return: 'solr' is not a command; did you mean 'solar'?"},
       {{"return", "lunr", "ANA"}, "return: 'lunr' is not a command; did you mean 'lunar'?"},
-      {{"horoscope"}, "'horoscope' is not a command (chart, table, return, relationship, meld, place)"},
+      {{"horoscope"}, "'horoscope' is not a command (chart, table, return, relationship, meld, place, transits, "
+                      "progress, synastry, serve)"},
       {{"table", "x\ny"}, "table: 'x\\ny' is not a command ("},
       // A word where the command takes its own argument is not a command name.
       {{"chart", "ANA", "chrt"}, "The following argument was not expected: chrt"},
@@ -141,9 +142,10 @@ TEST_F(Refusals, ReturnJsonWithoutTheChartHasTheUniversalTime) {
   nlohmann::json a = nlohmann::json::parse(solo.out), b = nlohmann::json::parse(cast.out);
   EXPECT_EQ(a["moment"], b["moment"]);
   EXPECT_EQ(a["moment"]["zone"], "03w00");
-  // 15:55:23 at UTC-03:00 is 18:55:23 universal time, the chart's own.
+  // 16:05:04 at UTC-03:00 is 19:05:04 universal time, the chart's own (the Sun with its
+  // perturbations, the host's default).
   EXPECT_EQ(a["universal_time"]["date"], "2020-03-20");
-  EXPECT_EQ(a["universal_time"]["time"], "18:55:23");
+  EXPECT_EQ(a["universal_time"]["time"], "19:05:04");
   EXPECT_NEAR(a["julian_day"].get<double>(), b["record"]["julian_day"].get<double>(), 1e-9);
   Result lunar = box.Run({"return", "lunar", "ANA", "--after", "2020-01-01", "--zone", "+9", "--json"});
   ASSERT_EQ(lunar.status, 0) << lunar.err;
