@@ -105,10 +105,11 @@ std::string ReadInput(const std::string& path) {
   if (!fs::is_regular_file(path, ec))
     throw InputError(fmt::format("import: '{}' is not a file that exists", EscapedInFull(path)));
   std::ifstream in(path, std::ios::binary);
-  if (!in)
+  std::string text(static_cast<size_t>(fs::file_size(path, ec)), '\0');
+  if (!in || ec || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
     throw MachineError(fmt::format("import: '{}' cannot be read: {}", EscapedInFull(path),
                                    std::strerror(errno)));
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return text;
 }
 
 void WriteOutput(const std::string& path, const std::string& text) {
@@ -332,6 +333,7 @@ std::unordered_map<std::string, bool> KeysInTable(ChartTable& table,
   std::unordered_map<std::string, bool> in_table;
   const int32_t count = table.Count();
   if (count == 0) return in_table;
+  in_table.reserve(std::min<size_t>(static_cast<size_t>(count), people.size()));
   // A look-up reads about log2(count) + 4 entries and records; a pass two per record.
   if (static_cast<double>(people.size()) * (std::log2(count) + 4) > 2.0 * count) {
     table.ForEach([&](const RecordBlock& b, bool deleted) {
@@ -388,7 +390,7 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
     } else {
       rows.bad.push_back({person.row, fmt::format(
           "{}: row {}: key: '{}' is already in the table '{}'{}", source, person.row,
-          Escaped(person.person.key), table_path,
+          Escaped(person.key), table_path,
           found->second ? " (marked deleted; --update replaces it)"
                                   : " (--update replaces it, --skip-existing leaves it)")});
     }

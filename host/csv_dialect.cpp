@@ -104,6 +104,11 @@ void Decode(std::string* field, Encoding encoding, std::string_view whole_file,
 
 bool IsBlank(char c, char separator) { return c == ' ' || (c == '\t' && separator != '\t'); }
 
+// The characters the reader looks at one by one outside quotes.
+bool IsSpecial(char c, char separator) {
+  return c == separator || c == '"' || c == '\n' || c == '\r' || c == 0 || c == ' ' || c == '\t';
+}
+
 }  // namespace
 
 Encoding EncodingNamed(const std::string& field, const std::string& name) {
@@ -148,7 +153,9 @@ std::vector<CsvRecord> ReadCsv(std::string_view text, Encoding encoding,
       record.row = row;
       records.push_back(std::move(record));
     }
+    const size_t width = record.fields.size();
     record = CsvRecord();
+    record.fields.reserve(width);
     ++row;
   };
   for (size_t i = 0; i < text.size(); ++i) {
@@ -179,10 +186,13 @@ std::vector<CsvRecord> ReadCsv(std::string_view text, Encoding encoding,
       quote_row = row;
     } else if (IsBlank(c, separator)) {
       if (started) field += c;
-    } else {
-      field += c;
+    } else {  // a run of ordinary characters, taken at once
+      size_t end = i + 1;
+      while (end < text.size() && !IsSpecial(text[end], separator)) ++end;
+      field.append(text.data() + i, end - i);
       started = true;
       kept = field.size();
+      i = end - 1;
     }
   }
   if (quoted) Refuse(source, quote_row, "a quoted field is not closed");

@@ -75,7 +75,7 @@ int WithDecimalComma(Parse parse, const char* field, const std::string& text) {
 }
 
 // The person of one row; throws InputError naming the column (without the row).
-CsvPerson RowPerson(const CsvRecord& r, const HeaderMap& map, const CsvReadOptions& options,
+CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& options,
                     DateOrder order) {
   const size_t width = map.unnamed.size();
   if (r.fields.size() < width)
@@ -88,7 +88,7 @@ CsvPerson RowPerson(const CsvRecord& r, const HeaderMap& map, const CsvReadOptio
   }
   std::string values[kColumnCount];
   for (int k = 0; k < kColumnCount; ++k)
-    if (map.at[k] >= 0) values[k] = r.fields[static_cast<size_t>(map.at[k])];
+    if (map.at[k] >= 0) values[k] = std::move(r.fields[static_cast<size_t>(map.at[k])]);
   CsvPerson out;
   out.row = r.row;
   if (options.transliterate) {
@@ -100,7 +100,7 @@ CsvPerson RowPerson(const CsvRecord& r, const HeaderMap& map, const CsvReadOptio
       }
     }
   }
-  Person& p = out.person;
+  Person p;
   p.key = values[kKey];
   if (p.key.empty()) throw InputError("key: the key is empty");
   p.name = values[kName];
@@ -114,6 +114,7 @@ CsvPerson RowPerson(const CsvRecord& r, const HeaderMap& map, const CsvReadOptio
   p.lon = WithDecimalComma(ParseLongitude, "longitude", values[kLon]);
   p.lat = WithDecimalComma(ParseLatitude, "latitude", values[kLat]);
   out.block = ToBlock(p);
+  out.key = std::move(p.key);
   return out;
 }
 
@@ -133,7 +134,7 @@ void AppendCsvRow(const Person& p, std::string* out) {
 
 CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
                         const CsvReadOptions& options, Progress* progress) {
-  const std::vector<CsvRecord> records = ReadCsv(text, options.encoding, source);
+  std::vector<CsvRecord> records = ReadCsv(text, options.encoding, source);
   if (records.empty()) throw InputError(fmt::format("{}: no header row", source));
   const HeaderMap map = ReadHeader(records[0], source);
 
@@ -151,7 +152,7 @@ CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
   std::unordered_map<std::string, int> first_row;
   first_row.reserve(records.size());
   for (size_t i = 1; i < records.size(); ++i) {
-    const CsvRecord& r = records[i];
+    CsvRecord& r = records[i];
     try {
       CsvPerson person = RowPerson(r, map, options, order);
       char folded[sizeof person.block.key];
@@ -160,7 +161,7 @@ CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
       const auto [it, fresh] = first_row.emplace(folded, r.row);
       if (!fresh)
         throw InputError(fmt::format("key: '{}' is given twice (first in row {})",
-                                     Escaped(person.person.key), it->second));
+                                     Escaped(person.key), it->second));
       out.people.push_back(std::move(person));
     } catch (const InputError& e) {
       out.bad.push_back({r.row, fmt::format("{}: row {}: {}", source, r.row, e.what())});

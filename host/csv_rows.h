@@ -39,10 +39,10 @@ struct Transliteration {
   std::string column, before, after;
 };
 
-// One good row: the person as stored and its record block.
+// One good row: its key as the file gives it, and its record block.
 struct CsvPerson {
   int row = 0;
-  Person person;
+  std::string key;
   RecordBlock block;
   std::vector<Transliteration> transliterated;
 };
