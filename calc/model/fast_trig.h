@@ -4,7 +4,7 @@
 // Sine and cosine: the argument is reduced by pi/2 in three parts (exact up to about a million
 // radians, far beyond what the theories meet) and the two Taylor polynomials on [-pi/4, pi/4]
 // are carried past the last bit. Arc tangent: reduced to [0, 1] by 1/x and to
-// [-tan 15, tan 15 degrees] by the sum rule at 30 degrees, then a Taylor polynomial to x^31 (the
+// [-tan 15, tan 15 degrees] by the sum rule at 30 degrees (one quotient for both), then a Taylor polynomial to x^31 (the
 // next term is below 1e-20 there). Results lie within a few units in the last place of the
 // correctly rounded values (model/tests/fast_arithmetic_test.cpp). Not exported.
 #ifndef ORBEXA_MODEL_FAST_TRIG_H
@@ -106,6 +106,7 @@ inline D select(M m, D a, D b) {
 
 constexpr double kTanPi12 = 0.2679491924311227;   // tan 15 degrees
 constexpr double kRoot3 = 1.7320508075688772;     // tan 60 degrees
+constexpr double kCotPi12 = 3.7320508075688772;   // 1 / tan 15 degrees = 2 + sqrt 3
 constexpr double kPiOver6 = kPi / 6;  // 0.5235987755982988, the double nearest pi / 6
 constexpr double kPiOver2 = kHalfPi;
 
@@ -115,18 +116,25 @@ template <class D, class B, class M>
 inline D arc_tangent(D x) {
   const B sign = reinterpret_cast<B>(x) & (uint64_t{1} << 63);
   const D ax = reinterpret_cast<D>(reinterpret_cast<B>(x) & ~(uint64_t{1} << 63));
+  // t = ax, or 1 / ax above 1; atan t = pi/6 + atan((t sqrt 3 - 1) / (t + sqrt 3)) above
+  // tan 15 degrees (ax below 1 / tan 15 degrees when inverted), which lies within +-tan 15
+  // degrees. Written in ax, the inverted forms are 1 / ax and (sqrt 3 - ax) / (1 + ax sqrt 3):
+  // one quotient in every case.
   const M inverted = ax > 1.0;
-  const D t = select(inverted, 1.0 / ax, ax);
-  // atan t = pi/6 + atan((t sqrt 3 - 1) / (t + sqrt 3)), which lies within +-tan 15 degrees.
-  const M shifted = t > kTanPi12;
-  const D r = select(shifted, (t * kRoot3 - 1.0) / (t + kRoot3), t);
+  const M shifted = (inverted & (ax < kCotPi12)) | (~inverted & (ax > kTanPi12));
+  const D zero = reinterpret_cast<D>(sign & 0);  // 0 in every lane
+  const D one = zero + 1.0;
+  const D numerator = select(shifted, select(inverted, kRoot3 - ax, ax * kRoot3 - 1.0),
+                             select(inverted, one, ax));
+  const D denominator = select(shifted, select(inverted, 1.0 + ax * kRoot3, ax + kRoot3),
+                               select(inverted, ax, one));
+  const D r = numerator / denominator;
   // Summed in pairs of terms, then in z^2, z^4 and z^8 (four dependent steps, not fourteen).
   const D z = r * r, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
   const D p = (((-1.0 / 3 + z * (1.0 / 5)) + z2 * (-1.0 / 7 + z * (1.0 / 9))) +
                z4 * ((-1.0 / 11 + z * (1.0 / 13)) + z2 * (-1.0 / 15 + z * (1.0 / 17)))) +
               z8 * (((-1.0 / 19 + z * (1.0 / 21)) + z2 * (-1.0 / 23 + z * (1.0 / 25))) +
                     z4 * ((-1.0 / 27 + z * (1.0 / 29)) + z2 * (-1.0 / 31)));
-  const D zero = reinterpret_cast<D>(sign & 0);  // 0 in every lane
   const D sixth = zero + kPiOver6;
   const D a = select(shifted, sixth, zero) + (r + r * z * p);
   const D b = select(inverted, kPiOver2 - a, a);

@@ -86,7 +86,9 @@ TEST(FastMath, ArcTangentAndArcSineWithinAFewUnitsInTheLastPlace) {
     x[0] = unit(rng);
     x[1] = wide(rng);
     x[2] = std::copysign(std::pow(10.0, exponent(rng)), unit(rng));
-    x[3] = n % 2 ? 0.2679491924311227 + unit(rng) * 1e-12 : 1.0 + unit(rng) * 1e-12;
+    // Near the ends of the reductions: tan 15 degrees, 1 and 1 / tan 15 degrees.
+    const double ends_of_reductions[3] = {0.2679491924311227, 1.0, 3.7320508075688772};
+    x[3] = ends_of_reductions[n % 3] * (1.0 + unit(rng) * 1e-12);
     double a[4];
     arc_tangent_lanes<4>(x, a);
     for (int j = 0; j < 4; ++j) {
