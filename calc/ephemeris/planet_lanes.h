@@ -41,7 +41,6 @@ void compute_bodies_wide(PlanPos& p, Lanes<2>& b, Geocentric* geo);
 namespace {
 
 using orbexa::arc_sine_lanes;
-using orbexa::arc_tangent_lanes;
 using orbexa::sine_cosine_lanes;
 
 // Element n of the bodies of N lanes at time t, reduced to [0, 2 pi) by reduce_positive.
@@ -242,13 +241,13 @@ template <int N>
 inline void geocentric_lanes(const double* X, const double* Y, const double* Z, const double* VX,
                       const double* VY, double ex, double ey, double evx, double evy,
                       double sid_offset, Geocentric* out) {
-  double dx[N], dy[N], slope[N], latitude[N], polar[N];
+  double dx[N], dy[N], distance[N], latitude[N], polar[N];
   for (int j = 0; j < N; ++j) {
     dx[j] = X[j] - ex;
     dy[j] = Y[j] - ey;
-    slope[j] = Z[j] / std::sqrt(dx[j] * dx[j] + dy[j] * dy[j]);
+    distance[j] = std::sqrt(dx[j] * dx[j] + dy[j] * dy[j]);
   }
-  arc_tangent_lanes<N>(slope, latitude);
+  orbexa::arc_tangent_of_quotient_lanes<N>(Z, distance, latitude);
   polar_angle_lanes<N>(dx, dy, polar);
   for (int j = 0; j < N; ++j) {
     const double dvx = VX[j] - evx;

@@ -48,13 +48,9 @@ inline double polar_angle(double x, double y) {
 // place of the library's).
 template <int N>
 inline void polar_angle_lanes(const double* x, const double* y, double* out) {
-  double q[N], a[N];
-  for (int j = 0; j < N; ++j) {
-    // The quotient for every lane, kept where y is not 0 (so that the lanes run as one vector).
-    const double quotient = -x[j] / y[j];
-    q[j] = y[j] == 0 ? 0.0 : quotient;
-  }
-  orbexa::arc_tangent_lanes<N>(q, a);
+  double minus_x[N], a[N];
+  for (int j = 0; j < N; ++j) minus_x[j] = -x[j];
+  orbexa::arc_tangent_of_quotient_lanes<N>(minus_x, y, a);
   for (int j = 0; j < N; ++j) {
     const double angle = a[j] + kPi / 2 + kPi * static_cast<double>(y[j] < 0);
     out[j] = y[j] == 0 ? (x[j] < 0 ? kPi : 0.0) : angle;

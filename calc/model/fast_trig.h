@@ -4,7 +4,7 @@
 // Sine and cosine: the argument is reduced by pi/2 in three parts (exact up to about a million
 // radians, far beyond what the theories meet) and the two Taylor polynomials on [-pi/4, pi/4]
 // are carried past the last bit. Arc tangent: reduced to [0, 1] by 1/x and to
-// [-tan 15, tan 15 degrees] by the sum rule at 30 degrees, then a Taylor polynomial to x^31 (the
+// [-tan 15, tan 15 degrees] by the sum rule at 30 degrees (one quotient for both), then a Taylor polynomial to x^31 (the
 // next term is below 1e-20 there). Results lie within a few units in the last place of the
 // correctly rounded values (model/tests/fast_arithmetic_test.cpp). Not exported.
 #ifndef ORBEXA_MODEL_FAST_TRIG_H
@@ -109,17 +109,22 @@ constexpr double kRoot3 = 1.7320508075688772;     // tan 60 degrees
 constexpr double kPiOver6 = kPi / 6;  // 0.5235987755982988, the double nearest pi / 6
 constexpr double kPiOver2 = kHalfPi;
 
-// atan x for a vector of lanes (D doubles, B their bits, M their masks); NaN gives NaN, the
-// infinities +-pi/2.
+// atan(n / d) for a vector of lanes (D doubles, B their bits, M their masks), without forming
+// the quotient first: with t = |n| / |d| or, above 1, |d| / |n| (top over bottom), atan t =
+// pi/6 + atan((t sqrt 3 - 1) / (t + sqrt 3)) above tan 15 degrees, which lies within +-tan 15
+// degrees; one division either way. NaN gives NaN, and so do n = d = 0; d = 0 alone gives
+// +-pi/2, as the quotient's infinity would.
 template <class D, class B, class M>
-inline D arc_tangent(D x) {
-  const B sign = reinterpret_cast<B>(x) & (uint64_t{1} << 63);
-  const D ax = reinterpret_cast<D>(reinterpret_cast<B>(x) & ~(uint64_t{1} << 63));
-  const M inverted = ax > 1.0;
-  const D t = select(inverted, 1.0 / ax, ax);
-  // atan t = pi/6 + atan((t sqrt 3 - 1) / (t + sqrt 3)), which lies within +-tan 15 degrees.
-  const M shifted = t > kTanPi12;
-  const D r = select(shifted, (t * kRoot3 - 1.0) / (t + kRoot3), t);
+inline D arc_tangent_of_quotient(D n, D d) {
+  constexpr uint64_t kSignBit = uint64_t{1} << 63;
+  const B sign = (reinterpret_cast<B>(n) ^ reinterpret_cast<B>(d)) & kSignBit;
+  const D an = reinterpret_cast<D>(reinterpret_cast<B>(n) & ~kSignBit);
+  const D ad = reinterpret_cast<D>(reinterpret_cast<B>(d) & ~kSignBit);
+  const M inverted = an > ad;
+  const D top = select(inverted, ad, an), bottom = select(inverted, an, ad);
+  const M shifted = top > bottom * kTanPi12;
+  const D r = select(shifted, top * kRoot3 - bottom, top) /
+              select(shifted, top + bottom * kRoot3, bottom);
   // Summed in pairs of terms, then in z^2, z^4 and z^8 (four dependent steps, not fourteen).
   const D z = r * r, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
   const D p = (((-1.0 / 3 + z * (1.0 / 5)) + z2 * (-1.0 / 7 + z * (1.0 / 9))) +
@@ -131,6 +136,13 @@ inline D arc_tangent(D x) {
   const D a = select(shifted, sixth, zero) + (r + r * z * p);
   const D b = select(inverted, kPiOver2 - a, a);
   return reinterpret_cast<D>(reinterpret_cast<B>(b) | sign);
+}
+
+// atan x for a vector of lanes; NaN gives NaN, the infinities +-pi/2.
+template <class D, class B, class M>
+inline D arc_tangent(D x) {
+  const D one = reinterpret_cast<D>(reinterpret_cast<B>(x) & 0) + 1.0;
+  return arc_tangent_of_quotient<D, B, M>(x, one);
 }
 
 }  // namespace trig_detail
@@ -219,12 +231,40 @@ inline void arc_tangent_lanes(const double* x, double* out) {
   }
 }
 
-// asin x of N arguments (N even) in [-1, 1], as atan(x / sqrt((1 - x)(1 + x))).
+// atan(n / d) of N pairs (N even), two lanes at a time (four where the build allows), without
+// the quotient's own rounding; any arguments.
+template <int N>
+inline void arc_tangent_of_quotient_lanes(const double* n, const double* d, double* out) {
+  static_assert(N % 2 == 0, "whole pairs");
+  using trig_detail::Pair;
+  int j = 0;
+#if defined(__AVX2__)
+  using trig_detail::Quad;
+  for (; j + 4 <= N; j += 4) {
+    Quad nq, dq;
+    std::memcpy(&nq, n + j, sizeof nq);
+    std::memcpy(&dq, d + j, sizeof dq);
+    const Quad a = trig_detail::arc_tangent_of_quotient<Quad, trig_detail::QuadBits,
+                                                        trig_detail::QuadMask>(nq, dq);
+    std::memcpy(out + j, &a, sizeof a);
+  }
+#endif
+  for (; j < N; j += 2) {
+    Pair np, dp;
+    std::memcpy(&np, n + j, sizeof np);
+    std::memcpy(&dp, d + j, sizeof dp);
+    const Pair a = trig_detail::arc_tangent_of_quotient<Pair, trig_detail::PairBits,
+                                                        trig_detail::PairMask>(np, dp);
+    std::memcpy(out + j, &a, sizeof a);
+  }
+}
+
+// asin x of N arguments (N even) in [-1, 1], as the arc tangent of x over sqrt((1 - x)(1 + x)).
 template <int N>
 inline void arc_sine_lanes(const double* x, double* out) {
-  double q[N];
-  for (int j = 0; j < N; ++j) q[j] = x[j] / std::sqrt((1.0 - x[j]) * (1.0 + x[j]));
-  arc_tangent_lanes<N>(q, out);
+  double root[N];
+  for (int j = 0; j < N; ++j) root[j] = std::sqrt((1.0 - x[j]) * (1.0 + x[j]));
+  arc_tangent_of_quotient_lanes<N>(x, root, out);
 }
 
 inline double arc_tangent(double x) {

@@ -21,6 +21,7 @@ using orbexa::sine_lanes;
 using orbexa::arc_sine_lanes;
 using orbexa::arc_tangent;
 using orbexa::arc_tangent_lanes;
+using orbexa::arc_tangent_of_quotient_lanes;
 
 TEST(FastMath, FloorAndReductionsAreTheLibraryValues) {
   std::mt19937_64 rng(11);
@@ -86,7 +87,9 @@ TEST(FastMath, ArcTangentAndArcSineWithinAFewUnitsInTheLastPlace) {
     x[0] = unit(rng);
     x[1] = wide(rng);
     x[2] = std::copysign(std::pow(10.0, exponent(rng)), unit(rng));
-    x[3] = n % 2 ? 0.2679491924311227 + unit(rng) * 1e-12 : 1.0 + unit(rng) * 1e-12;
+    // Near the ends of the reductions: tan 15 degrees, 1 and 1 / tan 15 degrees.
+    const double ends_of_reductions[3] = {0.2679491924311227, 1.0, 3.7320508075688772};
+    x[3] = ends_of_reductions[n % 3] * (1.0 + unit(rng) * 1e-12);
     double a[4];
     arc_tangent_lanes<4>(x, a);
     for (int j = 0; j < 4; ++j) {
@@ -119,6 +122,35 @@ TEST(FastMath, ArcTangentAndArcSineWithinAFewUnitsInTheLastPlace) {
   EXPECT_NEAR(end_values[1], std::asin(-1.0), 4e-16);
   RecordProperty("worst_atan_ulps", std::to_string(worst_atan));
   RecordProperty("worst_asin_radians", std::to_string(worst_asin));
+}
+
+// The arc tangent of a quotient without the quotient's rounding: the arc tangent of the exact
+// quotient (atan2 for a positive denominator), and the quotient's ends: an infinite quotient
+// gives +-pi/2, 0 / 0 NaN.
+TEST(FastMath, ArcTangentOfAQuotientWithoutItsRounding) {
+  std::mt19937_64 rng(14);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0), exponent(-30, 30);
+  for (int n = 0; n < 100000; ++n) {
+    double num[4], den[4], a[4];
+    for (int j = 0; j < 4; ++j) {
+      num[j] = unit(rng) * std::pow(10.0, exponent(rng));
+      den[j] = unit(rng) * std::pow(10.0, exponent(rng));
+    }
+    arc_tangent_of_quotient_lanes<4>(num, den, a);
+    for (int j = 0; j < 4; ++j) {
+      // atan(n / d) = atan2(n, |d|) with the sign of d on the quotient.
+      const double expected = std::atan2(std::copysign(num[j], num[j] * den[j]), std::fabs(den[j]));
+      ASSERT_NEAR(a[j], expected, 5e-16) << num[j] << " / " << den[j];
+    }
+  }
+  const double inf = std::numeric_limits<double>::infinity();
+  const double num[4] = {1.0, -2.0, 0.0, 3.0}, den[4] = {0.0, 0.0, 0.0, inf};
+  double a[4];
+  arc_tangent_of_quotient_lanes<4>(num, den, a);
+  EXPECT_EQ(a[0], orbexa::kHalfPi);
+  EXPECT_EQ(a[1], -orbexa::kHalfPi);
+  EXPECT_TRUE(std::isnan(a[2]));
+  EXPECT_EQ(a[3], 0.0);
 }
 
 }  // namespace
