@@ -13,6 +13,7 @@
 #include "chart_output.h"
 #include "commands.h"
 #include "errors.h"
+#include "json_report.h"
 
 namespace host {
 namespace {
@@ -49,14 +50,6 @@ std::string Lines(const std::vector<Place>& places) {
                        ShowLongitude(ArcMinutes(p.longitude)), p.zone, zone_width, p.population);
   }
   return out;
-}
-
-nlohmann::json PlaceJson(const Place& p) {
-  return {{"name", p.name},           {"region", p.region},
-          {"region_code", p.region_code}, {"country", p.country},
-          {"country_code", p.country_code}, {"latitude", p.latitude},
-          {"longitude", p.longitude}, {"zone", p.zone},
-          {"population", p.population}, {"exact", p.exact}};
 }
 
 void Run(const PlaceCommand& c) {
