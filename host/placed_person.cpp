@@ -9,10 +9,6 @@
 
 namespace host {
 
-namespace {
-
-// The atlas's name as the record can hold it: code page 1252, at most 40 characters. A name
-// with letters the page lacks (Łódź) is kept in plain letters, capitalised as typed words are.
 std::string RecordPlaceName(const Atlas& atlas, const std::string& name) {
   try {
     ToTableText("place", name, 40);
@@ -28,35 +24,27 @@ std::string RecordPlaceName(const Atlas& atlas, const std::string& name) {
   return plain.substr(0, 40);
 }
 
-// --zone as an offset, or else as a zone of the tz database.
-struct TypedZone {
-  std::optional<int> minutes;
-  std::optional<TimeZone> zone;
-};
-
-TypedZone ReadZone(const std::string& text) {
+TypedZone ReadZone(const std::string& field, const std::string& text) {
   TypedZone z;
   try {
-    z.minutes = ParseZone("--zone", text);
+    z.minutes = ParseZone(field, text);
     return z;
-  } catch (const InputError& offset_error) {
+  } catch (const InputError&) {
     // Only a text that could be a zone's name is looked up; "+25" keeps the offset's message.
     if (text.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") ==
         std::string::npos)
       throw;
     try {
-      z.zone = TimeZone::Find("--zone", text);
+      z.zone = TimeZone::Find(field, text);
     } catch (const InputError&) {
       throw InputError(fmt::format(
-          "--zone: '{}' is neither an offset from UTC (-3, +5:30, 03w00) nor a time zone of "
+          "{}: '{}' is neither an offset from UTC (-3, +5:30, 03w00) nor a time zone of "
           "the tz database (an IANA name such as Europe/Lisbon)",
-          Escaped(text)));
+          field, Escaped(text)));
     }
   }
   return z;
 }
-
-}  // namespace
 
 std::optional<bool> ParseDaylight(const std::string& field, const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
@@ -86,7 +74,7 @@ PlacedPerson PersonFromFlags(const BirthFlags& f, const std::string& key) {
   if (f.lon) lon = ParseLongitude("--lon", *f.lon);
   if (f.lat) lat = ParseLatitude("--lat", *f.lat);
   TypedZone typed;
-  if (f.zone) typed = ReadZone(*f.zone);
+  if (f.zone) typed = ReadZone("--zone", *f.zone);
 
   std::optional<Atlas> atlas;
   const bool use_atlas = f.place && (!lon || !lat || (!typed.minutes && !typed.zone));
@@ -112,7 +100,7 @@ PlacedPerson PersonFromFlags(const BirthFlags& f, const std::string& key) {
   if (!zone) {
     if (!atlas) atlas.emplace(Atlas::DefaultPath());
     NearestPlace n = atlas->Nearest(p.lat / 60.0, p.lon / 60.0);
-    if (n.distance_km > kNearestZoneKm)
+    if (n.distance_km > kFarthestZonePlaceKm)
       throw InputError(fmt::format(
           "--zone: missing, and the nearest place of the atlas to {} {} is {}, {:.0f} km away: "
           "too far to tell the zone; give --zone (an offset or an IANA name)",

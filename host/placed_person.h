@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart_record.h"
+#include "forecast_common.h"
 #include "options.h"
 #include "place_birth.h"
 
@@ -32,21 +33,29 @@ struct BirthSource {
 //                    with --lon and --lat and --zone all given it is only the record's text;
 //   --zone           an offset (see ParseZone) or an IANA zone name ("Europe/Lisbon"); when
 //                    missing, the zone of the place, else of the atlas place nearest to
-//                    --lon/--lat when it lies within kNearestZoneKm;
+//                    --lon/--lat when it lies within kFarthestZonePlaceKm;
 //   --dst yes|no     which reading of a skipped or repeated local time was meant.
 // The offset of a zone is the one in force at the local time, rounded to the whole minute the
 // record holds. InputError naming the field and the value for a missing or bad flag, an
 // unknown place, a local time that did not happen or happened twice (see ChooseReading), or
-// coordinates with no atlas place within kNearestZoneKm and no --zone.
+// coordinates with no atlas place within kFarthestZonePlaceKm and no --zone.
 struct PlacedPerson {
   Person person;
   BirthSource source;
 };
 PlacedPerson PersonFromFlags(const BirthFlags& flags, const std::string& key);
 
-// Beyond this distance the nearest place of the atlas says nothing safe about the zone of a
-// point (at sea, or in an empty land where zone boundaries are far apart): --zone is needed.
-inline constexpr double kNearestZoneKm = 150.0;
+// An atlas name as the record can hold it: code page 1252, at most 40 characters. A name with
+// letters the page lacks (Łódź) is kept in plain letters (Lodz), capitalised as typed words are.
+std::string RecordPlaceName(const Atlas& atlas, const std::string& name);
+
+// A --zone text: an offset (see ParseZone) or else a zone of the tz database. InputError
+// naming `field` when it is neither.
+struct TypedZone {
+  std::optional<int> minutes;     // an offset, minutes east
+  std::optional<TimeZone> zone;   // a named zone
+};
+TypedZone ReadZone(const std::string& field, const std::string& text);
 
 // Lines for the chart's header: the place taken, the others of its name, the zone reading.
 std::vector<std::string> SourceLines(const BirthSource& s);

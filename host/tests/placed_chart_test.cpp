@@ -1,6 +1,7 @@
 // Charts and records from a place name and a local clock time, through the built program: the
 // universal time and the coordinates that reach the record for a table of historical offsets,
 // the place taken and its zone in the header, and the refusals (exit 2, nothing written).
+#include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -144,6 +145,59 @@ TEST(PlacedChart, TableAddFillsTheRecordFromTheAtlas) {
   EXPECT_EQ(j["zone"], "01e00");
   EXPECT_EQ(j["longitude"], "018e57");
   EXPECT_EQ(j["latitude"], "69n39");
+}
+
+TEST(PlacedChart, ReturnsOnTheClockInForceAtTheReturn) {
+  Sandbox box;
+  // Born in Lisbon's summer time; a record whose offset is not Lisbon's keeps its offset.
+  ASSERT_EQ(box.Run({"table", "add", "ana", "--date", "1988-07-14", "--time", "06:45", "--place",
+                     "Lisbon"}).status, 0);
+  ASSERT_EQ(box.Run({"table", "add", "fixed", "--date", "1988-07-14", "--time", "06:45", "--lon",
+                     "-9.13", "--lat", "38.72", "--zone", "+2"}).status, 0);
+  auto Json = [&](const std::vector<std::string>& args) {
+    Result r = box.Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.status == 0 ? nlohmann::json::parse(r.out) : nlohmann::json::object();
+  };
+  // The same instant on three clocks: Lisbon's winter time, a typed offset, Kathmandu's.
+  nlohmann::json winter = Json({"return", "lunar", "ana", "--after", "2025-01-01", "--json"});
+  nlohmann::json typed =
+      Json({"return", "lunar", "ana", "--after", "2025-01-01", "--zone", "+1", "--json"});
+  nlohmann::json nepal = Json(
+      {"return", "lunar", "ana", "--after", "2025-01-01", "--zone", "Asia/Kathmandu", "--json"});
+  EXPECT_EQ(winter["moment"]["zone"], "00w00");
+  EXPECT_EQ(winter["return_place"]["zone"]["name"], "Europe/Lisbon");
+  EXPECT_EQ(winter["return_place"]["zone"]["daylight"], false);
+  EXPECT_EQ(typed["moment"]["zone"], "01e00");
+  EXPECT_FALSE(typed.contains("return_place"));
+  EXPECT_EQ(nepal["moment"]["zone"], "05e45");
+  EXPECT_EQ(winter["universal_time"], typed["universal_time"]);
+  EXPECT_EQ(winter["universal_time"], nepal["universal_time"]);
+  EXPECT_EQ(winter["universal_time"]["time"], winter["moment"]["time"]);
+
+  nlohmann::json fixed = Json({"return", "lunar", "fixed", "--after", "2025-01-01", "--json"});
+  EXPECT_EQ(fixed["moment"]["zone"], "02e00");
+  EXPECT_FALSE(fixed.contains("return_place"));
+
+  // A list follows the clock through the change to summer time (2025-03-30).
+  Result list = box.Run({"return", "lunar", "ana", "--after", "2025-03-01", "--count", "2"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_NE(list.out.find(" UTC+00:00\n2025-04-"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find(" UTC+01:00\n"), std::string::npos) << list.out;
+
+  // A relocated return: the atlas's coordinates and zone of --place reach the cast record.
+  nlohmann::json moved = Json({"return", "solar", "ana", "--year", "2025", "--place", "Sao Paulo",
+                               "--chart", "--json"});
+  EXPECT_EQ(moved["moment"]["zone"], "03w00");
+  EXPECT_EQ(moved["return_place"]["place"]["country_code"], "BR");
+  EXPECT_NEAR(moved["record"]["geolat"].get<double>(), -(23 + 33 / 60.0) * M_PI / 180, 1e-9);
+  nlohmann::json home = Json({"return", "solar", "ana", "--year", "2025", "--json"});
+  EXPECT_EQ(home["moment"]["zone"], "01e00");
+  EXPECT_NEAR(moved["record"]["julian_day"].get<double>(), home["julian_day"].get<double>(), 1e-9);
+
+  Result bad = box.Run({"return", "solar", "ana", "--year", "2025", "--place", "Xyzzyville"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.rfind("orbexa: error: --place: 'Xyzzyville' is not a place", 0), 0u) << bad.err;
 }
 
 TEST(PlacedChart, RefusalsExitTwoAndWriteNothing) {
