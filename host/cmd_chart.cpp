@@ -63,9 +63,9 @@ void AddChartCommand(CLI::App& app, const GlobalOptions& global) {
                "given as flags");
   cmd->add_option("KEY", c->key, "Key of the person in the chart table");
   c->birth.Add(cmd, false);
-  c->birth.AddPlaceLookup(cmd);
   c->chart.Add(cmd);
   c->out.Add(cmd, true);
+  c->birth.AddPlaceLookup(cmd);
   cmd->callback([c, &global] { Run(*c, global); });
 }
 

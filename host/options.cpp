@@ -1,6 +1,7 @@
 // Shared flag groups; see options.h.
 #include "options.h"
 #include "settings.h"
+#include "place_birth.h"
 
 #include <filesystem>
 
@@ -54,6 +55,8 @@ void BirthFlags::AddPlaceLookup(CLI::App* cmd) {
   cmd->add_option("--dst", dst,
                   "yes or no: whether daylight time was in force, for a clock time that happened "
                   "twice or not at all when the clocks changed");
+  const std::string footer = cmd->get_footer();
+  cmd->footer(footer.empty() ? std::string(kPlaceDataCredit) : footer + "\n" + kPlaceDataCredit);
 }
 
 void BirthFlags::ApplyTo(Person* p) const {
