@@ -80,7 +80,8 @@ PlacedPerson PersonFromFlags(const BirthFlags& f, const std::string& key) {
   const bool use_atlas = f.place && (!lon || !lat || (!typed.minutes && !typed.zone));
   if (use_atlas) {
     atlas.emplace(Atlas::DefaultPath());
-    s.placed = FindBirthPlace(*atlas, "--place", *f.place);
+    // --country narrows the names as a qualifier after a comma would.
+    s.placed = FindBirthPlace(*atlas, "--place", f.country ? *f.place + ", " + *f.country : *f.place);
     p.place = RecordPlaceName(*atlas, s.placed->place.name);
     if (!f.country) p.country = s.placed->place.country_code;
   }

@@ -28,8 +28,9 @@ struct BirthSource {
 //   --date, --time   required;
 //   --lon, --lat     degrees (see ParseLongitude); each one given wins over the atlas;
 //   --place NAME     looked up in the atlas (see Atlas::Find) when --lon or --lat is missing,
-//                    or when --zone is missing; the record then holds the atlas's name (plain
-//                    letters where code page 1252 has no room for them) and country code;
+//                    or when --zone is missing (--country, when given, narrows the names as
+//                    ", COUNTRY" would); the record then holds the atlas's name (plain letters
+//                    where code page 1252 has no room for them) and country code;
 //                    with --lon and --lat and --zone all given it is only the record's text;
 //   --zone           an offset (see ParseZone) or an IANA zone name ("Europe/Lisbon"); when
 //                    missing, the zone of the place, else of the atlas place nearest to

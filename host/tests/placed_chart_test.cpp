@@ -122,6 +122,12 @@ TEST(PlacedChart, HeaderNamesThePlaceTheZoneAndTheOthersOfTheName) {
   EXPECT_EQ(j["birth_source"]["zone"]["daylight"], true);
   EXPECT_EQ(j["person"]["place"], "Springfield");
   EXPECT_EQ(j["person"]["country"], "US");
+  r = box.Run({"chart", "--json", "--date", "1990-06-01", "--time", "12:00", "--place",
+               "Lisbon", "--country", "US"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["birth_source"]["place"]["country_code"], "US");
+  EXPECT_EQ(j["birth_source"]["zone"]["name"], "America/New_York");
 
   // A name the record's code page cannot spell is kept in plain letters.
   r = box.Run({"chart", "--json", "--date", "1990-06-01", "--time", "12:00", "--place", "Lodz"});
