@@ -120,7 +120,10 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   else if (zone) clock.zone = zone->zone;
   else if (relocated) clock.zone = ZoneOfPlace(relocated->place);
   else clock = BirthClock(person);
-  const int search = SearchOffset(clock, solar ? CivilDate{person.date.day, person.date.month, year} : after);
+  // The search starts on the birthday of the year (28 February for a 29 February birthday).
+  CivilDate birthday{person.date.day, person.date.month, year};
+  if (!DateExists(birthday.day, birthday.month, birthday.year)) birthday.day = 28;
+  const int search = SearchOffset(clock, solar ? birthday : after);
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
   if (!solar && c.count != 1) {
     std::vector<ReturnMoment> list = LunarReturns(*natal, after, search, c.precess, c.count);
