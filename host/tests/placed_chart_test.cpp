@@ -64,6 +64,9 @@ TEST(PlacedChart, HistoricalOffsetsReachTheRecord) {
       // Brazilian summer time, typed without the accent; none after 2019.
       {{"--date", "2015-01-15", "--time", "12:00", "--place", "Sao Paulo"},
        "2015-01-15 14:00:00", "02w00", "046w38", "23s33", "America/Sao_Paulo"},
+      // Its clocks went forward at midnight: 00:30 of 2014-10-19 was skipped.
+      {{"--date", "2014-10-19", "--time", "00:30", "--place", "Sao Paulo", "--dst", "yes"},
+       "2014-10-19 02:30:00", "02w00", "046w38", "23s33", "America/Sao_Paulo"},
       {{"--date", "2020-01-15", "--time", "12:00", "--place", "Sao Paulo"},
        "2020-01-15 15:00:00", "03w00", "046w38", "23s33", "America/Sao_Paulo"},
       // Typed coordinates win over the atlas, rounded to the arc minute (46.6333 is 46°37.998').
@@ -216,6 +219,8 @@ TEST(PlacedChart, RefusalsExitTwoAndWriteNothing) {
        "orbexa: error: --time: '02:30' in America/Chicago does not exist"},
       {{"--time", "02:30", "--place", "Berlin", "--date", "2021-10-31"},
        "orbexa: error: --time: '02:30' in Europe/Berlin happened twice"},
+      {{"--time", "00:30", "--place", "Sao Paulo", "--date", "2014-10-19"},
+       "orbexa: error: --time: '00:30' in America/Sao_Paulo does not exist"},
       {{"--time", "12:00", "--place", "Xyzzyville", "--date", "2000-01-01"},
        "orbexa: error: --place: 'Xyzzyville' is not a place"},
       {{"--time", "12:00", "--lon", "-30", "--lat", "30", "--date", "2000-01-01"},
