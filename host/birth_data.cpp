@@ -114,9 +114,6 @@ double Decimal(std::string_view number) {
   return v;
 }
 
-// Degrees, minutes and an optional fraction of a minute as whole arc minutes, rounded.
-int Minutes(double degrees) { return static_cast<int>(std::lround(degrees * 60.0)); }
-
 // The forms of an angle, each read into these parts.
 struct AngleParts {
   std::string_view degrees, minutes, seconds;  // seconds empty when not given
@@ -251,7 +248,7 @@ int ParseAngle(const std::string& field, const std::string& raw, char pos, char 
     Bad(field, raw, fmt::format("is not a {}", forms));
   }
   if (degrees > max_deg) Bad(field, raw, fmt::format("lies beyond {} degrees", max_deg));
-  int total = Minutes(degrees);
+  int total = ArcMinutes(degrees);
   if (total > max_deg * 60) Bad(field, raw, fmt::format("lies beyond {} degrees", max_deg));
   return sign * total;
 }
@@ -365,6 +362,8 @@ int ParseLatitude(const std::string& field, const std::string& text) {
   return ParseAngle(field, text, 'n', 's', 90, 2,
                     "latitude (degrees north, negative south, such as -23.55 or 23s33)");
 }
+
+int ArcMinutes(double degrees) { return static_cast<int>(std::lround(degrees * 60.0)); }
 
 std::string ZoneText(int east) {
   int a = std::abs(east);

@@ -42,6 +42,10 @@ int ParseLatitude(const std::string& field, const std::string& text);
 // refused as "'' is not a year from 1 to 9999".
 int ParseYear(const std::string& field, const std::string& text);
 
+// Degrees to whole arc minutes, rounded half away from zero (38.71667 -> 2323, -46.6333 ->
+// -2798): the record holds whole minutes, and a typed fraction is rounded, never cut.
+int ArcMinutes(double degrees);
+
 // The chart record's text forms (lower-case letters, as the library writes them).
 std::string ZoneText(int minutes_east);      // 03w00, 05e30
 std::string LongitudeText(int minutes_east); // 046w38, 012e30

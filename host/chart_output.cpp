@@ -60,13 +60,17 @@ void WriteWheels(const ChartView& view, const OutputFlags& out) {
   if (!out.pdf.empty()) WritePdfWheel(view, out.pdf);
 }
 
-void ShowChart(ChartView* view, const OutputFlags& out) {
+void ShowChart(ChartView* view, const OutputFlags& out, const nlohmann::json& extra) {
   view->local_space = out.local_space;
   view->prime_vertical = out.prime_vertical;
   view->aspect_settings = ChosenAspects(out);
   BuildView(view);
   WriteWheels(*view, out);
-  if (out.json) Print(ChartJson(*view).dump(2) + "\n");
+  if (out.json) {
+    nlohmann::json j = ChartJson(*view);
+    j.update(extra);
+    Print(j.dump(2) + "\n");
+  }
   else Print(TextReport(*view));
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "chart_view.h"
 #include "options.h"
 
@@ -27,8 +29,9 @@ double DayNumber(const CivilDate& date, const ClockTime& time, int zone_minutes_
 std::string UniversalTimeLine(const RADIX& r);
 
 // Fills the view's bodies and aspects (orbs from the settings file, kinds from --aspects), prints
-// it and writes the wheels asked for.
-void ShowChart(ChartView* view, const OutputFlags& out);
+// it and writes the wheels asked for. `extra` (an object, may be empty) is merged into the JSON.
+void ShowChart(ChartView* view, const OutputFlags& out,
+               const nlohmann::json& extra = nlohmann::json::object());
 
 // The aspect settings of the settings file with --aspects applied; InputError for bad ones.
 AspectSettings ChosenAspects(const OutputFlags& out);

@@ -6,6 +6,8 @@
 #include "chart_output.h"
 #include "commands.h"
 #include "errors.h"
+#include "json_report.h"
+#include "placed_person.h"
 
 namespace host {
 namespace {
@@ -22,26 +24,34 @@ void Run(const ChartCommand& c, const GlobalOptions& global) {
   OutputFlags out = c.out;
   out.Check();
   Person person;
+  BirthSource source;
   RecordBlock block;
   if (!c.key.empty()) {
-    if (c.birth.AnyBirthData() || c.birth.name || c.birth.place || c.birth.country)
+    if (c.birth.AnyBirthData() || c.birth.name || c.birth.place || c.birth.country || c.birth.dst)
       throw InputError("chart: give a KEY or the birth data as flags, not both");
     ChartTable table(global.Table(), Access::kRead);
     person = LoadPerson(table, c.key, &block);
   } else {
-    if (!c.birth.AnyBirthData())
-      throw InputError("chart: give a KEY of the table or the birth data (--date, --time, --zone, --lon, --lat)");
-    person = c.birth.NewPerson("");
+    if (!c.birth.AnyBirthData() && !c.birth.place)
+      throw InputError("chart: give a KEY of the table or the birth data (--date, --time, and "
+                       "--place or --lon and --lat)");
+    PlacedPerson placed = PersonFromFlags(c.birth, "");
+    person = placed.person;
+    source = placed.source;
     block = ToBlock(person);
   }
   auto chart = std::make_unique<Chart>(CastChart(block, settings));
   ChartView view;
   view.kind = "natal";
   view.title = PersonTitle(person);
-  view.lines = {BirthLine("Born", person), UniversalTimeLine(chart->radix)};
+  view.lines = {BirthLine("Born", person)};
+  for (std::string& line : SourceLines(source)) view.lines.push_back(std::move(line));
+  view.lines.push_back(UniversalTimeLine(chart->radix));
   view.person = person;
   view.chart = chart.get();
-  ShowChart(&view, out);
+  nlohmann::json facts = BirthSourceJson(source);
+  ShowChart(&view, out, facts.empty() ? nlohmann::json::object()
+                                      : nlohmann::json{{"birth_source", facts}});
 }
 
 }  // namespace
@@ -55,6 +65,7 @@ void AddChartCommand(CLI::App& app, const GlobalOptions& global) {
   c->birth.Add(cmd, false);
   c->chart.Add(cmd);
   c->out.Add(cmd, true);
+  c->birth.AddPlaceLookup(cmd);
   cmd->callback([c, &global] { Run(*c, global); });
 }
 

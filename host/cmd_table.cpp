@@ -24,6 +24,7 @@
 #include "csv_rows.h"
 #include "errors.h"
 #include "json_report.h"
+#include "placed_person.h"
 #include "progress.h"
 #include "table_repair.h"
 #include "text_codec.h"
@@ -140,14 +141,16 @@ void RunCreate(const GlobalOptions& g) {
 
 void RunAdd(const TableCommand& c, const GlobalOptions& g) {
   ToTableKey("key", c.key);  // an empty key, before anything else
-  Person p = c.birth.NewPerson(c.key);
-  RecordBlock b = ToBlock(p);
+  PlacedPerson placed = PersonFromFlags(c.birth, c.key);
+  RecordBlock b = ToBlock(placed.person);
   ChartTable table(g.Table(), Access::kCreate);
   if (table.Seek(b.key))
     throw InputError(fmt::format("key: '{}' is already in the table '{}'{}", Escaped(c.key), table.path(),
                                  table.CurrentDeleted() ? " (deleted; recall or pack it first)" : ""));
   table.Append(b);
-  Print(fmt::format("Added {} to {}\n", FromTableText(b.key, 16), table.path()));
+  std::string said = fmt::format("Added {} to {}\n", FromTableText(b.key, 16), table.path());
+  for (const std::string& line : SourceLines(placed.source)) said += line + "\n";
+  Print(said);
 }
 
 void RunList(const TableCommand& c, const GlobalOptions& g) {
@@ -465,6 +468,7 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   CLI::App* add = table->add_subcommand("add", "Add a person (KEY and the birth data)");
   add->add_option("KEY", c->key, "Key of the person: one word of at most 16 characters")->required();
   c->birth.Add(add, true);
+  c->birth.AddPlaceLookup(add);
   add->callback([c, g] { RunAdd(*c, *g); });
 
   CLI::App* list = table->add_subcommand("list", "List the people in key order");

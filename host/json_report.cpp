@@ -34,6 +34,40 @@ nlohmann::json PersonJson(const Person& p) {
           {"notes", p.notes}};
 }
 
+nlohmann::json PlaceJson(const Place& p) {
+  return {{"name", p.name},           {"region", p.region},
+          {"region_code", p.region_code}, {"country", p.country},
+          {"country_code", p.country_code}, {"latitude", p.latitude},
+          {"longitude", p.longitude}, {"zone", p.zone},
+          {"population", p.population}, {"exact", p.exact}};
+}
+
+nlohmann::json BirthSourceJson(const BirthSource& s) {
+  nlohmann::json j = nlohmann::json::object();
+  if (s.placed) {
+    nlohmann::json others = nlohmann::json::array();
+    for (const Place& p : s.placed->others) others.push_back(PlaceJson(p));
+    j["place"] = PlaceJson(s.placed->place);
+    j["others"] = others;
+    j["others_total"] = s.placed->others_total;
+    j["longitude_typed"] = s.lon_typed;
+    j["latitude_typed"] = s.lat_typed;
+  }
+  if (s.nearest) {
+    j["nearest"] = PlaceJson(s.nearest->place);
+    j["nearest"].erase("exact");
+    j["nearest_km"] = s.nearest->distance_km;
+  }
+  if (!s.zone_name.empty())
+    j["zone"] = {{"name", s.zone_name},
+                 {"offset_seconds", s.reading.offset_seconds},
+                 {"offset", ShowOffset(s.reading.offset_seconds)},
+                 {"abbreviation", s.reading.abbreviation},
+                 {"daylight", s.reading.daylight}};
+  if (!j.empty()) j["tz_database"] = TzDatabaseVersion();
+  return j;
+}
+
 nlohmann::json MomentJson(const ReturnMoment& m) {
   return {{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}};
 }

@@ -1,5 +1,7 @@
 // Shared flag groups; see options.h.
 #include "options.h"
+#include "settings.h"
+#include "place_birth.h"
 
 #include <filesystem>
 
@@ -42,15 +44,20 @@ void BirthFlags::Add(CLI::App* cmd, bool with_record_fields) {
   }
 }
 
-Person BirthFlags::NewPerson(const std::string& key) const {
-  const std::pair<const char*, const std::optional<std::string>*> required[] = {
-      {"--date", &date}, {"--time", &time}, {"--zone", &zone}, {"--lon", &lon}, {"--lat", &lat}};
-  for (const auto& [flag, value] : required)
-    if (!*value) throw InputError(fmt::format("{}: missing (the birth data need --date, --time, --zone, --lon and --lat)", flag));
-  Person p;
-  p.key = key;
-  ApplyTo(&p);
-  return p;
+void BirthFlags::AddPlaceLookup(CLI::App* cmd) {
+  cmd->get_option("--place")
+      ->description("Birth place, looked up in the atlas (\"Lisbon\", \"Lisbon, PT\", "
+                    "\"Springfield, IL\"; accents may be left out): gives the coordinates and "
+                    "the time zone unless --lon, --lat or --zone say otherwise");
+  cmd->get_option("--zone")
+      ->description("Time zone: hours from UTC, east positive (-3, +5:30, the table's 03w00), or "
+                    "an IANA zone (Europe/Lisbon) whose offset at the birth is taken; default: "
+                    "the zone of --place, or of the atlas place nearest to --lon and --lat");
+  cmd->add_option("--dst", dst,
+                  "yes or no: whether daylight time was in force, for a clock time that happened "
+                  "twice or not at all when the clocks changed");
+  const std::string footer = cmd->get_footer();
+  cmd->footer(footer.empty() ? std::string(kPlaceDataCredit) : footer + "\n" + kPlaceDataCredit);
 }
 
 void BirthFlags::ApplyTo(Person* p) const {

@@ -23,11 +23,13 @@ struct GlobalOptions {
 // command).
 struct BirthFlags {
   std::optional<std::string> date, time, zone, lon, lat, name, place, country, source, notes;
+  std::optional<std::string> dst;  // --dst yes|no (AddPlaceLookup)
   void Add(CLI::App* cmd, bool with_record_fields);
+  // The flags of a birth that the atlas and the tz database complete (a new person: see
+  // PersonFromFlags in place_birth.h): --dst, and the help of --place and --zone saying so.
+  void AddPlaceLookup(CLI::App* cmd);
   bool AnyBirthData() const { return date || time || zone || lon || lat; }
-  // A new person: date, time, zone, longitude and latitude are required.
-  Person NewPerson(const std::string& key) const;
-  // `p` with the flags that were given applied.
+  // `p` with the flags that were given applied as typed (--zone an offset).
   void ApplyTo(Person* p) const;
 };
 

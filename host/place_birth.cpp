@@ -9,12 +9,12 @@
 
 namespace host {
 
-int ArcMinutes(double degrees) { return static_cast<int>(std::lround(degrees * 60.0)); }
+int RecordZoneMinutes(int offset_seconds) {
+  return static_cast<int>(std::lround(offset_seconds / 60.0));
+}
 
-PlacedBirth PlaceBirth(const Atlas& atlas, const std::string& place_field,
-                       const std::string& query, const CivilDate& date, const ClockTime& time,
-                       const std::string& time_field, const std::string& time_text,
-                       std::optional<bool> daylight) {
+PlacedBirth FindBirthPlace(const Atlas& atlas, const std::string& place_field,
+                           const std::string& query) {
   PlaceMatches m = atlas.Find(place_field, query, 1 + kOtherPlacesShown);
   PlacedBirth b;
   b.place = m.places.front();
@@ -22,20 +22,30 @@ PlacedBirth PlaceBirth(const Atlas& atlas, const std::string& place_field,
   for (size_t i = 1; i < m.places.size(); ++i)
     if (m.places[i].exact == b.place.exact) b.others.push_back(m.places[i]);
   b.others_total = (b.place.exact ? m.whole : m.total) - 1;
-  std::optional<TimeZone> found;
+  b.longitude_minutes = ArcMinutes(b.place.longitude);
+  b.latitude_minutes = ArcMinutes(b.place.latitude);
+  return b;
+}
+
+TimeZone ZoneOfPlace(const Place& place) {
   try {
-    found = TimeZone::Find(place_field, b.place.zone);
+    return TimeZone::Find("zone", place.zone);
   } catch (const InputError&) {
     // The atlas is newer than the system's tz database: the machine's to mend, not the user's.
     throw MachineError(fmt::format("the atlas gives {} the zone {}, which the system's tz "
                                    "database ({}) does not know; update the tzdata package",
-                                   b.place.name, b.place.zone, TzDatabaseVersion()));
+                                   place.name, place.zone, TzDatabaseVersion()));
   }
-  const TimeZone& zone = *found;
+}
+
+PlacedBirth PlaceBirth(const Atlas& atlas, const std::string& place_field,
+                       const std::string& query, const CivilDate& date, const ClockTime& time,
+                       const std::string& time_field, const std::string& time_text,
+                       std::optional<bool> daylight) {
+  PlacedBirth b = FindBirthPlace(atlas, place_field, query);
+  TimeZone zone = ZoneOfPlace(b.place);
   b.reading = ChooseReading(time_field, time_text, zone, zone.Resolve(date, time), daylight);
-  b.zone_minutes = static_cast<int>(std::lround(b.reading.offset_seconds / 60.0));
-  b.longitude_minutes = ArcMinutes(b.place.longitude);
-  b.latitude_minutes = ArcMinutes(b.place.latitude);
+  b.zone_minutes = RecordZoneMinutes(b.reading.offset_seconds);
   return b;
 }
 
@@ -51,11 +61,14 @@ std::string PlaceLabel(const Place& p) {
   return s;
 }
 
+std::string ZoneLine(const std::string& zone, const ZoneReading& r) {
+  return fmt::format("{} {} ({}, {} time), tz database {}", zone, ShowOffset(r.offset_seconds),
+                     r.abbreviation, r.daylight ? "daylight" : "standard", TzDatabaseVersion());
+}
+
 std::string PlaceLine(const PlacedBirth& b) {
-  return fmt::format("{}, {} {}, {} {} ({}, {} time), tz database {}", PlaceLabel(b.place),
-                     ShowLatitude(b.latitude_minutes), ShowLongitude(b.longitude_minutes),
-                     b.place.zone, ShowOffset(b.reading.offset_seconds), b.reading.abbreviation,
-                     b.reading.daylight ? "daylight" : "standard", TzDatabaseVersion());
+  return fmt::format("{}, {} {}, {}", PlaceLabel(b.place), ShowLatitude(b.latitude_minutes),
+                     ShowLongitude(b.longitude_minutes), ZoneLine(b.place.zone, b.reading));
 }
 
 std::string OtherPlacesLine(const PlacedBirth& b) {
