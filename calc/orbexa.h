@@ -325,9 +325,10 @@ public:
   // r->cusp[13] = r->cusp[1]; r->cusp[0] is not touched. Cusp 1 is asc and cusp 10 is mc in
   // Regiomontanus, Porphyry, Koch, Topocentric, Campanus and Placidus; Equal starts at asc;
   // Meridian's cusp 1 is the east point; Morinus's cusps 1 and 10 coincide with no angle.
-  // Placidus iterates each intermediate cusp until it has converged. Where Placidus or Koch is
-  // undefined (beyond the polar circles, for part of the day) the cusps are Porphyry's, so no
-  // cusp is ever NaN.
+  // Placidus iterates each intermediate cusp until it has converged. Beyond the polar circles
+  // Koch's cusps are always Porphyry's (each Koch cusp is an ascendant formula that may give the
+  // setting point there), and Placidus's are Porphyry's where it is undefined or where the
+  // ascendant had to be turned to the rising point; so no cusp is ever NaN.
   // Yields 1, after the table is complete.
   void houses();
   // The ecliptic longitude (radians, [0, 2pi)) of the point whose oblique ascension under the

@@ -74,6 +74,12 @@ void BuildView(ChartView* view) {
     b.lat = r.lat[i];
     b.speed = r.speed[i];
     b.retro = r.retro[i] != 0;
+    // The record keeps no flag for the nodes: they are retrograde when the north node's daily
+    // motion is negative (the south node moves with it).
+    if (i == 11 || i == 15) {
+      double node_speed = r.speed[11];
+      b.retro = node_speed < 0;
+    }
     b.house = HouseOf(r, b.lon);
     // The transforms take tropical ecliptic coordinates: remove the sidereal offset first.
     double ra = 0, decl = 0;

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "echo.h"
 #include "errors.h"
 #include "settings.h"
 
@@ -70,6 +71,12 @@ void ChartFlags::Add(CLI::App* cmd) {
       ->capture_default_str();
   cmd->add_flag("--sidereal", sidereal, "Sidereal zodiac instead of the tropical one");
   cmd->add_flag("--mean-node", mean_node, "Mean lunar node instead of the true one");
+  cmd->add_flag("--night-fortune", sect_fortune,
+                "Part of fortune by the night formula (ascendant + Sun - Moon) when the Sun is "
+                "below the horizon (default: ascendant + Moon - Sun always)");
+  cmd->add_flag("--no-solar-terms", no_solar_terms,
+                "Leave out the theory's solar terms (nutation and the Sun's perturbations; on "
+                "by default, as they are the more accurate: docs/accuracy.md)");
 }
 
 Settings ChartFlags::ToSettings() const {
@@ -77,6 +84,8 @@ Settings ChartFlags::ToSettings() const {
   s.house_system = HouseSystemCode("--houses", houses);
   s.sidereal = sidereal;
   s.mean_node = mean_node;
+  s.sect_fortune = sect_fortune;
+  s.solar_terms = !no_solar_terms;
   return s;
 }
 
@@ -106,8 +115,10 @@ void OutputFlags::Check() {
     fs::path dir = fs::path(*path).parent_path();
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
-      throw InputError(fmt::format("{}: '{}': the folder '{}' does not exist", flag, *path, dir.string()));
-    if (fs::is_directory(*path, ec)) throw InputError(fmt::format("{}: '{}' is a folder", flag, *path));
+      throw InputError(fmt::format("{}: '{}': the folder '{}' does not exist", flag,
+                                   EscapedInFull(*path), EscapedInFull(dir.string())));
+    if (fs::is_directory(*path, ec))
+      throw InputError(fmt::format("{}: '{}' is a folder", flag, EscapedInFull(*path)));
   }
 }
 

@@ -35,6 +35,7 @@ struct BirthFlags {
 struct ChartFlags {
   std::string houses = "placidus";
   bool sidereal = false, mean_node = false;
+  bool sect_fortune = false, no_solar_terms = false;
   void Add(CLI::App* cmd);
   Settings ToSettings() const;
 };

@@ -144,20 +144,28 @@ std::vector<std::string> RepairTable(const std::string& path) {
     std::vector<uint8_t> bytes = ReadAll(file.Get());
     const format::TableShape shape = ShapeOf(bytes, path);
     int32_t count = shape.count;
-    const bool marker = format::HasPackMarker(bytes.data());
+    bool marker = format::HasPackMarker(bytes.data());
+    bool rewrite = false;
     if (count < 0 || count > shape.whole_records) {
       count = static_cast<int32_t>(std::min<int64_t>(shape.whole_records, INT32_MAX));
-      if (marker) format::ClearPackMarker(bytes.data());  // it cannot be believed any more
       format::PutI32(bytes.data() + 4, count);
-      if (!platform::WriteAll(file.Get(), 0, bytes.data(), static_cast<size_t>(shape.header_length)))
-        failed("the header could not be written");
+      rewrite = true;
       done.push_back(fmt::format("set the record count from {} to the {} whole records the file holds",
                                  shape.count, count));
     }
+    if (marker && !format::PackMarkerFits(bytes.data(), static_cast<int64_t>(bytes.size()))) {
+      // A marker that does not describe the file cannot be finished: the counted records stay.
+      format::ClearPackMarker(bytes.data());
+      marker = false;
+      rewrite = true;
+      done.push_back("cleared the mark of a pack that does not fit the file");
+    }
+    if (rewrite &&
+        !platform::WriteAll(file.Get(), 0, bytes.data(), static_cast<size_t>(shape.header_length)))
+      failed("the header could not be written");
     // A pack in progress keeps its copy beyond the count: the library finishes it below.
     const int64_t end = shape.header_length + static_cast<int64_t>(count) * shape.record_length;
-    if (!(marker && format::HasPackMarker(bytes.data())) &&
-        static_cast<int64_t>(bytes.size()) > end) {
+    if (!marker && static_cast<int64_t>(bytes.size()) > end) {
       if (platform::SetFileSize(file.Get(), end) != 0) failed("the file could not be shortened");
       const int64_t beyond = shape.whole_records - count;
       if (beyond > 0)

@@ -14,14 +14,16 @@ namespace {
 
 constexpr int kMaxHandle = 32767;
 
-// Why writing was refused to a handle opened for reading only (0 for read/write handles).
+// Why writing was refused to a handle opened for reading only (0 for read/write handles;
+// kNotYetWritable for a handle of OpenForUse that has not been reopened for writing).
 std::atomic<int> refused_writing[kMaxHandle + 1];
+constexpr int kNotYetWritable = -1;
 
 // A write or size change on a read-only handle fails with the reason of the open.
 bool RefusedWriting(int handle) {
   const int reason = refused_writing[handle].load(std::memory_order_relaxed);
   if (reason == 0) return false;
-  errno = reason;
+  errno = reason == kNotYetWritable ? EBADF : reason;
   return true;
 }
 
@@ -78,6 +80,45 @@ int OpenForReading(const char* path) {
   const int fd = Admit(::open(path, O_RDONLY | O_CLOEXEC));
   if (fd != kNoFile) refused_writing[fd].store(EBADF, std::memory_order_relaxed);
   return fd;
+}
+
+int OpenForUse(const char* path) {
+  const int fd = Admit(::open(path, O_RDONLY | O_CLOEXEC));
+  if (fd != kNoFile) refused_writing[fd].store(kNotYetWritable, std::memory_order_relaxed);
+  return fd;
+}
+
+bool ReopenForWriting(int handle) {
+  if (handle < 0 || handle > kMaxHandle) {
+    errno = EBADF;
+    return false;
+  }
+  const int reason = refused_writing[handle].load(std::memory_order_relaxed);
+  if (reason == 0) return true;
+  if (reason != kNotYetWritable) {
+    errno = reason;
+    return false;
+  }
+  // The same file, whatever its name is now, opened again for writing.
+  const std::string self = "/proc/self/fd/" + std::to_string(handle);
+  const int fd = ::open(self.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == EACCES || error == EROFS || error == EPERM) {
+      refused_writing[handle].store(error, std::memory_order_relaxed);
+    }
+    errno = error;
+    return false;
+  }
+  const int placed = ::dup3(fd, handle, O_CLOEXEC);
+  const int error = errno;
+  ::close(fd);
+  if (placed != handle) {
+    errno = error;
+    return false;
+  }
+  refused_writing[handle].store(0, std::memory_order_relaxed);
+  return true;
 }
 
 bool IsReadOnly(int handle) {

@@ -33,6 +33,16 @@ int OpenReadWriteOrRead(const char* path);
 // Opens an existing file for reading only. kNoFile on failure.
 int OpenForReading(const char* path);
 
+// Opens an existing file for reading, to be reopened for writing by ReopenForWriting before
+// its first write, so that a file that is only read is never open for writing. Where the
+// platform cannot reopen a handle, opens it as OpenReadWriteOrRead does. kNoFile on failure.
+int OpenForUse(const char* path);
+
+// Makes a handle of OpenForUse writable, keeping its number (it is a new open file: locks taken
+// through the handle before are gone). True when the handle may be written: already, or now;
+// false (errno) when the system refuses writing, and every later write fails for that reason.
+bool ReopenForWriting(int handle);
+
 // True when `handle` was opened for reading only.
 bool IsReadOnly(int handle);
 

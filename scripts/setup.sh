@@ -14,9 +14,11 @@ PACKAGES=(
   xscreensaver
   # command-line host
   libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin librsvg2-dev libcairo2-dev
-  libhowardhinnant-date-dev tzdata
+  libhowardhinnant-date-dev tzdata lld
+  # the web application of the host (orbexa serve), and the browser its tests drive
+  libcpp-httplib-dev chromium chromium-driver python3-selenium
   # test oracles, peers and tools (never linked into a shipped library)
-  libswe-dev swe-basic-data python3-dbf libshp-dev
+  libswe-dev swe-basic-data python3-dbf libshp-dev libsqlite3-dev
   xvfb xdotool imagemagick x11-utils libxml2-utils
   clang libclang-rt-14-dev binutils
   # Windows build, tested under Wine

@@ -79,6 +79,15 @@ inline void PutPackMarker(uint8_t* h, const PackMarker& m) {
   PutI32(h + 24, m.count);
 }
 inline void ClearPackMarker(uint8_t* h) { std::memset(h + 12, 0, 16); }
+// Whether the marker of `h` (a sound header of a file of `file_size` bytes) describes a copy
+// that lies within the file and moves records down over the counted ones.
+inline bool PackMarkerFits(const uint8_t* h, int64_t file_size) {
+  const PackMarker m = GetPackMarker(h);
+  const int64_t record_length = GetU16(h + 10);
+  return m.from >= 0 && m.count >= 0 && m.tail >= m.from && m.from <= GetI32(h + 4) &&
+         static_cast<int64_t>(m.from) + m.count <= m.tail &&
+         GetU16(h + 8) + (static_cast<int64_t>(m.tail) + m.count) * record_length <= file_size;
+}
 
 // What a table header read from disk says.
 enum class TableState {
@@ -136,14 +145,14 @@ inline TableState CheckTableHeader(const uint8_t* header, size_t available, int6
 // Checks a key specification (6 bytes) against fields of `widths`: 1 to 5 field numbers within
 // 1..nfields, ended by a zero within the 6 bytes, the widths summing to less than 100. Gives the
 // key length.
-inline bool CheckKeySpec(const uint8_t* spec, int nfields, const int16_t* widths,
+inline bool CheckKeySpec(const uint8_t* key_fields, int nfields, const int16_t* widths,
                          int* key_length) {
   int length = 0;
   int k = 0;
-  for (; k <= kMaxKeyFields && spec[k] != 0; ++k) {
+  for (; k <= kMaxKeyFields && key_fields[k] != 0; ++k) {
     if (k == kMaxKeyFields) return false;  // no zero within the six bytes
-    if (spec[k] > nfields) return false;
-    length += widths[spec[k] - 1];
+    if (key_fields[k] > nfields) return false;
+    length += widths[key_fields[k] - 1];
   }
   if (k == 0 || length >= kKeyArea) return false;
   *key_length = length;
@@ -188,16 +197,16 @@ inline void FoldKeyBytes(char* text, size_t n) {
   }
 }
 
-// Builds into `key` (100 bytes, zero-filled first) the key of one record: for each key field of
-// `spec` (1-based numbers, ended by zero), the field's text `text_of(f)` (0-based field f) at
-// its full width `widths[f]`, the text ending at a zero byte and zeros after it as a field
-// buffer holds it; then the accents are folded. The spec must have passed CheckKeySpec.
+// Builds into `key` (100 bytes, zero-filled first) the key of one record: for each of the
+// `key_fields` (1-based numbers, ended by zero), the field's text `text_of(f)` (0-based field
+// f) at its full width `widths[f]`, the text ending at a zero byte and zeros after it as a
+// field buffer holds it; then the accents are folded. The key fields must pass CheckKeySpec.
 template <class TextOf>
-void BuildKey(const uint8_t* spec, const int16_t* widths, TextOf text_of, char* key) {
+void BuildKey(const uint8_t* key_fields, const int16_t* widths, TextOf text_of, char* key) {
   std::memset(key, 0, kKeyArea);
   size_t at = 0;
-  for (int k = 0; k < kMaxKeyFields && spec[k] != 0; ++k) {
-    const int f = spec[k] - 1;
+  for (int k = 0; k < kMaxKeyFields && key_fields[k] != 0; ++k) {
+    const int f = key_fields[k] - 1;
     const size_t width = static_cast<size_t>(widths[f]);
     const char* text = text_of(f);
     std::memcpy(key + at, text, strnlen(text, width));

@@ -106,6 +106,10 @@ bool WriteEntries(const TLedrix& t, int32_t first, const char* entries, int32_t 
 }
 
 bool RebuildIndex(TLedrix& t, int32_t count) {
+  // Keys are only built from a key list that names fields of this table: an object whose
+  // fields were never read (or were damaged) has nothing to build them from.
+  int key_length = 0;
+  if (!ValidKeySpec(t, KeySpec(t), &key_length)) return false;
   std::vector<char> entries = BuildEntries(t, count);
   SortEntries(entries, EntrySize(t), count);
   if (!WriteEntries(t, 0, entries.data(), count)) return false;

@@ -60,7 +60,10 @@ char* TLedrix::get_index(int32_t n) {
 }
 
 void TLedrix::swap_index(int32_t a, int32_t b) {
-  if (!isopen || !InRange(*this, a) || !InRange(*this, b)) return;
+  if (!isopen || !InRange(*this, a) || !InRange(*this, b) || !MakeWritable(*this, false, true)) {
+    return;
+  }
+  TryWritableTable(*this);
   char first[256];
   char second[256];
   const size_t size = static_cast<size_t>(EntrySize(*this));
@@ -75,7 +78,8 @@ void TLedrix::swap_index(int32_t a, int32_t b) {
 }
 
 void TLedrix::DB_index(int32_t lo, int32_t hi) {
-  if (!isopen || !HasIndex(*this)) return;
+  if (!isopen || !HasIndex(*this) || !MakeWritable(*this, false, true)) return;
+  TryWritableTable(*this);
   lo = std::max<int32_t>(lo, 0);
   hi = std::min<int32_t>(hi, IndexCount(*this) - 1);
   if (lo >= hi) return;
@@ -149,15 +153,17 @@ int16_t TLedrix::DB_creat_index(char* path, char* keyspec) {
     hndx = 0;
   }
   WriterLock lock(*this);
-  if (PrepareWrite(*this) == -1) return -1;
+  if (PrepareWrite(*this, false) == -1) return -1;
   return BuildIndexFile(*this, path, key_fields);
 }
 
 int16_t TLedrix::DB_reindex() {
   if (!isopen || !HasIndex(*this)) return 1;
+  if (!MakeWritable(*this, false, true)) return -1;
+  TryWritableTable(*this);
   {
     WriterLock lock(*this);
-    if (const int16_t ready = PrepareWrite(*this); ready != 0) return ready;
+    if (const int16_t ready = PrepareWrite(*this, false); ready != 0) return ready;
     const int32_t count = RecordCount(*this);
     platform::RangeLock index_lock(hndx, 0, EntryOffset(*this, IndexCount(*this)));
     platform::RangeLock table_lock(hdbf, 0, RecordOffset(*this, count));

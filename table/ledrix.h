@@ -145,8 +145,9 @@ public:
   // ---- Table files ----
 
   // Opens `table` (a path below 80 characters) and, with a non-empty `index`, its index file.
-  // A table that the system lets this program only read is opened for reading: every write
-  // then fails with -1 (errno EACCES or EROFS). A pack that another program left half done is
+  // The files are opened for reading; the first call that writes one reopens it for writing
+  // (where the system refuses that, the call fails with -1, errno EACCES or EROFS), so that a
+  // table only read is never open for writing. A pack that another program left half done is
   // finished first (when the table may be written). Closes an open table first.
   // Reads: the headers, under the writers' lock; record 0 (index entry 0) into the buffers.
   // Returns 0; -1 a file cannot be opened; -2 not a usable table or index. On failure the
@@ -158,8 +159,9 @@ public:
   // no file is left behind then).
   int16_t DB_creat(char* table, FIELD* fields);
   // Closes table and index. When this object changed them, stamps today's date and writes both
-  // headers first (counts re-read under the writers' lock). Returns 0; -1 when nothing was
-  // open or the header could not be written (the files are closed in both cases).
+  // headers first (counts re-read under the writers' lock; a header on disk that no longer fits
+  // the table is left as it is). Returns 0; -1 when nothing was open or the headers could not
+  // be written (the files are closed in both cases).
   int16_t DB_close();
   // Writes the in-memory headers (index header, then table header). 0, or -1 (errno).
   int16_t DB_saveheader();
@@ -274,6 +276,7 @@ public:
 // Plain functions (undecorated names).
 // ---------------------------------------------------------------------------------------------
 extern "C" {
+// The library's exit procedure: does nothing, returns 1.
 #if defined(_WIN32) && defined(ORBEXA_BUILD)
 // Inside the calculation library WEP is that library's own exit procedure, not this import.
 int16_t WEP(int16_t parameter);
@@ -281,26 +284,45 @@ int16_t WEP(int16_t parameter);
 LEDRIX_API int16_t WEP(int16_t parameter);
 #endif
 
-// Date format of the whole library: 0 month-day-year, 1 day-month-year, 2 year-month-day.
+// Date format of the whole library (shared by every caller): 0 month-day-year, 1 day-month-
+// year, 2 year-month-day; 1 until start-up reads WIN.INI [intl] iDate. setdf sets it (any
+// value is kept; values other than 0..2 make the date functions do nothing) and returns it;
+// getdf returns it.
 LEDRIX_API int16_t setdf(int16_t format);
 LEDRIX_API int16_t getdf(void);
 
+// Dates as (day, month, year), year of four digits, in texts ordered by the date format.
+// fstod reads "DD?MM?YYYY" (any one separator character between the parts), stod 8 digits;
+// both write only the numbers they convert and return their count (3 on success). dtofs writes
+// 10 characters with '/' separators, dtos 8 digits, into `buffer` (11 / 9 bytes with the
+// terminator; never more), and return the characters written. With a date format outside 0..2
+// each touches nothing and returns the format.
 LEDRIX_API int16_t fstod(char* text, int16_t* day, int16_t* month, int16_t* year);
 LEDRIX_API int16_t stod(char* text, int16_t* day, int16_t* month, int16_t* year);
 LEDRIX_API int16_t dtofs(char* buffer, int16_t day, int16_t month, int16_t year);
 LEDRIX_API int16_t dtos(char* buffer, int16_t day, int16_t month, int16_t year);
+// Pads `text` (width + 1 bytes) with blanks from its first zero byte to `width` characters and
+// terminates it there (a longer text is cut).
 LEDRIX_API void strsetsz(char* text, int16_t width);
+// 1 when `text` is empty or only blanks, else 0.
 LEDRIX_API int16_t strblank(char* text);
+// Fixed-position conversions between the texts a user sees and those a field stores; `dst` is
+// always terminated, an empty `src` gives an empty `dst`, nothing else is checked:
+// DD/MM/YYYY <-> DDMMYYYY (dst 9 / 11 bytes), HH:MM:SS <-> HHMMSS (7 / 9 bytes),
+// (AAA)BBB-CCCC <-> AAABBBCCCC (11 / 14 bytes).
 LEDRIX_API void pack_date(char* src, char* dst);
 LEDRIX_API void unpack_date(char* src, char* dst);
 LEDRIX_API void pack_time(char* src, char* dst);
 LEDRIX_API void unpack_time(char* src, char* dst);
 LEDRIX_API void pack_phone(char* src, char* dst);
 LEDRIX_API void unpack_phone(char* src, char* dst);
+// Folds the accented letters of code page 1252 in `text` to plain ones, in place, up to its
+// terminator (case kept; letters without a plain form, such as N with tilde, stay).
 LEDRIX_API void packaccent(char* text);
 
 #if LEDRIX_EDITION == 3
-// Loads texts `text_id` and `caption_id` from `module` and shows a message box with them.
+// Loads texts `text_id` and `caption_id` from `module` and shows a message box with them
+// (`style` as the Windows message box takes it); returns the button pressed.
 LEDRIX_API int16_t MyMessageBox(void* owner, uint16_t text_id, uint16_t caption_id,
                                 uint16_t style, TModule* module);
 #endif

@@ -1,5 +1,6 @@
 // The current record between the table file and the field buffers, through one staging
 // buffer of 256 bytes.
+#include <cerrno>
 #include <cstring>
 
 #include "file_io.h"
@@ -27,6 +28,13 @@ void TLedrix::DB_read() {
 
 int16_t TLedrix::DB_write() {
   if (!isopen) return -1;
+  // A record number from a damaged index or header would write far beyond the table (a
+  // sparse file of gigabytes): only a counted record, or the slot an append fills, is written.
+  if (recno < 0 || recno > RecordCount(*this)) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (!MakeWritable(*this, true, false)) return -1;
   uint8_t stage[kMaxRecord];
   const size_t length = static_cast<size_t>(RecordLength(*this));
   stage[0] = deleted ? '*' : ' ';

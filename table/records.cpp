@@ -124,7 +124,7 @@ void TLedrix::DB_skip(int32_t k) {
 }
 
 int16_t TLedrix::DB_append() {
-  if (!isopen) return -1;
+  if (!isopen || !MakeWritable(*this, true, true)) return -1;
   // The count is re-read under the writers' lock, so that two objects or programs appending
   // to the same table never write their records into the same slot.
   WriterLock lock(*this);
@@ -194,7 +194,7 @@ int16_t TLedrix::DB_append() {
 }
 
 int16_t TLedrix::DB_pack() {
-  if (!isopen) return -1;
+  if (!isopen || !MakeWritable(*this, true, true)) return -1;
   WriterLock lock(*this);
   if (const int16_t ready = PrepareWrite(*this); ready != 0) return ready;
   const int32_t total = RecordCount(*this);
@@ -274,7 +274,7 @@ int16_t TLedrix::DB_pack() {
 }
 
 int16_t TLedrix::DB_zap() {
-  if (!isopen) return -1;
+  if (!isopen || !MakeWritable(*this, true, true)) return -1;
   uint8_t today[3];
   StampToday(today);
   WriterLock lock(*this);
@@ -291,7 +291,8 @@ int16_t TLedrix::DB_zap() {
   }
   MarkChanged(*this);
   recno = 0;
-  table_lock.Unlock();
+  // The table's range stays locked to the end: it holds the writers' bytes too, and locks of
+  // one open file do not nest.
   if (HasIndex(*this)) {
     platform::RangeLock index_lock(hndx, 0, kIndexHeader);
     SetIndexCount(*this, 0);

@@ -24,11 +24,12 @@ void KeySpecBytes(const char* keyspec, uint8_t* key_fields) {
 // count is not the table's; built on `keyspec` when there is none. -1 when it cannot be built,
 // -2 when the file there is not an index of this table.
 int16_t AttachOrBuildIndex(TLedrix& t, const char* index, const char* keyspec) {
+  TryWritableTable(t);
   WriterLock lock(t);
-  if (PrepareWrite(t) == -1) return -1;
+  if (PrepareWrite(t, false) == -1) return -1;
   uint8_t key_fields[6];
   KeySpecBytes(keyspec, key_fields);
-  platform::File file(platform::OpenReadWriteOrRead(index));
+  platform::File file(platform::OpenForUse(index));
   if (!file.IsOpen() && platform::FileExists(index)) return -2;
   if (file.IsOpen()) {
     uint8_t ndx[kIndexHeader] = {};
@@ -80,7 +81,7 @@ int CreateTableWithIndex(const char* table, const char* index, FIELD* fields,
   uint8_t key_fields[6];
   KeySpecBytes(keyspec, key_fields);
   uint8_t ndx[kIndexHeader] = {};
-  if (keyspec[0] != '\0') {
+  if (keyspec[0] != '\0' && index[0] != '\0') {
     int16_t widths[kMaxFields] = {};
     TableShape shape;
     CheckTableHeader(image, static_cast<size_t>(length), length, &shape);
@@ -111,7 +112,7 @@ int CreateTableWithIndex(const char* table, const char* index, FIELD* fields,
     platform::RangeLock lock(file.Get(), 0, 32);
     if (!platform::LinkNew(temporary.c_str(), name.c_str())) {
       result = errno == EEXIST ? 0 : -1;
-    } else if (keyspec[0] != '\0') {
+    } else if (keyspec[0] != '\0' && index[0] != '\0') {
       platform::File index_file(platform::CreateTruncated(index));
       if (!index_file.IsOpen() ||
           !platform::WriteAll(index_file.Get(), 0, ndx, sizeof ndx)) {

@@ -51,7 +51,7 @@ int16_t TLedrix::DB_use(char* table, char* index) {
   const bool with_index = index != nullptr && index[0] != '\0';
   if (with_index && strnlen(index, kPathSize) >= kPathSize) return FailOpen(*this, -1);
 
-  platform::File dbf(platform::OpenReadWriteOrRead(dbfname));
+  platform::File dbf(platform::OpenForUse(dbfname));
   if (!dbf.IsOpen()) return FailOpen(*this, -1);
   platform::File ndx;
   {
@@ -68,9 +68,16 @@ int16_t TLedrix::DB_use(char* table, char* index) {
     if (HasPackMarker(header)) {
       // Another program stopped in the middle of a pack: finished here, before anything reads
       // the records it was moving. A table that may only be read cannot be finished.
-      if (platform::IsReadOnly(dbf.Get()) || !FinishPack(dbf.Get(), header)) {
+      // Reopening for writing drops the lock a moment: taken again, the header read again.
+      if (!platform::ReopenForWriting(dbf.Get())) return FailOpen(*this, -2);
+      platform::LockRange(dbf.Get(), 0, 32);
+      const size_t again = platform::ReadAt(dbf.Get(), 0, header, sizeof header);
+      if (CheckTableHeader(header, again, platform::FileSize(dbf.Get()), &shape) !=
+          TableState::kSound) {
         return FailOpen(*this, -2);
       }
+      std::memset(header + shape.header_length, 0, sizeof header - shape.header_length);
+      if (HasPackMarker(header) && !FinishPack(dbf.Get(), header)) return FailOpen(*this, -2);
     }
     nfields = static_cast<uint8_t>(shape.nfields);
     for (int i = 0; i < shape.nfields; ++i) fieldlen[i] = header[32 + 32 * i + 16];
@@ -78,7 +85,7 @@ int16_t TLedrix::DB_use(char* table, char* index) {
 
     if (with_index) {
       CopyPath(ndxname, index);
-      ndx = platform::File(platform::OpenReadWriteOrRead(ndxname));
+      ndx = platform::File(platform::OpenForUse(ndxname));
       if (!ndx.IsOpen()) return FailOpen(*this, -1);
       std::memset(ndxheader, 0, sizeof ndxheader);
       platform::ReadAt(ndx.Get(), 0, ndxheader, sizeof ndxheader);
@@ -159,17 +166,20 @@ int16_t TLedrix::DB_creat(char* table, FIELD* fields) {
 
 int16_t TLedrix::DB_close() {
   if (!isopen) return -1;
-  isopen = 0;
-  DropFields(*this);
   int16_t result = 0;
   const uint8_t changes = ChangesOf(*this);
-  if (changes != 0) {
+  if (changes != 0 && !MakeWritable(*this, (changes & kTableChanged) != 0, true)) result = -1;
+  if (changes != 0 && result == 0) {
     // Another object or program may have appended since this one last wrote: the counts are
     // taken from the files before the headers go back. A table only read is left untouched.
     uint8_t today[3];
     StampToday(today);
     WriterLock lock(*this);
-    if (PrepareWrite(*this) != -1) {
+    // A header on disk that no longer fits this table (another program made the file anew,
+    // or damaged it) is not written over: the close reports -1.
+    const int16_t ready = PrepareWrite(*this, (changes & kTableChanged) != 0);
+    if (ready == -2) errno = EINVAL;
+    if (ready == 0) {
       bool written = true;
       if (HasIndex(*this)) {
         std::memcpy(ndxheader + 1, today, 3);
@@ -184,6 +194,9 @@ int16_t TLedrix::DB_close() {
       result = -1;
     }
   }
+  // The fields go only now: finishing another program's pack above rebuilds the index from them.
+  isopen = 0;
+  DropFields(*this);
   {
     ErrnoKeeper keep;
     if (HasIndex(*this)) platform::CloseFile(hndx);
@@ -197,7 +210,7 @@ int16_t TLedrix::DB_close() {
 }
 
 int16_t TLedrix::DB_saveheader() {
-  if (!isopen) return -1;
+  if (!isopen || !MakeWritable(*this, true, true)) return -1;
   if (HasIndex(*this) && !WriteIndexHeader(*this, ndxheader[0])) return -1;
   if (!WriteTableHeader(*this)) return -1;
   MarkChanged(*this);

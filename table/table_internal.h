@@ -73,7 +73,7 @@ void ForgetIndexChanges(const TLedrix& t);
 void ForgetObject(const TLedrix& t);
 
 // Checks a key specification against the open table; gives the key length.
-bool ValidKeySpec(const TLedrix& t, const uint8_t* spec, int* key_length);
+bool ValidKeySpec(const TLedrix& t, const uint8_t* key_fields, int* key_length);
 
 // The state of an index header read from a file of `file_size` bytes, for the open table.
 IndexState IndexHeaderState(const TLedrix& t, const uint8_t* ndx, int64_t file_size);
@@ -105,8 +105,9 @@ bool WriteTableHeader(TLedrix& t);
 // Re-reads both headers. A header is taken from disk only when it has the open table's shape
 // and passes the checks of a fresh open against the file's size (a pack in progress included);
 // otherwise the in-memory copy stays, its count cut to what the file holds, and the result is
-// false.
-bool ReloadHeaders(TLedrix& t);
+// false. Without `always_check` (readers) a header unchanged since this object's last look is
+// taken without looking at the file's size again.
+bool ReloadHeaders(TLedrix& t, bool always_check = false);
 
 // Finishes a pack that was interrupted after its records were copied to the file's tail (the
 // header on `file` carries the marker, `header` is its copy): copies them back, writes the
@@ -129,10 +130,21 @@ class WriterLock {
   int64_t length_;
 };
 
+// The table's and (with `index`) the index's handles made writable: a table is opened for
+// reading and reopened for writing by its first writer, before the writer takes its lock.
+// False (errno) when the system refuses writing.
+bool MakeWritable(TLedrix& t, bool table, bool index);
+
+// For writers of the index alone: the table's handle made writable where the system allows,
+// so that their lock on the table's header keeps other writers out (a handle that may only
+// read takes a shared lock, which keeps out the writers of the table but not each other).
+void TryWritableTable(TLedrix& t);
+
 // What a writer does first, under its WriterLock: re-reads the headers and finishes a pack that
-// another writer left half done. 0, or -1 (a write failed, errno) or -2 (the header on disk is
-// not a sound table header).
-int16_t PrepareWrite(TLedrix& t);
+// another writer left half done. 0, or -1 (a write failed, errno; also when the table may only
+// be read and `writes_table`) or -2 (the header on disk is not a sound table header). A writer
+// of the index alone (`writes_table` false) may work on a table that it may only read.
+int16_t PrepareWrite(TLedrix& t, bool writes_table = true);
 
 // The header of a new, empty table of `fields` (ended by the 0x0D element) into image[4128]:
 // gives its length, or -1 for more than 127 fields or a record above 256 bytes.

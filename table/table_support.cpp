@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <mutex>
+#include <atomic>
 #include <unordered_map>
 
 #include "file_io.h"
@@ -13,7 +13,18 @@ namespace ledrix::internal {
 
 namespace {
 
-std::mutex changed_mutex;
+// A short lock around the map (the standard mutex is not there on every target's library).
+std::atomic_flag changed_busy = ATOMIC_FLAG_INIT;
+class ChangedGuard {
+ public:
+  ChangedGuard() {
+    while (changed_busy.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~ChangedGuard() { changed_busy.clear(std::memory_order_release); }
+  ChangedGuard(const ChangedGuard&) = delete;
+  ChangedGuard& operator=(const ChangedGuard&) = delete;
+};
 std::unordered_map<const TLedrix*, uint8_t>& ChangedObjects() {
   static auto* objects = new std::unordered_map<const TLedrix*, uint8_t>;
   return *objects;
@@ -42,24 +53,24 @@ void StampToday(uint8_t* date) {
 }
 
 void MarkChanged(const TLedrix& t, uint8_t what) {
-  std::lock_guard<std::mutex> guard(changed_mutex);
+  ChangedGuard guard;
   ChangedObjects()[&t] |= what;
 }
 
 uint8_t ChangesOf(const TLedrix& t) {
-  std::lock_guard<std::mutex> guard(changed_mutex);
+  ChangedGuard guard;
   auto it = ChangedObjects().find(&t);
   return it == ChangedObjects().end() ? 0 : it->second;
 }
 
 void ForgetIndexChanges(const TLedrix& t) {
-  std::lock_guard<std::mutex> guard(changed_mutex);
+  ChangedGuard guard;
   auto it = ChangedObjects().find(&t);
   if (it != ChangedObjects().end()) it->second &= static_cast<uint8_t>(~kIndexChanged);
 }
 
 void ForgetObject(const TLedrix& t) {
-  std::lock_guard<std::mutex> guard(changed_mutex);
+  ChangedGuard guard;
   ChangedObjects().erase(&t);
 }
 
@@ -82,34 +93,43 @@ bool WriteTableHeader(TLedrix& t) {
   return platform::WriteAll(t.hdbf, 0, t.header, static_cast<size_t>(HeaderLength(t)));
 }
 
-bool ReloadHeaders(TLedrix& t) {
+bool ReloadHeaders(TLedrix& t, bool always_check) {
   bool sound = true;
   if (HasIndex(t)) {
     uint8_t ndx[kIndexHeader] = {};
-    const int64_t size = platform::FileSize(t.hndx);
     const bool read = platform::ReadAt(t.hndx, 0, ndx, sizeof ndx) == sizeof ndx;
+    // For a reader, a header as this object last saw it was checked then; only a changed one
+    // is checked against the file's size again.
+    const bool same = !always_check && read && std::memcmp(ndx, t.ndxheader, sizeof ndx) == 0;
+    const int64_t size = same ? 0 : platform::FileSize(t.hndx);
     const int32_t count = GetI32(ndx + 4);
-    if (read && GetU16(ndx + 8) == EntrySize(t) && std::memcmp(ndx + 10, KeySpec(t), 6) == 0 &&
-        count >= 0 && size >= EntryOffset(t, count)) {
+    if (same || (read && GetU16(ndx + 8) == EntrySize(t) &&
+                 std::memcmp(ndx + 10, KeySpec(t), 6) == 0 && count >= 0 &&
+                 size >= EntryOffset(t, count))) {
       std::memcpy(t.ndxheader, ndx, sizeof ndx);
     } else {
       sound = false;
-      const int64_t held = size > kIndexHeader ? (size - kIndexHeader) / EntrySize(t) : 0;
+      const int64_t file = platform::FileSize(t.hndx);
+      const int64_t held = file > kIndexHeader ? (file - kIndexHeader) / EntrySize(t) : 0;
       if (IndexCount(t) > held) SetIndexCount(t, static_cast<int32_t>(held));
     }
   }
   const int length = HeaderLength(t);
-  const int64_t size = platform::FileSize(t.hdbf);
   uint8_t header[kHeaderSize];
   const size_t read = platform::ReadAt(t.hdbf, 0, header, static_cast<size_t>(length));
+  const bool same = !always_check && read == static_cast<size_t>(length) &&
+                    std::memcmp(header, t.header, static_cast<size_t>(length)) == 0;
+  const int64_t size = same ? 0 : platform::FileSize(t.hdbf);
   TableShape shape;
-  if (read == static_cast<size_t>(length) && std::memcmp(header + 8, t.header + 8, 4) == 0 &&
-      std::memcmp(header + 32, t.header + 32, static_cast<size_t>(length - 32)) == 0 &&
-      CheckTableHeader(header, read, size, &shape) == TableState::kSound) {
+  if (same ||
+      (read == static_cast<size_t>(length) && std::memcmp(header + 8, t.header + 8, 4) == 0 &&
+       std::memcmp(header + 32, t.header + 32, static_cast<size_t>(length - 32)) == 0 &&
+       CheckTableHeader(header, read, size, &shape) == TableState::kSound)) {
     std::memcpy(t.header, header, static_cast<size_t>(length));
   } else {
     sound = false;
-    const int64_t held = size > length ? (size - length) / RecordLength(t) : 0;
+    const int64_t file = platform::FileSize(t.hdbf);
+    const int64_t held = file > length ? (file - length) / RecordLength(t) : 0;
     if (RecordCount(t) > held) SetRecordCount(t, static_cast<int32_t>(held));
   }
   return sound;
@@ -120,11 +140,8 @@ bool FinishPack(int file, uint8_t* header) {
   const int header_length = HeaderLengthOf(header);
   const int64_t record_length = RecordLengthOf(header);
   const int64_t size = platform::FileSize(file);
-  // The marker is only believed when it describes a copy that lies within the file and moves
-  // records down over the counted ones.
-  if (m.from < 0 || m.count < 0 || m.tail < m.from || m.from > HeaderCount(header) ||
-      static_cast<int64_t>(m.from) + m.count > m.tail ||
-      header_length + (static_cast<int64_t>(m.tail) + m.count) * record_length > size) {
+  // The marker is only believed when it describes a copy within the file.
+  if (!PackMarkerFits(header, size)) {
     errno = EINVAL;
     return false;
   }
@@ -162,14 +179,31 @@ WriterLock::WriterLock(const TLedrix& t) : handle_(t.hdbf), length_(32) {
 
 WriterLock::~WriterLock() { platform::UnlockRange(handle_, 0, length_); }
 
-int16_t PrepareWrite(TLedrix& t) {
-  if (platform::IsReadOnly(t.hdbf)) {
+bool MakeWritable(TLedrix& t, bool table, bool index) {
+  if (table && !platform::ReopenForWriting(t.hdbf)) return false;
+  return !(index && HasIndex(t)) || platform::ReopenForWriting(t.hndx);
+}
+
+void TryWritableTable(TLedrix& t) {
+  ErrnoKeeper keep;
+  platform::ReopenForWriting(t.hdbf);
+}
+
+int16_t PrepareWrite(TLedrix& t, bool writes_table) {
+  if (writes_table && platform::IsReadOnly(t.hdbf)) {
     // Writing was refused when the table was opened: the write fails for that reason.
     if (!platform::WriteAll(t.hdbf, 0, t.header, 1)) return -1;
   }
-  const bool sound = ReloadHeaders(t);
+  bool sound = ReloadHeaders(t, true);
+  if (HasPackMarker(t.header) && platform::IsReadOnly(t.hdbf)) {
+    // A writer of the index alone found another program's pack half done: the table is
+    // reopened for writing (which drops the lock a moment) and looked at again.
+    if (!MakeWritable(t, true, true)) return -1;
+    platform::LockRange(t.hdbf, 0, 32);
+    sound = ReloadHeaders(t, true);
+  }
   if (HasPackMarker(t.header)) {
-    if (!FinishPack(t.hdbf, t.header)) return -1;
+    if (!MakeWritable(t, true, true) || !FinishPack(t.hdbf, t.header)) return -1;
     MarkChanged(t);
     if (HasIndex(t)) {
       // The entries still point at the records before the pack: rebuilt within the file.

@@ -11,6 +11,7 @@
 
 #include "model/fast_trig.h"
 #include "orbexa.h"
+#include "outer_corrections.h"
 #include "planet_theory.h"
 
 namespace orbexa::ephemeris {
@@ -115,7 +116,7 @@ inline void heliocentric(PlanPos& p, Lanes<N>& out) {
     const int16_t k = out.body[j];
     if (k >= 6 && k <= 10) {
       double c[3];
-      outer_corrections(k, t, c);
+      outer_corrections_of(k, t, c);
       L[j] = L[j] - c[0];
       B[j] = B[j] - c[1];
       r[j] = r[j] - c[2];

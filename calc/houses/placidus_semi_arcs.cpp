@@ -192,11 +192,101 @@ bool sine_cosine_rounds(const PlacidusFrame& p, SemiArcLane* lane, int n) {
 
 }  // namespace
 
+namespace {
+
+// Within the polar circles, for the house table: Newton's method on the condition itself,
+// written in y = a / 3 (a the semi-arc) and carried on c = cos y, s = sin y. With m = 1 for
+// divisor 3 and m = 2 for divisor 1.5, the point is rho = ramc + m y above the horizon and
+// ramc + pi - m y below, and the condition reads g(y) = cos 3y - k sin rho = 0 (k = f tan e
+// tan phi), where cos 3y = 4c^3 - 3c, sin 3y = 3s - 4s^3 and sin rho, cos rho follow from the
+// angle sums; g'(y) = -3 sin 3y + f k m cos rho. The start is close to the definition's first
+// round (y = arccos(k sin rho0) / 3); each step turns (c, s) by -g / g', by short series for
+// small steps. Within the polar circles the root is unique and |cos 3y| <= |k| < 1 keeps g'
+// away from 0; a lane settles when a step moves rho by less than 1e-10 degrees. Four lanes in
+// lock-step. False, leaving the lanes as they were, when a step leaves [0, pi/3] or does not
+// shrink: the caller then runs the rounds instead.
+bool newton_on_the_condition(const PlacidusFrame& p, SemiArcLane* lane, int n) {
+  double c[kLanes], s[kLanes], k[kLanes], f[kLanes], m[kLanes];
+  double sin_rho[kLanes], cos_rho[kLanes];
+  bool settled[kLanes];
+  for (int i = 0; i < kLanes; ++i) {
+    const SemiArcLane& l = lane[i < n ? i : 0];
+    if (!(l.divisor == 3.0 || l.divisor == 1.5) || !(l.f == 1.0 || l.f == -1.0)) return false;
+    f[i] = l.f;
+    m[i] = l.divisor == 3.0 ? 1.0 : 2.0;
+    k[i] = l.f * (p.tan_obliq * p.tan_lat);
+    // cos y of the definition's first round, y = arccos(k sin rho0) / 3, to within 0.017 (exact
+    // at y = 0 and y = pi/3): the steps take it the rest of the way.
+    const double u = l.sin_rho * k[i];
+    c[i] = 0.5 + 0.5 * std::sqrt((1.0 + u) / 2.0);
+    s[i] = std::sqrt((1.0 - c[i]) * (1.0 + c[i]));
+    settled[i] = i >= n;
+    sin_rho[i] = cos_rho[i] = 0;
+  }
+  constexpr int kSteps = 12;
+  for (int step = 0; step < kSteps; ++step) {
+    bool all = true;
+    for (int i = 0; i < kLanes; ++i) {
+      const double ci = c[i], si = s[i];
+      const double cm = m[i] == 1.0 ? ci : (ci - si) * (ci + si);
+      const double sm = m[i] == 1.0 ? si : 2.0 * si * ci;
+      double sr, cr;
+      if (f[i] == 1.0) {  // ramc + pi - m y
+        sr = p.cos_ramc * sm - p.sin_ramc * cm;
+        cr = -(p.cos_ramc * cm + p.sin_ramc * sm);
+      } else {  // ramc + m y
+        sr = p.sin_ramc * cm + p.cos_ramc * sm;
+        cr = p.cos_ramc * cm - p.sin_ramc * sm;
+      }
+      if (settled[i]) continue;
+      sin_rho[i] = sr;
+      cos_rho[i] = cr;
+      const double cos3 = ci * (4.0 * ci * ci - 3.0);
+      const double sin3 = si * (3.0 - 4.0 * si * si);
+      const double g = cos3 - k[i] * sr;
+      const double slope = -3.0 * sin3 + f[i] * k[i] * m[i] * cr;
+      const double delta = -g / slope;
+      if (!(std::fabs(delta) < 0.5)) return false;
+      if (std::fabs(m[i] * delta) < kSettled) {
+        settled[i] = true;
+        continue;
+      }
+      all = false;
+      double sd, cd;
+      if (std::fabs(delta) < 0.3) {
+        const double d2 = delta * delta;
+        sd = delta * (1.0 - d2 / 6 * (1.0 - d2 / 20 * (1.0 - d2 / 42 * (1.0 - d2 / 72))));
+        cd = 1.0 - d2 / 2 * (1.0 - d2 / 12 * (1.0 - d2 / 30 * (1.0 - d2 / 56 * (1.0 - d2 / 90))));
+      } else {
+        sd = std::sin(delta);
+        cd = std::cos(delta);
+      }
+      c[i] = ci * cd - si * sd;
+      s[i] = si * cd + ci * sd;
+      if (!(c[i] >= 0.5 && s[i] >= 0.0)) return false;  // y left [0, pi/3]
+    }
+    if (all) {
+      for (int i = 0; i < n; ++i) {
+        // The norm of (c, s) has taken a few roundings per step: the point once more, from
+        // the normalised pair.
+        const double norm = std::sqrt(sin_rho[i] * sin_rho[i] + cos_rho[i] * cos_rho[i]);
+        lane[i].sin_rho = sin_rho[i] / norm;
+        lane[i].cos_rho = cos_rho[i] / norm;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool placidus_semi_arcs(const PlacidusFrame& p, SemiArcLane* lane, int n, bool literal) {
   if (literal) {
     for (int i = 0; i < n; ++i)
       if (!literal_rounds(p, lane[i])) return false;
-  } else if (!sine_cosine_rounds(p, lane, n)) {
+  } else if (!(std::fabs(p.tan_obliq * p.tan_lat) < 1.0 && newton_on_the_condition(p, lane, n)) &&
+             !sine_cosine_rounds(p, lane, n)) {
     return false;
   }
   // The longitude of the point of right ascension rho: atan2(tan rho, cos e), then into the

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "constants.h"
+
 namespace orbexa {
 
 struct SineCosine {
@@ -103,29 +105,37 @@ inline D reduced_sine(D x) {
 using Pair = double __attribute__((vector_size(16)));
 using PairBits = uint64_t __attribute__((vector_size(16)));
 using PairMask = int64_t __attribute__((vector_size(16)));
+#if defined(__AVX2__)
+// Four lanes, where the build has the instructions for them.
+using Quad = double __attribute__((vector_size(32)));
+using QuadBits = uint64_t __attribute__((vector_size(32)));
+using QuadMask = int64_t __attribute__((vector_size(32)));
+#endif
 
 // a where the mask is set, b elsewhere.
-inline Pair select(PairMask m, Pair a, Pair b) {
-  return reinterpret_cast<Pair>((reinterpret_cast<PairMask>(a) & m) |
-                                (reinterpret_cast<PairMask>(b) & ~m));
+template <class D, class M>
+inline D select(M m, D a, D b) {
+  return reinterpret_cast<D>((reinterpret_cast<M>(a) & m) | (reinterpret_cast<M>(b) & ~m));
 }
 
 constexpr double kTanPi12 = 0.2679491924311227;   // tan 15 degrees
 constexpr double kRoot3 = 1.7320508075688772;     // tan 60 degrees
-constexpr double kPiOver6 = 0.5235987755982988;
-constexpr double kPiOver2 = 1.5707963267948966;
+constexpr double kPiOver6 = kPi / 6;  // 0.5235987755982988, the double nearest pi / 6
+constexpr double kPiOver2 = kHalfPi;
 
-// atan x for two lanes; NaN gives NaN, the infinities +-pi/2.
-inline Pair arc_tangent(Pair x) {
-  const PairBits sign = reinterpret_cast<PairBits>(x) & (uint64_t{1} << 63);
-  const Pair ax = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(x) & ~(uint64_t{1} << 63));
-  const PairMask inverted = ax > 1.0;
-  const Pair t = select(inverted, 1.0 / ax, ax);
+// atan x for a vector of lanes (D doubles, B their bits, M their masks); NaN gives NaN, the
+// infinities +-pi/2.
+template <class D, class B, class M>
+inline D arc_tangent(D x) {
+  const B sign = reinterpret_cast<B>(x) & (uint64_t{1} << 63);
+  const D ax = reinterpret_cast<D>(reinterpret_cast<B>(x) & ~(uint64_t{1} << 63));
+  const M inverted = ax > 1.0;
+  const D t = select(inverted, 1.0 / ax, ax);
   // atan t = pi/6 + atan((t sqrt 3 - 1) / (t + sqrt 3)), which lies within +-tan 15 degrees.
-  const PairMask shifted = t > kTanPi12;
-  const Pair r = select(shifted, (t * kRoot3 - 1.0) / (t + kRoot3), t);
-  const Pair z = r * r;
-  const Pair p =
+  const M shifted = t > kTanPi12;
+  const D r = select(shifted, (t * kRoot3 - 1.0) / (t + kRoot3), t);
+  const D z = r * r;
+  const D p =
       -1.0 / 3 +
       z * (1.0 / 5 +
       z * (-1.0 / 7 +
@@ -140,10 +150,11 @@ inline Pair arc_tangent(Pair x) {
       z * (1.0 / 25 +
       z * (-1.0 / 27 +
       z * (1.0 / 29 + z * (-1.0 / 31))))))))))))));
-  const Pair zero = {0.0, 0.0}, sixth = {kPiOver6, kPiOver6};
-  const Pair a = select(shifted, sixth, zero) + (r + r * z * p);
-  const Pair b = select(inverted, kPiOver2 - a, a);
-  return reinterpret_cast<Pair>(reinterpret_cast<PairBits>(b) | sign);
+  const D zero = reinterpret_cast<D>(sign & 0);  // 0 in every lane
+  const D sixth = zero + kPiOver6;
+  const D a = select(shifted, sixth, zero) + (r + r * z * p);
+  const D b = select(inverted, kPiOver2 - a, a);
+  return reinterpret_cast<D>(reinterpret_cast<B>(b) | sign);
 }
 
 }  // namespace trig_detail
@@ -159,12 +170,23 @@ inline SineCosine sine_cosine(double x) {
 inline double sine(double x) { return sine_cosine(x).s; }
 
 // N arguments at once (N even), each below a million radians in size (the callers' arguments
-// are reduced angles or bounded by the theory's window): two lanes at a time, no branch.
+// are reduced angles or bounded by the theory's window): two lanes at a time (four where the
+// build allows), no branch.
 template <int N>
 inline void sine_cosine_lanes(const double* x, double* s, double* c) {
   static_assert(N % 2 == 0, "whole pairs");
   using trig_detail::Pair;
-  for (int j = 0; j < N; j += 2) {
+  int j = 0;
+#if defined(__AVX2__)
+  for (; j + 4 <= N; j += 4) {
+    trig_detail::Quad xq, sq, cq;
+    std::memcpy(&xq, x + j, sizeof xq);
+    trig_detail::reduced<trig_detail::Quad, trig_detail::QuadBits>(xq, sq, cq);
+    std::memcpy(s + j, &sq, sizeof sq);
+    std::memcpy(c + j, &cq, sizeof cq);
+  }
+#endif
+  for (; j < N; j += 2) {
     Pair xp, sp, cp;
     std::memcpy(&xp, x + j, sizeof xp);
     trig_detail::reduced<Pair, trig_detail::PairBits>(xp, sp, cp);
@@ -178,7 +200,17 @@ template <int N>
 inline void sine_lanes(const double* x, double* s) {
   static_assert(N % 2 == 0, "whole pairs");
   using trig_detail::Pair;
-  for (int j = 0; j < N; j += 2) {
+  int j = 0;
+#if defined(__AVX2__)
+  for (; j + 4 <= N; j += 4) {
+    trig_detail::Quad xq;
+    std::memcpy(&xq, x + j, sizeof xq);
+    const trig_detail::Quad sq =
+        trig_detail::reduced_sine<trig_detail::Quad, trig_detail::QuadBits>(xq);
+    std::memcpy(s + j, &sq, sizeof sq);
+  }
+#endif
+  for (; j < N; j += 2) {
     Pair xp;
     std::memcpy(&xp, x + j, sizeof xp);
     const Pair sp = trig_detail::reduced_sine<Pair, trig_detail::PairBits>(xp);
@@ -186,15 +218,27 @@ inline void sine_lanes(const double* x, double* s) {
   }
 }
 
-// atan x of N arguments (N even), two lanes at a time; any arguments.
+// atan x of N arguments (N even), two lanes at a time (four where the build allows); any
+// arguments.
 template <int N>
 inline void arc_tangent_lanes(const double* x, double* out) {
   static_assert(N % 2 == 0, "whole pairs");
   using trig_detail::Pair;
-  for (int j = 0; j < N; j += 2) {
+  int j = 0;
+#if defined(__AVX2__)
+  for (; j + 4 <= N; j += 4) {
+    trig_detail::Quad xq;
+    std::memcpy(&xq, x + j, sizeof xq);
+    const trig_detail::Quad a = trig_detail::arc_tangent<trig_detail::Quad, trig_detail::QuadBits,
+                                                         trig_detail::QuadMask>(xq);
+    std::memcpy(out + j, &a, sizeof a);
+  }
+#endif
+  for (; j < N; j += 2) {
     Pair xp;
     std::memcpy(&xp, x + j, sizeof xp);
-    const Pair a = trig_detail::arc_tangent(xp);
+    const Pair a =
+        trig_detail::arc_tangent<Pair, trig_detail::PairBits, trig_detail::PairMask>(xp);
     std::memcpy(out + j, &a, sizeof a);
   }
 }
@@ -208,7 +252,9 @@ inline void arc_sine_lanes(const double* x, double* out) {
 }
 
 inline double arc_tangent(double x) {
-  const trig_detail::Pair a = trig_detail::arc_tangent(trig_detail::Pair{x, x});
+  const trig_detail::Pair a =
+      trig_detail::arc_tangent<trig_detail::Pair, trig_detail::PairBits, trig_detail::PairMask>(
+          trig_detail::Pair{x, x});
   return a[0];
 }
 

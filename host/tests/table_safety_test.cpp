@@ -13,6 +13,7 @@
 #include <chrono>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "dbase_format.h"
@@ -101,6 +102,15 @@ TEST(TableSafety, ReadCommandsWorkOnAReadOnlyTableAndLeaveItAlone) {
   EXPECT_NE(write.err.find("Permission denied"), std::string::npos) << write.err;
   EXPECT_TRUE(Take(table) == t0);
   EXPECT_TRUE(Take(index) == i0);
+  // Without its index (which cannot be made in the read-only folder) the table reads in key
+  // order all the same.
+  fs::remove(index);
+  Result list = run({"table", "list", "--json"});
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(nlohmann::json::parse(list.out).size(), 11u);
+  EXPECT_EQ(run({"chart", "ANA"}).status, 0);
+  EXPECT_TRUE(Take(table) == t0);
+  EXPECT_FALSE(fs::exists(index));
   for (const std::string& d : {box.dir(), box.dir() + "/data", box.dir() + "/data/orbexa"})
     ::chmod(d.c_str(), 0755);
 }
@@ -148,21 +158,84 @@ TEST(TableSafety, FailedWritesSayWhyAndLoseNothing) {
   std::string more = "key,name,date,time,zone,longitude,latitude\n";
   for (int i = 0; i < 20; ++i) more += "NEW" + std::to_string(i) + ",New,1990-01-01,12:00,0,0,0\n";
   WriteFile(box.Path("more.csv"), more);
-  const std::vector<std::vector<std::string>> cases = {
-      {"table", "import", "more.csv"},
-      {"table", "add", "ZED", "--date", "2000-01-01", "--time", "12:00", "--zone", "0", "--lon",
-       "0", "--lat", "0"},
+  struct Case {
+    std::vector<std::string> args;
+    bool grows;  // needs more room, so it must fail; else it must work under the limit
   };
-  for (const auto& args : cases) {
+  const std::vector<Case> cases = {
+      {{"table", "import", "more.csv"}, true},
+      {{"table", "add", "ZED", "--date", "2000-01-01", "--time", "12:00", "--zone", "0",
+        "--lon", "0", "--lat", "0"},
+       true},
+      {{"table", "edit", "ANA", "--notes", "edited in place"}, false},
+  };
+  for (const Case& c : cases) {
     std::vector<std::string> argv = {"prlimit", limit, hosttest::Orbexa()};
-    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
     Result r = box.Exec(argv);
-    EXPECT_EQ(r.status, 1) << args[1];
-    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    if (c.grows) {
+      EXPECT_EQ(r.status, 1) << c.args[1];
+      EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
+    }
     Result check = box.Run({"table", "check"});
-    EXPECT_EQ(check.status, 0) << args[1] << ": " << check.out;
-    EXPECT_EQ(Keys(box), before) << args[1];
+    EXPECT_EQ(check.status, 0) << c.args[1] << ": " << check.out;
+    EXPECT_EQ(Keys(box), before) << c.args[1];
   }
+}
+
+// The same on a full disk: a small tmpfs of a mount namespace of the test's own (skipped where
+// the system does not allow one), filled up before each command.
+TEST(TableSafety, FailedWritesOnAFullDisk) {
+  Sandbox box;
+  Import(box);
+  const std::string disk = box.Path("disk");
+  fs::create_directory(disk);
+  std::string more = "key,name,date,time,zone,longitude,latitude\n";
+  for (int i = 0; i < 40; ++i) more += "NEW" + std::to_string(i) + ",New,1990-01-01,12:00,0,0,0\n";
+  WriteFile(box.Path("more.csv"), more);
+  const std::string o = hosttest::Orbexa(), t = disk + "/charts.dbf";
+  // Each command on a full disk, then the check and the keys on a disk with room again.
+  const std::string script =
+      "set -u; mount -t tmpfs -o size=64k tmpfs " + disk + " || exit 77; "
+      "cp " + box.DefaultTable() + " " + IndexOf(box.DefaultTable()) + " " + disk + "/ || exit 3; "
+      "run() { dd if=/dev/zero of=" + disk + "/filler bs=4k 2>/dev/null; "
+      "  " + o + " --table " + t + " \"$@\" >/dev/null 2>>err.txt; echo \"$1 $2 $?\" >> status.txt; "
+      "  rm -f " + disk + "/filler; " + o + " --table " + t + " table check >/dev/null 2>&1; "
+      "  echo \"check $?\" >> status.txt; " + o + " --table " + t + " table list --json > keys-$2.json; }; "
+      "run table import more.csv; "
+      "run table add ZED --date 2000-01-01 --time 12:00 --zone 0 --lon 0 --lat 0; "
+      "run table pack; exit 0";
+  ASSERT_EQ(box.Run({"table", "delete", "NILS"}).status, 0);  // so that pack must move records
+  const std::vector<std::string> before = Keys(box);
+  Result r = box.Exec({"unshare", "--mount", "--propagation", "private", "sh", "-c", script});
+  if (r.status == 77 || (r.status != 0 && r.err.find("unshare") != std::string::npos))
+    GTEST_SKIP() << "this system does not allow mounting a tmpfs: " << r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream status(ReadFile(box.Path("status.txt")));
+  const std::string err = ReadFile(box.Path("err.txt"));
+  std::vector<std::string> expected = before;
+  for (const char* what : {"import", "add", "pack"}) {
+    SCOPED_TRACE(what);
+    std::string table_word, command, check_word;
+    int exit_status = -1, check_status = -1;
+    status >> table_word >> command >> exit_status >> check_word >> check_status;
+    EXPECT_EQ(command, what);
+    EXPECT_EQ(check_status, 0);
+    // Where the disk still had room in a page the file holds, the command may succeed; the
+    // import needs pages that are not there.
+    if (command == "import") {
+      EXPECT_EQ(exit_status, 1);
+    }
+    if (exit_status == 0 && command == "add") expected.push_back("ZED");
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> keys;
+    for (const auto& p : nlohmann::json::parse(ReadFile(box.Path("keys-" + command + ".json"))))
+      keys.push_back(p["key"]);
+    EXPECT_EQ(keys, expected);
+  }
+  EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
 }
 
 TEST(TableSafety, LinksAndLongPaths) {

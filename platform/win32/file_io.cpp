@@ -152,6 +152,16 @@ int OpenForReading(const char* path) {
 
 bool IsReadOnly(int handle) { return RefusedReason(handle) != 0; }
 
+// Windows opens the file for writing at once where it may (no reopening of a handle here).
+int OpenForUse(const char* path) { return OpenReadWriteOrRead(path); }
+
+bool ReopenForWriting(int handle) {
+  const int reason = RefusedReason(handle);
+  if (reason == 0) return true;
+  errno = reason;
+  return false;
+}
+
 int CreateTruncated(const char* path) {
   const int handle = Admit(Open(path, CREATE_ALWAYS));
   if (handle == kNoFile) errno = ErrnoOfLastError();

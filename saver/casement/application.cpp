@@ -80,7 +80,10 @@ int16_t TApplication::Run() {
 
 bool TApplication::HandleWaitingMessages() {
   HandleNativeEvents();
-  if (TakeCloseSignal() && main_window_ != nullptr) main_window_->PostMessage(WM_CLOSE, 0, 0);
+  if (TakeCloseSignal()) {
+    if (main_window_ != nullptr) main_window_->PostMessage(WM_CLOSE, 0, 0);
+    else EndBySignal();  // nothing to close: the dialog's run ends as it always did
+  }
   return DispatchPostedMessages() > 0;
 }
 

@@ -25,7 +25,6 @@ namespace {
 Window g_host = 0;
 double g_scale = 1.0;
 TSize g_screen{};
-HostTransfer g_last_transfer = HostTransfer::kConnection;
 
 // X errors are reported asynchronously. Those on the host window (it has gone) end the
 // hosted window; a failed shared-memory attach turns the transfer to the connection. Other
@@ -71,7 +70,8 @@ class HostedWindow : public NativeWindow {
     fast_ = depth_ >= 24 && visual_->red_mask == 0xFF0000 && visual_->green_mask == 0xFF00 &&
             visual_->blue_mask == 0xFF && ImageByteOrder(dpy_) == LSBFirst;
     if (!MakeSharedImage()) MakePlainImage();
-    g_last_transfer = shm_ ? HostTransfer::kSharedMemory : HostTransfer::kConnection;
+    // Pixels written as whole words only where the image holds them so.
+    fast_ = fast_ && image_ != nullptr && image_->bits_per_pixel == 32;
     // Told when the host window goes away, and when a part of it must be drawn again.
     XSelectInput(dpy_, g_host, StructureNotifyMask | ExposureMask);
     Fl::add_system_handler(OnEvent, this);
@@ -320,7 +320,5 @@ std::unique_ptr<NativeWindow> CreateHostedNativeWindow(TWindow& owner) {
   if (XGetWindowAttributes(fl_display, g_host, &attr) == 0) return nullptr;
   return std::make_unique<HostedWindow>(owner, attr);
 }
-
-HostTransfer LastHostTransfer() { return g_last_transfer; }
 
 }  // namespace casement

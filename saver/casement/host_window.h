@@ -43,16 +43,11 @@ bool InHostWindow();
 // The program's screen inside the host window (only while InHostWindow()).
 TSize HostScreenSize();
 
-// How frames reach the host window: through shared memory (MIT-SHM) where the server offers
-// it to this client, else through the connection.
-enum class HostTransfer { kSharedMemory, kConnection };
-
 // The native side of the host window for `owner`; null when it cannot be set up. The window
-// posts WM_CLOSE to `owner` when the host window is destroyed.
+// posts WM_CLOSE to `owner` when the host window is destroyed. On X11 frames reach the host
+// window through shared memory (MIT-SHM) where the server offers it to this client, else
+// through the connection.
 std::unique_ptr<NativeWindow> CreateHostedNativeWindow(TWindow& owner);
-
-// The transfer that the last hosted native window chose.
-HostTransfer LastHostTransfer();
 
 }  // namespace casement
 

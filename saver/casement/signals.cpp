@@ -15,11 +15,13 @@ namespace casement {
 namespace {
 
 volatile sig_atomic_t g_signalled = 0;
+volatile sig_atomic_t g_last_signal = SIGTERM;
 int g_wake[2] = {-1, -1};  // written by the handler, so that a wait for events returns
 
-void OnSignal(int) {
+void OnSignal(int sig) {
   const int saved = errno;
   g_signalled = 1;
+  g_last_signal = sig;
   if (g_wake[1] >= 0) {
     const char c = 1;
     (void)!write(g_wake[1], &c, 1);
@@ -50,6 +52,12 @@ void CloseOnSignals() {
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+void EndBySignal() {
+  const int sig = g_last_signal;
+  signal(sig, SIG_DFL);
+  raise(sig);
 }
 
 bool TakeCloseSignal() {

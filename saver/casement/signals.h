@@ -14,6 +14,10 @@ void CloseOnSignals();
 // True once for each signal received since the last call.
 bool TakeCloseSignal();
 
+// Ends the program by the last signal taken, with the system's own handling of it (for a run
+// that has no main window to close, such as the configuration dialog's).
+void EndBySignal();
+
 }  // namespace casement
 
 #endif

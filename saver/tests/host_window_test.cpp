@@ -36,14 +36,18 @@ int GlyphPixels(const Shot& s, int l, int t, int r, int b) {
 }
 
 // The shared-memory segments of `bytes` bytes that some process still has attached.
-int SegmentsOfSize(long bytes) {
+// Shared segments of `bytes` that process `creator` made. Only the hack's own segments count:
+// other programs on the machine (tests running beside this one) make segments of screen size too.
+int SegmentsOfSize(long bytes, pid_t creator) {
   std::ifstream in("/proc/sysvipc/shm");
   std::string line;
   std::getline(in, line);
   int n = 0;
   while (std::getline(in, line)) {
-    long key, id, perms, size;
-    if (std::sscanf(line.c_str(), "%ld %ld %lo %ld", &key, &id, &perms, &size) == 4 && size == bytes) ++n;
+    long key, id, perms, size, cpid;
+    if (std::sscanf(line.c_str(), "%ld %ld %lo %ld %ld", &key, &id, &perms, &size, &cpid) == 5 &&
+        size == bytes && cpid == creator)
+      ++n;
   }
   return n;
 }
@@ -110,7 +114,6 @@ class HostWindowTest : public ::testing::Test {
 
 TEST_F(HostWindowTest, RootFilledWithTheCanvasEnlargedAndCentredInputIgnoredSigtermEnds) {
   StartServer(1920, 1080);
-  const int segments = SegmentsOfSize(1920L * 1080 * 4);
   Start({"-root", "-objects", "0", "-speed", "2"});
   // The canvas, 1080 / 420 = 2.57 times larger: 1646 x 1080, from x = 137 to 1783.
   const Shot s = ShotWithGlyphs(0, 0, 1920, 1080);
@@ -126,7 +129,8 @@ TEST_F(HostWindowTest, RootFilledWithTheCanvasEnlargedAndCentredInputIgnoredSigt
   if (const char* dir = std::getenv("QUORIN_SCREENSHOT_DIR"))
     x11_test::Screenshot(*x_, std::string(dir) + "/saver-hosted.png");
   // The frames come through a shared segment of the window's size.
-  EXPECT_EQ(SegmentsOfSize(1920L * 1080 * 4), segments + 1);
+  const pid_t hack = pid_;
+  EXPECT_EQ(SegmentsOfSize(1920L * 1080 * 4, hack), 1);
 
   // Input is the daemon's business: none of it ends the hack.
   for (const char* input : {"key a", "click 1", "mousemove 500 500", "mousemove_relative 3 3"})
@@ -138,7 +142,7 @@ TEST_F(HostWindowTest, RootFilledWithTheCanvasEnlargedAndCentredInputIgnoredSigt
   kill(pid_, SIGTERM);
   EXPECT_EQ(Wait(1s), std::optional<int>(0));
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1s);
-  EXPECT_EQ(SegmentsOfSize(1920L * 1080 * 4), segments);
+  EXPECT_EQ(SegmentsOfSize(1920L * 1080 * 4, hack), 0);
 }
 
 TEST_F(HostWindowTest, WindowFromTheOptionOrTheEnvironmentEndsWithTheWindow) {
@@ -175,14 +179,13 @@ TEST_F(HostWindowTest, WindowFromTheOptionOrTheEnvironmentEndsWithTheWindow) {
 }
 
 TEST_F(HostWindowTest, WithoutSharedMemoryTheFramesComeThroughTheConnection) {
-  // A size of its own, so that no other test's segment is counted here.
   StartServer(960, 630, {"-extension", "MIT-SHM"});
   Start({"-root", "-objects", "0"});
   // The scale is exactly 1.5: the canvas fills the screen.
   const Shot s = ShotWithGlyphs(0, 0, 960, 630);
   EXPECT_GT(GlyphPixels(s, 480, 315, 960, 630), 1000);
   EXPECT_GT(GlyphPixels(s, 0, 0, 480, 315), 1000);
-  EXPECT_EQ(SegmentsOfSize(960L * 630 * 4), 0);
+  EXPECT_EQ(SegmentsOfSize(960L * 630 * 4, pid_), 0);
   kill(pid_, SIGTERM);
   EXPECT_EQ(Wait(1s), std::optional<int>(0));
 }
@@ -219,6 +222,7 @@ TEST_F(HostWindowTest, BadOptionsAreNamedWithTheirValue) {
 // test's own user, with a home of its own holding a configuration that lists only quorin.
 class XScreenSaverTest : public HostWindowTest {
  protected:
+  static constexpr const char* kHackArgs = " --root --speed 1 --objects 0";
   void SetUp() override {
     if (system("command -v xscreensaver >/dev/null && command -v xscreensaver-command >/dev/null") != 0)
       GTEST_SKIP() << "xscreensaver is not installed (scripts/setup.sh installs it)";
@@ -233,7 +237,7 @@ class XScreenSaverTest : public HostWindowTest {
     home_ = tmpl;
     std::ofstream(home_ + "/.xscreensaver") << "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\n"
                                                "fade: False\nunfade: False\nsplash: False\n"
-                                               "programs: " + kQuorin + " --root --objects 0 \\n\n";
+                                               "programs: " + kQuorin + kHackArgs + " \\n\n";
     std::ofstream(home_ + "/win.ini");
     if (getuid() == 0) {
       const passwd* pw = getpwnam("nobody");
@@ -256,9 +260,9 @@ class XScreenSaverTest : public HostWindowTest {
   std::string Command(const std::string& what) const {
     return x11_test::Capture(Env() + "xscreensaver-command " + what + " 2>&1");
   }
-  // The pid of the running hack (0: none).
+  // The pid of the running hack (0: none), told from the other tests' runs by its options.
   static pid_t Hack() {
-    const std::string out = x11_test::Capture("pgrep -f '^" + kQuorin + " --root'");
+    const std::string out = x11_test::Capture("pgrep -f '^" + kQuorin + kHackArgs + "$'");
     return out.empty() ? 0 : static_cast<pid_t>(std::atoi(out.c_str()));
   }
 

@@ -200,3 +200,49 @@ TEST(Crash, KilledAtAnyMomentLosesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pack that another program left half done (kept records copied beyond the count, the
+// marker in the header) is finished by the next writer, here the closing of an object that had
+// the table open and had changed it before; its index is rebuilt from the fields it holds.
+TEST(Crash, AnOpenObjectFinishesAnotherProgramsPack) {
+  TempDir dir;
+  const std::string table = dir.File("p.dbf"), index = dir.File("p.ndx");
+  auto fields = TheFields();
+  Table open_before;
+  {
+    Table t;
+    ASSERT_EQ(t.Create(table, fields), 0);
+    for (int i = 0; i < 6; ++i) t.Append({KeyOf(i), "N" + std::to_string(i)});
+    ASSERT_EQ(t.CreateIndex(index, "\x01"), 0);
+    t.DB_close();
+  }
+  ASSERT_EQ(open_before.Use(table, index), 0);
+  open_before.Set({KeyOf(6), "N6"});
+  ASSERT_EQ(open_before.DB_append(), 0);
+  // Records 1 and 3 deleted; the kept ones from record 1 on (2, 4, 5, 6) copied to the tail,
+  // and the first of them already copied back over record 1.
+  std::vector<uint8_t> b = ReadBytes(table);
+  const int header = b[8] | b[9] << 8, length = b[10] | b[11] << 8;
+  std::vector<uint8_t> tail;
+  for (int i : {2, 4, 5, 6}) {
+    tail.insert(tail.end(), b.begin() + header + i * length, b.begin() + header + (i + 1) * length);
+  }
+  b[header + 3 * length] = '*';
+  b.insert(b.end(), tail.begin(), tail.end());
+  ledrix::format::PutPackMarker(b.data(), ledrix::format::PackMarker{1, 7, 4});
+  std::copy(tail.begin(), tail.begin() + length, b.begin() + header + 1 * length);
+  WriteBytes(table, b);
+
+  ASSERT_EQ(open_before.DB_close(), 0);
+  tabletest::Audit a = tabletest::AuditTable(table, index);
+  ASSERT_EQ(a.problem, "");
+  ASSERT_EQ(a.records.size(), 5u);
+  const int kept[] = {0, 2, 4, 5, 6};
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(a.records[i].substr(1, 12).find(KeyOf(kept[i])), 0u) << i;
+  }
+}
+
+}  // namespace

@@ -1,65 +1,13 @@
-// The dialog on Windows: a system dialog made from the module's template, laid out by the
-// dialog manager in dialog units of its font, run modally with DialogBoxIndirectParam. The
-// template's BWCC classes become the standard controls of the same ids, texts, styles and
-// places: push buttons (with the standard faces OK and Cancel), group boxes, auto radio
-// buttons.
+// The dialog on Windows: a system dialog from the program's DIALOG resource of the template's
+// name, laid out by the dialog manager in dialog units of its font and run modally with
+// DialogBoxParam. The resource has the standard controls in place of the BWCC ones (push
+// buttons with the standard faces OK and Cancel, group boxes, auto radio buttons).
 #include "windows_clean.h"
-
-#include <string>
-#include <vector>
 
 #include "../dialog.h"
 #include "../dialog_window.h"
 
 namespace casement {
-namespace {
-
-void Align(std::vector<WORD>& t) {
-  if (t.size() % 2 != 0) t.push_back(0);  // items start on a DWORD
-}
-void PutText(std::vector<WORD>& t, const char* text) {
-  for (const char* p = text; *p != '\0'; ++p) t.push_back(static_cast<WORD>(static_cast<unsigned char>(*p)));
-  t.push_back(0);
-}
-void PutDword(std::vector<WORD>& t, DWORD v) {
-  t.push_back(static_cast<WORD>(v & 0xFFFF));
-  t.push_back(static_cast<WORD>(v >> 16));
-}
-
-bool Has(const char* cls, const char* part) { return std::string(cls).find(part) != std::string::npos; }
-
-// The template in the binary form of a DIALOG resource (DLGTEMPLATE and DLGITEMTEMPLATEs).
-std::vector<WORD> Build(const DialogTemplate& d) {
-  std::vector<WORD> t;
-  PutDword(t, d.style);
-  PutDword(t, 0);  // extended style
-  t.push_back(static_cast<WORD>(d.item_count));
-  for (int16_t v : {d.x, d.y, d.cx, d.cy}) t.push_back(static_cast<WORD>(v));
-  t.push_back(0);  // no menu
-  t.push_back(0);  // the standard dialog class
-  PutText(t, d.caption);
-  t.push_back(static_cast<WORD>(d.point_size));
-  PutText(t, d.face);
-  for (size_t i = 0; i < d.item_count; ++i) {
-    const DialogItem& item = d.items[i];
-    Align(t);
-    DWORD style = item.style;
-    const char* text = item.text;
-    if (Has(item.class_name, "Shade")) style = (style & 0xFFFF0000u & ~static_cast<DWORD>(WS_TABSTOP)) | BS_GROUPBOX;
-    else if (Has(item.class_name, "Btn")) text = item.id == IDOK ? "OK" : item.id == IDCANCEL ? "Cancel" : item.text;
-    PutDword(t, style);
-    PutDword(t, 0);
-    for (int16_t v : {item.x, item.y, item.cx, item.cy}) t.push_back(static_cast<WORD>(v));
-    t.push_back(static_cast<WORD>(item.id));
-    t.push_back(0xFFFF);
-    t.push_back(0x0080);  // the button class
-    PutText(t, text);
-    t.push_back(0);  // no creation data
-  }
-  return t;
-}
-
-}  // namespace
 
 struct DialogProcedure {
   static INT_PTR CALLBACK Run(HWND hwnd, UINT m, WPARAM wp, LPARAM lp) {
@@ -95,10 +43,10 @@ bool TDialog::Create() {
 
 int TDialog::Execute() {
   if (!Create()) return -1;
-  const std::vector<WORD> t = Build(*template_);
   HWND parent = GetParent() != nullptr ? reinterpret_cast<HWND>(GetParent()->GetNativeHandle()) : nullptr;
-  const INT_PTR r = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), reinterpret_cast<LPCDLGTEMPLATEA>(t.data()),
-                                            parent, DialogProcedure::Run, reinterpret_cast<LPARAM>(this));
+  const INT_PTR r = DialogBoxParamA(GetModuleHandleA(nullptr), template_->name, parent, DialogProcedure::Run,
+                                    reinterpret_cast<LPARAM>(this));
+  if (r == -1) return -1;  // no such resource
   hwnd_ = 0;
   if (!ended_) result_ = static_cast<int>(r);
   return result_;

@@ -37,7 +37,6 @@ bool UseHostWindow(uintptr_t native, double scale) {
 
 bool InHostWindow() { return g_host != nullptr; }
 TSize HostScreenSize() { return g_screen; }
-HostTransfer LastHostTransfer() { return HostTransfer::kConnection; }
 
 namespace {
 

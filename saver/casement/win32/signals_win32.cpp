@@ -5,5 +5,6 @@ namespace casement {
 
 void CloseOnSignals() {}
 bool TakeCloseSignal() { return false; }
+void EndBySignal() {}
 
 }  // namespace casement

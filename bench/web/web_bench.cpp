@@ -1,0 +1,162 @@
+// orbexa serve over loopback HTTP on a table of many clients: a client's chart page (alone, and
+// with the wheel, style sheet and script a browser fetches with it), the first page of the
+// client list and a search as you type. The peer is the command line casting the same chart
+// and writing the same wheel (`orbexa chart KEY --svg FILE`), run in the same process; the
+// ratio peer / ours is printed. The target: a chart page served in under 20 ms.
+//
+// The number of clients is ORBEXA_WEB_BENCH_CLIENTS (default 2,000: the table is filled by the
+// command line's import, which is slow on large files for now).
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "serve_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct World {
+  hosttest::Sandbox box;
+  std::unique_ptr<hosttest::ServeProcess> server;
+  std::string cookie;
+  int clients = 0;
+  double peer_ms = 0;  // median of the command line's chart
+};
+
+int ClientCount() {
+  const char* v = std::getenv("ORBEXA_WEB_BENCH_CLIENTS");
+  int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 2000;
+}
+
+// The example clients and `n` generated ones, imported through the command line.
+World& TheWorld() {
+  // Destroyed at exit, which stops the server.
+  static std::unique_ptr<World> w = [] {
+    auto world = std::make_unique<World>();
+    world->clients = ClientCount();
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> year(1900, 2020), month(1, 12), day(1, 28), hour(0, 23),
+        minute(0, 59), lon(0, 179), lat(0, 60);
+    std::string csv = hosttest::ReadFile(std::string(ORBEXA_SOURCE_DIR) + "/examples/people.csv");
+    const char* names[] = {"Ana", "Bruno", "Chloé", "Dário", "Élise", "Fátima", "Görel", "Hugo"};
+    for (int i = 0; i < world->clients; ++i) {
+      char row[200];
+      std::snprintf(row, sizeof row, "C%06d,%s Test %d,Lisboa,PT,%04d-%02d-%02d,%02d:%02d:00,01e00,%03dw%02d,%02dn%02d,,\n",
+                    i, names[i % 8], i, year(rng), month(rng), day(rng), hour(rng), minute(rng),
+                    lon(rng), minute(rng), lat(rng), minute(rng));
+      csv += row;
+    }
+    // The examples' header is the first line; the generated rows follow it.
+    hosttest::WriteFile(world->box.Path("clients.csv"), csv);
+    hosttest::Result r = world->box.Run({"table", "import", "clients.csv"});
+    if (r.status != 0) {
+      std::fprintf(stderr, "import failed: %s\n", r.err.c_str());
+      std::exit(1);
+    }
+    world->server = std::make_unique<hosttest::ServeProcess>(hosttest::Orbexa(), world->box.dir());
+    httplib::Client c("127.0.0.1", world->server->port());
+    auto res = c.Get("/?token=" + world->server->token());
+    std::smatch m;
+    const std::string set_cookie = res ? res->get_header_value("Set-Cookie") : "";
+    if (!std::regex_search(set_cookie, m, std::regex("^([^;]+)"))) {
+      std::fprintf(stderr, "no session cookie\n");
+      std::exit(1);
+    }
+    world->cookie = m[1];
+    return world;
+  }();
+  return *w;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Times `paths` fetched in a row on one kept-alive connection, per iteration.
+void Fetch(benchmark::State& state, const std::vector<std::string>& paths) {
+  World& w = TheWorld();
+  httplib::Client c("127.0.0.1", w.server->port());
+  c.set_keep_alive(true);
+  c.set_tcp_nodelay(true);
+  c.set_read_timeout(30);
+  const httplib::Headers session = {{"Cookie", w.cookie}};
+  std::vector<double> ms;
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    for (const std::string& p : paths) {
+      auto r = c.Get(p, session);
+      if (!r || r->status != 200) {
+        state.SkipWithError(("GET " + p + " failed").c_str());
+        return;
+      }
+      bytes += r->body.size();
+    }
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  state.counters["median_ms"] = Median(ms);
+  state.counters["max_ms"] = *std::max_element(ms.begin(), ms.end());
+  state.counters["clients"] = w.clients;
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+// The peer: the command line casting ANA's chart and writing its wheel, as a whole process.
+void BM_CommandLineChartWithWheel(benchmark::State& state) {
+  World& w = TheWorld();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    hosttest::Result r = w.box.Run({"chart", "ANA", "--svg", "wheel.svg"});
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (r.status != 0) {
+      state.SkipWithError("orbexa chart failed");
+      return;
+    }
+  }
+  w.peer_ms = Median(ms);
+  state.counters["median_ms"] = w.peer_ms;
+}
+BENCHMARK(BM_CommandLineChartWithWheel)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_ChartPage(benchmark::State& state) {
+  Fetch(state, {"/client?key=ANA"});
+  const double ours = state.counters["median_ms"];
+  const double peer = TheWorld().peer_ms;
+  state.counters["ratio_peer_over_ours"] = peer > 0 ? peer / ours : 0;
+  std::printf("chart page of ANA among %d clients: median %.2f ms (target under 20 ms); the command "
+              "line's chart with wheel %.2f ms; ratio %.1f\n",
+              TheWorld().clients, ours, peer, peer > 0 ? peer / ours : 0);
+}
+BENCHMARK(BM_ChartPage)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// What a browser fetches for the page: the page, its wheel, the style sheet and the script.
+void BM_ChartPageAsABrowserLoadsIt(benchmark::State& state) {
+  Fetch(state, {"/client?key=ANA", "/client/wheel.svg?key=ANA", "/static/app.css", "/static/app.js"});
+  std::printf("chart page with its wheel, style sheet and script: median %.2f ms\n",
+              static_cast<double>(state.counters["median_ms"]));
+}
+BENCHMARK(BM_ChartPageAsABrowserLoadsIt)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+void BM_ClientListFirstPage(benchmark::State& state) { Fetch(state, {"/"}); }
+BENCHMARK(BM_ClientListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// One keystroke of search as you type: a name's beginning with an accent folded ("Elise").
+void BM_SearchAsYouType(benchmark::State& state) { Fetch(state, {"/?q=elis&partial=1"}); }
+BENCHMARK(BM_SearchAsYouType)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
+
+BENCHMARK_MAIN();

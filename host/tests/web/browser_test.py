@@ -1,0 +1,304 @@
+#!/usr/bin/python3
+"""orbexa serve in a real browser: Debian's chromium, headless, driven through chromedriver.
+
+Usage: browser_test.py ORBEXA_PROGRAM SOURCE_DIR
+
+Adds a client (a refused field first, then the chart), edits the time and sees the ascendant
+move, deletes and recalls, searches as it types; checks that requests without the token are
+refused, that another site's form post is refused and that a name holding <script> is shown as
+text. With ORBEXA_WEB_SCREENSHOTS=DIR it also saves the client list and a chart page there.
+
+Everything is bounded: a watchdog alarm ends the run, every wait has a timeout, and the server,
+the browser and the helper page server are stopped on every way out.
+"""
+import http.server
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+
+from selenium import webdriver
+from selenium.common.exceptions import NoAlertPresentException, StaleElementReferenceException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+WATCHDOG_SECONDS = 150
+WAIT_SECONDS = 15
+STARTED = time.monotonic()
+
+
+class Watchdog(Exception):
+    pass
+
+
+def on_alarm(signum, frame):
+    raise Watchdog("the browser test took longer than %d s" % WATCHDOG_SECONDS)
+
+
+def check(cond, what):
+    if not cond:
+        raise AssertionError(what)
+    print("ok (%.1f s):" % (time.monotonic() - STARTED), what, flush=True)
+
+
+def run_orbexa(orbexa, env, *args):
+    r = subprocess.run([orbexa, *args], env=env, capture_output=True, text=True, timeout=30)
+    if r.returncode != 0:
+        raise AssertionError("orbexa %s failed: %s" % (" ".join(args), r.stderr))
+    return r.stdout
+
+
+def start_server(orbexa, env, cwd):
+    proc = subprocess.Popen([orbexa, "serve", "--port", "0"], env=env, cwd=cwd,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    printed = b""
+    while True:
+        m = re.search(rb"(http://127\.0\.0\.1:(\d+))/\?token=[0-9a-f]{32}", printed)
+        if m:
+            return proc, m.group(0).decode(), m.group(1).decode()
+        ready, _, _ = select.select([proc.stdout], [], [], WAIT_SECONDS)
+        if not ready:
+            proc.kill()
+            raise AssertionError("orbexa serve printed no address")
+        chunk = os.read(proc.stdout.fileno(), 4096)
+        if not chunk:
+            raise AssertionError("orbexa serve ended: %r %r" % (printed, proc.stderr.read()))
+        printed += chunk
+
+
+def status_of(url, data=None):
+    try:
+        with urllib.request.urlopen(urllib.request.Request(url, data=data), timeout=10) as r:
+            return r.status
+    except urllib.error.HTTPError as e:
+        return e.code
+
+
+class ForeignSite:
+    """Another site's page (another port of 127.0.0.1: the same site to a browser's cookies,
+    another origin) holding a form that posts itself to the server at once."""
+
+    def __init__(self, target):
+        page = ("<!DOCTYPE html><html><body><form id='f' method='post' action='%s/client/delete'>"
+                "<input name='key' value='ANA'><input name='csrf' value='%s'></form>"
+                "<script>document.getElementById('f').submit();</script></body></html>"
+                % (target, "0" * 32)).encode()
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            timeout = 5  # a connection the browser opened ahead and never used is dropped
+
+            def do_GET(self):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(page)))
+                self.end_headers()
+                self.wfile.write(page)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.daemon_threads = True
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def browser(profile):
+    opts = webdriver.ChromeOptions()
+    opts.binary_location = "/usr/bin/chromium"
+    for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 "--user-data-dir=" + profile, "--window-size=1280,760", "--lang=en-US"):
+        opts.add_argument(flag)
+    if os.geteuid() == 0:
+        opts.add_argument("--no-sandbox")  # chromium's sandbox refuses to run as root
+    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=opts)
+    driver.set_page_load_timeout(WAIT_SECONDS)
+    driver.set_script_timeout(WAIT_SECONDS)
+    return driver
+
+
+def wait(driver, cond, what):
+    WebDriverWait(driver, WAIT_SECONDS, ignored_exceptions=[StaleElementReferenceException]).until(
+        lambda d: cond(d), message=what)
+
+
+def text_of(driver, css):
+    return driver.find_element(By.CSS_SELECTOR, css).text
+
+
+def keys_listed(driver):
+    # Read in one go: search as you type may replace the rows between two reads.
+    return driver.execute_script(
+        "return Array.from(document.querySelectorAll('#clients tbody tr td:first-child'))"
+        ".map(function (e) { return e.textContent; });")
+
+
+def fill(driver, values):
+    for name, value in values.items():
+        field = driver.find_element(By.ID, "f-" + name)
+        field.clear()
+        field.send_keys(value)
+
+
+def no_alert(driver):
+    try:
+        driver.switch_to.alert
+        return False
+    except NoAlertPresentException:
+        return True
+
+
+def scenario(driver, orbexa, env, base, address, shots):
+    # Without the token and its cookie nothing is answered.
+    check(status_of(base + "/") == 403, "a request without the token is refused (403)")
+    check(status_of(base + "/client?key=ANA") == 403, "a chart without the token is refused (403)")
+    check(status_of(base + "/client/delete", b"key=ANA") == 403, "a post without the token is refused (403)")
+
+    driver.get(address)
+    wait(driver, lambda d: d.find_elements(By.ID, "clients"), "the client list")
+    check("token" not in driver.current_url, "the token is taken out of the address")
+    check("ANA" in keys_listed(driver) and "SIGGA" in keys_listed(driver), "the list shows the table")
+    if shots:
+        driver.save_screenshot(os.path.join(shots, "web-clients.png"))
+
+    # Search as you type: accents folded.
+    driver.find_element(By.ID, "q").send_keys("sigri")
+    wait(driver, lambda d: keys_listed(d) == ["SIGGA"], "search as you type finds SIGGA")
+    check(True, "typing 'sigri' leaves only Sigríður")
+
+    # A chart page, for the README (tall enough for the whole wheel).
+    driver.set_window_size(1280, 1320)
+    driver.get(base + "/client?key=ANA")
+    wait(driver, lambda d: d.execute_script(
+        "var i = document.getElementById('wheel'); return i && i.complete && i.naturalWidth > 0;"),
+        "the wheel is drawn")
+    check(text_of(driver, "#asc").strip() == "22°55' Can", "ANA's ascendant as the command line shows it")
+    if shots:
+        driver.save_screenshot(os.path.join(shots, "web-chart.png"))
+    driver.set_window_size(1280, 1000)
+
+    # Add a client: a refused field is named beside it, then the chart.
+    driver.find_element(By.ID, "add").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "f-key"), "the form")
+    name = "<script>alert('x')</script> Rui"
+    fill(driver, {"key": "rui", "name": name, "date": "1990-05-04", "time": "25:00", "zone": "-3",
+                  "lon": "-46.633", "lat": "-23.55", "place": "São Paulo", "country": "BR"})
+    driver.find_element(By.ID, "save").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "error-time"), "the message beside the time")
+    check("25:00" in text_of(driver, "#error-time"), "the time's message names the value")
+    check("RUI" not in run_orbexa(orbexa, env, "table", "list"), "nothing is written while a field is refused")
+    fill(driver, {"time": "08:00"})
+    driver.find_element(By.ID, "save").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "asc"), "the new client's chart")
+    check(text_of(driver, "#title") == name + " (RUI)", "a name holding <script> is shown as text")
+    check(no_alert(driver), "and its script does not run")
+    asc_morning = text_of(driver, "#asc")
+
+    # Edit the time: the ascendant moves.
+    driver.find_element(By.ID, "edit").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "f-time"), "the edit form")
+    fill(driver, {"time": "20:00"})
+    driver.find_element(By.ID, "save").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "asc") and text_of(d, "#asc") != asc_morning,
+         "the ascendant changes")
+    check(True, "the ascendant moves from %s to %s" % (asc_morning, text_of(driver, "#asc")))
+
+    # Delete, then recall.
+    driver.find_element(By.ID, "delete").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "recall"), "the deleted client's page")
+    check("*RUI" in run_orbexa(orbexa, env, "table", "list", "--deleted"), "the command line sees it deleted")
+    driver.get(base + "/")
+    wait(driver, lambda d: d.find_elements(By.ID, "clients"), "the client list")
+    check("RUI" not in keys_listed(driver), "a deleted client leaves the list")
+    driver.find_element(By.ID, "deleted").click()
+    wait(driver, lambda d: "RUI" in keys_listed(d), "the deleted shown on request")
+    driver.get(base + "/client?key=RUI")
+    driver.find_element(By.ID, "recall").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "asc"), "the recalled client's chart")
+    check(" RUI " in run_orbexa(orbexa, env, "table", "list"), "recalled")
+
+    # The downloads are the chart's SVG and JSON.
+    got = driver.execute_async_script(
+        "var done = arguments[0];"
+        "Promise.all([fetch(document.getElementById('json').href).then(r => r.json()),"
+        "             fetch(document.getElementById('svg').href).then(r => r.text())])"
+        ".then(v => done([v[0].bodies ? 'json' : 'bad', v[1].indexOf('<svg') >= 0 ? 'svg' : 'bad']))"
+        ".catch(e => done(['error', String(e)]));")
+    check(got == ["json", "svg"], "the JSON and SVG downloads: %s" % got)
+
+    # Another site's form post, with the cookie the browser holds, is refused.
+    site = ForeignSite(base)
+    try:
+        driver.get(site.url)
+        wait(driver, lambda d: d.current_url.startswith(base), "the foreign form's post")
+        wait(driver, lambda d: "Refused" in d.find_element(By.TAG_NAME, "body").text, "the refusal")
+        check(True, "a cross-site form post is refused")
+    finally:
+        site.close()
+    check("*ANA" not in run_orbexa(orbexa, env, "table", "list", "--deleted"), "and ANA is not deleted")
+
+    # Pack, after a question.
+    driver.get(base + "/client?key=RUI")
+    driver.find_element(By.ID, "delete").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "recall"), "the deleted client's page")
+    driver.get(base + "/")
+    driver.find_element(By.ID, "pack").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "confirm-pack"), "the question before packing")
+    check("*RUI" in run_orbexa(orbexa, env, "table", "list", "--deleted"), "asking removes nothing")
+    driver.find_element(By.ID, "confirm-pack").click()
+    wait(driver, lambda d: "1 record removed" in text_of(d, "#message"), "the packed message")
+    check("RUI" not in run_orbexa(orbexa, env, "table", "list", "--deleted"), "pack removes the deleted client")
+
+
+def main():
+    orbexa, source = os.path.abspath(sys.argv[1]), sys.argv[2]
+    shots = os.environ.get("ORBEXA_WEB_SCREENSHOTS")
+    signal.signal(signal.SIGALRM, on_alarm)
+    signal.alarm(WATCHDOG_SECONDS)
+    work = tempfile.mkdtemp(prefix="orbexa-browser-")
+    env = dict(os.environ, XDG_DATA_HOME=os.path.join(work, "data"),
+               WININI=os.path.join(work, "win.ini"), LC_ALL="C.UTF-8")
+    with open(env["WININI"], "w") as f:
+        f.write("[intl]\r\niDate=1\r\n")
+    server = driver = None
+    try:
+        run_orbexa(orbexa, env, "table", "import", os.path.join(source, "examples", "people.csv"))
+        server, address, base = start_server(orbexa, env, work)
+        driver = browser(os.path.join(work, "profile"))
+        scenario(driver, orbexa, env, base, address, shots)
+        driver.quit()
+        driver = None
+        server.send_signal(signal.SIGTERM)
+        check(server.wait(timeout=10) == 0, "the server stops cleanly on SIGTERM")
+        server = None
+    finally:
+        signal.alarm(0)
+        if driver is not None:
+            try:
+                driver.quit()
+            except Exception:
+                pass
+        if server is not None and server.poll() is None:
+            server.kill()
+            server.wait(timeout=10)
+        shutil.rmtree(work, ignore_errors=True)
+    print("browser test passed")
+
+
+if __name__ == "__main__":
+    main()

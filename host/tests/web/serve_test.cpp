@@ -1,0 +1,394 @@
+// `orbexa serve` over real HTTP: the guards (token, cookie, Host, Origin, form token, bounds),
+// the pages' escaping, the changes a page makes as the command line sees them, several writers
+// at once, and a clean stop on SIGTERM.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <regex>
+#include <thread>
+
+#include "../run_program.h"
+#include "serve_process.h"
+
+using hosttest::Result;
+using hosttest::Sandbox;
+using hosttest::ServeProcess;
+
+namespace {
+
+const char kForm[] = "application/x-www-form-urlencoded";
+
+std::string Find(const std::string& text, const std::string& pattern) {
+  std::smatch m;
+  return std::regex_search(text, m, std::regex(pattern)) ? m[1].str() : "";
+}
+
+// A sandbox with the example clients, a server on it, and a session opened with the token.
+class Served : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(box_.Run({"table", "import", std::string(ORBEXA_SOURCE_DIR) + "/examples/people.csv"}).status, 0);
+    server_ = std::make_unique<ServeProcess>(hosttest::Orbexa(), box_.dir());
+    host_ = "127.0.0.1:" + std::to_string(server_->port());
+    auto r = Client().Get("/?token=" + server_->token());
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 303);
+    cookie_ = Find(r->get_header_value("Set-Cookie"), "^([^;]+)");
+    ASSERT_FALSE(cookie_.empty());
+    auto page = Get("/client/new");
+    ASSERT_TRUE(page);
+    csrf_ = Find(page->body, "name=\"csrf\" value=\"([0-9a-f]+)\"");
+    ASSERT_EQ(csrf_.size(), 32u);
+  }
+
+  httplib::Client Client() {
+    httplib::Client c("127.0.0.1", server_->port());
+    c.set_connection_timeout(5);
+    c.set_read_timeout(20);
+    c.set_write_timeout(20);
+    return c;
+  }
+  httplib::Headers Session(httplib::Headers more = {}) {
+    more.emplace("Cookie", cookie_);
+    return more;
+  }
+  httplib::Result Get(const std::string& path) { return Client().Get(path, Session()); }
+  httplib::Result Post(const std::string& path, const std::string& body, httplib::Headers more = {}) {
+    if (!more.count("Origin")) more.emplace("Origin", "http://" + host_);
+    return Client().Post(path, Session(more), body, kForm);
+  }
+  // Posts a client form; `fields` already %-escaped where needed.
+  httplib::Result PostClient(const std::string& path, const std::string& fields) {
+    return Post(path, "csrf=" + csrf_ + "&" + fields);
+  }
+  std::string ListedByCli(bool deleted = false) {
+    std::vector<std::string> args = {"table", "list"};
+    if (deleted) args.push_back("--deleted");
+    Result r = box_.Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  }
+
+  Sandbox box_;
+  std::unique_ptr<ServeProcess> server_;
+  std::string host_, cookie_, csrf_;
+};
+
+TEST_F(Served, EveryRequestWithoutTheSessionIsRefused) {
+  const char* paths[] = {"/", "/?q=ana", "/client?key=ANA", "/client/wheel.svg?key=ANA",
+                         "/client/chart.json?key=ANA", "/client/new", "/client/edit?key=ANA",
+                         "/static/app.js", "/nothing", "/?token=0123456789abcdef0123456789abcdef",
+                         "/?token="};
+  for (const char* p : paths) {
+    auto r = Client().Get(p);
+    ASSERT_TRUE(r) << p;
+    EXPECT_EQ(r->status, 403) << p;
+    EXPECT_EQ(r->body.find("Ana"), std::string::npos) << p;
+    EXPECT_FALSE(r->has_header("Set-Cookie")) << p;
+    // A made-up cookie is no session either.
+    auto forged = Client().Get(p, {{"Cookie", "orbexa-" + std::to_string(server_->port()) +
+                                                  "=0123456789abcdef0123456789abcdef"}});
+    ASSERT_TRUE(forged);
+    EXPECT_EQ(forged->status, 403) << p;
+  }
+  // Nor is anything else said: a broken query, another method.
+  for (const char* p : {"/?q=%zz", "/?q=%"}) {
+    auto r = Client().Get(p);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 403) << p;
+  }
+  auto put = Client().Put("/client/delete", "key=ANA", kForm);
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->status, 403);
+  auto post = Client().Post("/client/delete", "key=ANA&csrf=" + csrf_, kForm);
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->status, 403);
+  // The token opens nothing by a post either.
+  post = Client().Post("/client/delete?token=" + server_->token(), "key=ANA&csrf=" + csrf_, kForm);
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->status, 403);
+  EXPECT_EQ(ListedByCli(true).find("*ANA"), std::string::npos);
+}
+
+TEST_F(Served, TheTokenSetsAStrictCookieAndLeavesTheAddress) {
+  auto r = Client().Get("/client?key=ANA&houses=koch&token=" + server_->token());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 303);
+  EXPECT_EQ(r->get_header_value("Location"), "/client?houses=koch&key=ANA");
+  const std::string cookie = r->get_header_value("Set-Cookie");
+  EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos) << cookie;
+  EXPECT_NE(cookie.find("Path=/"), std::string::npos) << cookie;
+  // A made-up path is never a redirect to elsewhere.
+  r = Client().Get("//elsewhere.example/?token=" + server_->token());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->get_header_value("Location"), "/");
+  // With the cookie the page is there, and says what it allows.
+  r = Get("/client?key=ANA");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("Ana Beatriz Souza"), std::string::npos);
+  EXPECT_NE(r->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+  EXPECT_EQ(r->get_header_value("X-Frame-Options"), "DENY");
+  EXPECT_EQ(r->get_header_value("Referrer-Policy"), "same-origin");
+}
+
+TEST_F(Served, AnotherHostNameIsRefused) {
+  // A page of another site whose name was re-pointed at 127.0.0.1 sends its own name.
+  auto r = Client().Get("/", Session({{"Host", "rebound.example:" + std::to_string(server_->port())}}));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 403);
+  r = Client().Get("/", Session({{"Host", "localhost:" + std::to_string(server_->port())}}));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+}
+
+TEST_F(Served, PostsNeedOurOriginAndTheFormToken) {
+  struct Case {
+    const char* what;
+    std::string body;
+    httplib::Headers headers;
+    int status;
+  } cases[] = {
+      {"no form token", "key=ANA", {}, 403},
+      {"another session's token", "key=ANA&csrf=0123456789abcdef0123456789abcdef", {}, 403},
+      {"empty token", "key=ANA&csrf=", {}, 403},
+      {"same site, other port", "key=ANA&csrf=" + csrf_,
+       {{"Origin", "http://127.0.0.1:" + std::to_string(server_->port() + 1)}}, 403},
+      {"another site", "key=ANA&csrf=" + csrf_, {{"Origin", "http://evil.example"}}, 403},
+      {"a local file or sandboxed page", "key=ANA&csrf=" + csrf_, {{"Origin", "null"}}, 403},
+  };
+  for (const Case& c : cases) {
+    auto r = Post("/client/delete", c.body, c.headers);
+    ASSERT_TRUE(r) << c.what;
+    EXPECT_EQ(r->status, c.status) << c.what;
+  }
+  auto put = Client().Put("/client/delete", Session(), "key=ANA&csrf=" + csrf_, kForm);
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->status, 405);
+  auto plain = Client().Post("/client/delete", Session({{"Origin", "http://" + host_}}),
+                             "key=ANA&csrf=" + csrf_, "text/plain");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->status, 415);
+  EXPECT_EQ(ListedByCli(true).find("*ANA"), std::string::npos) << "refused posts changed the table";
+
+  // The real form: deleted, then recalled, as the command line sees it.
+  auto r = Post("/client/delete", "key=ANA&csrf=" + csrf_);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 303);
+  EXPECT_NE(ListedByCli(true).find("*ANA"), std::string::npos);
+  EXPECT_EQ(ListedByCli().find("ANA "), std::string::npos);
+  r = Get("/client?key=ANA");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("id=\"recall\""), std::string::npos);
+  r = Post("/client/recall", "key=ANA&csrf=" + csrf_);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 303);
+  EXPECT_NE(ListedByCli().find(" ANA "), std::string::npos);
+  // Twice is refused with the command line's message.
+  r = Post("/client/recall", "key=ANA&csrf=" + csrf_);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_NE(r->body.find("is not deleted"), std::string::npos);
+}
+
+TEST_F(Served, AddAndEditCheckEveryFieldAndShowNamesAsText) {
+  const std::string script_name = "%3Cscript%3Ealert(1)%3C%2Fscript%3E";  // <script>alert(1)</script>
+  const std::string good = "name=" + script_name + "&date=1990-05-04&zone=-3&lon=-46.633&lat=-23.55"
+                           "&place=S%C3%A3o+Paulo&country=br";
+  // Refused fields: each message beside its field, nothing written.
+  auto r = PostClient("/client/new", "key=XSS&time=25:00&" + good + "&notes=" + std::string(120, 'n'));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 422);
+  EXPECT_NE(r->body.find("id=\"error-time\">time: &#39;25:00&#39;"), std::string::npos) << r->body;
+  EXPECT_NE(r->body.find("id=\"error-notes\">notes:"), std::string::npos);
+  EXPECT_EQ(r->body.find("id=\"error-date\""), std::string::npos);
+  EXPECT_EQ(r->body.find("<script>"), std::string::npos);
+  EXPECT_NE(r->body.find("value=\"&lt;script&gt;alert(1)&lt;/script&gt;\""), std::string::npos);
+  EXPECT_EQ(ListedByCli().find("XSS"), std::string::npos);
+  // A key that is there already.
+  r = PostClient("/client/new", "key=ana&time=12:00&" + good);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 422);
+  EXPECT_NE(r->body.find("id=\"error-key\">key: &#39;ana&#39; is already in the table"), std::string::npos);
+
+  r = PostClient("/client/new", "key=xss&time=08:00&" + good);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 303) << r->body;
+  EXPECT_EQ(r->get_header_value("Location"), "/client?key=XSS");
+  Result shown = box_.Run({"table", "show", "XSS"});
+  EXPECT_NE(shown.out.find("<script>alert(1)</script>"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("São Paulo (BR)"), std::string::npos) << shown.out;
+
+  for (const char* page : {"/client?key=XSS", "/?q=%3Cscr", "/client/edit?key=XSS"}) {
+    r = Get(page);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << page;
+    EXPECT_EQ(r->body.find("<script>alert"), std::string::npos) << page;
+    EXPECT_NE(r->body.find("&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos) << page;
+  }
+  r = Get("/client/wheel.svg?key=XSS");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->get_header_value("Content-Type"), "image/svg+xml; charset=utf-8");
+  EXPECT_EQ(r->body.find("<script>alert"), std::string::npos);
+
+  // A new local time moves the ascendant.
+  const std::string asc_before = Find(Get("/client?key=XSS")->body, "id=\"asc\">([^<]+)<");
+  r = PostClient("/client/edit", "old_key=XSS&key=XSS&time=20:00&" + good);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 303) << r->body;
+  const std::string asc_after = Find(Get("/client?key=XSS")->body, "id=\"asc\">([^<]+)<");
+  EXPECT_FALSE(asc_before.empty());
+  EXPECT_NE(asc_before, asc_after);
+  // The JSON download is the command line's JSON of the same chart.
+  r = Get("/client/chart.json?key=XSS&houses=koch");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->get_header_value("Content-Disposition"), "attachment; filename=\"XSS.json\"");
+  Result cli = box_.Run({"chart", "XSS", "--houses", "koch", "--json"});
+  EXPECT_EQ(nlohmann::json::parse(r->body), nlohmann::json::parse(cli.out));
+  // A key renamed; the old one is gone.
+  r = PostClient("/client/edit", "old_key=XSS&key=XSS2&time=20:00&" + good);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 303);
+  EXPECT_NE(ListedByCli().find("XSS2"), std::string::npos);
+  EXPECT_EQ(Get("/client?key=XSS")->status, 404);
+  // A key with an accent travels %-escaped and comes back as typed.
+  r = PostClient("/client/new", "key=z%C3%A9&time=08:00&" + good);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 303) << r->body;
+  // (the client library hands the Location header over %-decoded)
+  EXPECT_EQ(r->get_header_value("Location"), "/client?key=Z\xC3\x89");
+  r = Get("/client?key=Z%C3%89");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("(Z\xC3\x89)</h1>"), std::string::npos);
+  // Bad settings and bad keys are named.
+  r = Get("/client?key=ANA&houses=nowhere");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_NE(r->body.find("houses: "), std::string::npos);
+  r = Get("/client?key=two%20words");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+  EXPECT_NE(r->body.find("keys are one word"), std::string::npos);
+  EXPECT_EQ(Get("/client?key=NOBODY")->status, 404);
+}
+
+TEST_F(Served, PackAsksThenRemovesOnlyTheDeleted) {
+  for (const char* key : {"ANA", "KENJI"}) {
+    auto r = Post("/client/delete", std::string("key=") + key + "&csrf=" + csrf_);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 303);
+  }
+  auto r = Get("/");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("2 marked deleted"), std::string::npos);
+  r = Get("/pack");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("2 clients marked deleted will be removed"), std::string::npos);
+  EXPECT_NE(ListedByCli(true).find("*ANA"), std::string::npos) << "asking removed something";
+  r = Post("/pack", "csrf=");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 403);
+  r = Post("/pack", "csrf=" + csrf_);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("2 records removed for good"), std::string::npos);
+  const std::string listed = ListedByCli(true);
+  EXPECT_EQ(listed.find("ANA "), std::string::npos);
+  EXPECT_EQ(listed.find("KENJI"), std::string::npos);
+  EXPECT_NE(listed.find(" SIGGA "), std::string::npos);
+  EXPECT_NE(Get("/pack")->body.find("nothing to remove"), std::string::npos);
+}
+
+TEST_F(Served, SearchFoldsAccentsAndPages) {
+  auto r = Get("/?q=sigri&partial=1");  // Sigríður
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("SIGGA"), std::string::npos);
+  EXPECT_EQ(r->body.find("ANA"), std::string::npos);
+  r = Get("/?q=reykjavik&partial=1");  // a place
+  EXPECT_NE(r->body.find(">SIGGA<"), std::string::npos);
+  EXPECT_NE(r->body.find("1 client"), std::string::npos);
+  r = Get("/?q=jo");  // the key JOAO and the name of SIGGA (Jónsdóttir)
+  EXPECT_NE(r->body.find(">JOAO<"), std::string::npos);
+  EXPECT_NE(r->body.find(">SIGGA<"), std::string::npos);
+  EXPECT_NE(r->body.find("2 clients"), std::string::npos);
+  // 120 clients: three pages of 50.
+  std::string csv = "key,name,place,country,date,time,zone,longitude,latitude,source,notes\n";
+  for (int i = 0; i < 120; ++i)
+    csv += "P" + std::to_string(1000 + i) + ",Person " + std::to_string(i) + ",,,2000-01-01,12:00:00,00w00,000w00,51n30,,\n";
+  hosttest::WriteFile(box_.Path("many.csv"), csv);
+  ASSERT_EQ(box_.Run({"table", "import", "many.csv"}).status, 0);
+  r = Get("/?q=p1&page=3");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("120 clients, 101 to 120 shown"), std::string::npos);
+  EXPECT_NE(r->body.find("Page 3 of 3"), std::string::npos);
+  EXPECT_NE(r->body.find(">P1119<"), std::string::npos);
+  EXPECT_EQ(r->body.find(">P1099<"), std::string::npos);
+}
+
+TEST_F(Served, OversizedRequestsAreRefusedUnread) {
+  auto r = Post("/client/new", "csrf=" + csrf_ + "&key=BIG&notes=" + std::string(20000, 'x'));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 413);
+  r = Post("/client/new", "csrf=" + csrf_ + "&key=BIG&lon=" + std::string(2000, '1'));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 413);
+  r = Get("/?q=" + std::string(2000, 'a'));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 413);
+  EXPECT_EQ(ListedByCli().find("BIG"), std::string::npos);
+}
+
+TEST_F(Served, TabsAndTheCommandLineWritingAtOnceLoseNothing) {
+  const int kThreads = 4, kEach = 8;
+  std::vector<std::thread> tabs;
+  std::vector<int> failures(kThreads, 0);
+  for (int t = 0; t < kThreads; ++t) {
+    tabs.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        auto r = PostClient("/client/new", "key=W" + std::to_string(t) + "X" + std::to_string(i) +
+                                               "&date=2000-01-01&time=12:00&zone=0&lon=0&lat=51.5");
+        if (!r || r->status != 303) ++failures[t];
+      }
+    });
+  }
+  for (int i = 0; i < kEach; ++i) {
+    Result r = box_.Run({"table", "add", "CLI" + std::to_string(i), "--date", "2000-01-01", "--time",
+                         "12:00", "--zone", "0", "--lon", "0", "--lat", "51.5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  for (std::thread& t : tabs) t.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "tab " << t;
+  const std::string listed = ListedByCli();
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kEach; ++i)
+      EXPECT_NE(listed.find(" W" + std::to_string(t) + "X" + std::to_string(i) + " "), std::string::npos);
+  for (int i = 0; i < kEach; ++i) EXPECT_NE(listed.find(" CLI" + std::to_string(i) + " "), std::string::npos);
+  EXPECT_NE(Get("/")->body.find(std::to_string(11 + kThreads * kEach + kEach) + " clients"), std::string::npos);
+}
+
+TEST_F(Served, APortInUseIsRefusedNotShared) {
+  Result r = box_.Run({"serve", "--port", std::to_string(server_->port())});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Address already in use"), std::string::npos) << r.err;
+}
+
+TEST_F(Served, StopsCleanlyOnSigterm) {
+  EXPECT_EQ(server_->Stop(10), 0);
+  EXPECT_NE(server_->printed().find("Stopped"), std::string::npos) << server_->printed();
+}
+
+TEST(Serve, RefusesATableThatIsNotThereAndABadPort) {
+  Sandbox box;
+  Result r = box.Run({"serve", "--table", "missing.dbf", "--port", "0"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("missing.dbf"), std::string::npos) << r.err;
+  r = box.Run({"serve", "--port", "70000"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--port"), std::string::npos) << r.err;
+}
+
+}  // namespace

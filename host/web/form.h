@@ -1,0 +1,45 @@
+// Form and query texts of requests (application/x-www-form-urlencoded), read with bounds, and
+// texts encoded for a URL.
+#ifndef HOST_WEB_FORM_H
+#define HOST_WEB_FORM_H
+
+#include <cstddef>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace host::web {
+
+// A form or query that breaks one of the bounds below, or whose %-escapes are broken.
+// The server answers 413 (too large) or 400 (malformed).
+class FormError : public std::runtime_error {
+public:
+  FormError(int status, const std::string& what) : std::runtime_error(what), status_(status) {}
+  int status() const { return status_; }
+
+private:
+  int status_;
+};
+
+// Bounds of what one request may carry. The longest value a page sends is a note of 105
+// characters, at most 3 bytes each in UTF-8 and 3 bytes per byte %-escaped: 945 bytes.
+constexpr size_t kMaxFormBytes = 16 * 1024;   // the whole body of a form post
+constexpr size_t kMaxFormFields = 32;
+constexpr size_t kMaxFieldNameBytes = 32;
+constexpr size_t kMaxFieldValueBytes = 1024;  // after decoding
+
+using FormValues = std::map<std::string, std::string>;
+
+// Decodes "a=1&b=x+y%21" into {a: "1", b: "x y!"}. A name given twice keeps its first value.
+// Throws FormError beyond the bounds or on a broken %-escape.
+FormValues ParseForm(const std::string& text);
+
+// The value of `name`, or empty.
+std::string Value(const FormValues& form, const std::string& name);
+
+// `text` %-escaped for a query value: every byte except A-Z a-z 0-9 - . _ ~.
+std::string UrlEncode(const std::string& text);
+
+}  // namespace host::web
+
+#endif

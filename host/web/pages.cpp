@@ -1,0 +1,252 @@
+// The pages; see pages.h.
+#include "pages.h"
+
+#include <fmt/format.h>
+
+#include "../zodiac.h"
+#include "form.h"
+#include "html.h"
+
+namespace host::web {
+namespace {
+
+std::string E(const std::string& s) { return HtmlEscape(s); }
+
+std::string Layout(const PageFrame& f, const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+         "<title>" + E(title) + " - orbexa</title>"
+         "<link rel=\"stylesheet\" href=\"/static/app.css\"></head><body>\n"
+         "<header><a class=\"brand\" href=\"/\">orbexa</a><a href=\"/\">Clients</a>"
+         "<a id=\"add\" href=\"/client/new\">Add a client</a></header>\n<main>\n" +
+         body + "</main>\n<footer>Chart table " + E(f.table_path) +
+         "</footer>\n<script src=\"/static/app.js\"></script>\n</body></html>\n";
+}
+
+std::string CsrfField(const PageFrame& f) {
+  return "<input type=\"hidden\" name=\"csrf\" value=\"" + E(f.csrf) + "\">";
+}
+
+// A button that posts `key` to `action` with the session's token.
+std::string PostButton(const PageFrame& f, const std::string& action, const std::string& key,
+                       const std::string& label, const std::string& id) {
+  return "<form method=\"post\" action=\"" + E(action) + "\">" + CsrfField(f) +
+         "<input type=\"hidden\" name=\"key\" value=\"" + E(key) + "\"><button id=\"" + E(id) +
+         "\" type=\"submit\">" + E(label) + "</button></form>";
+}
+
+std::string ListUrl(const ListQuery& q, size_t page) {
+  std::string s = "/?";
+  if (!q.q.empty()) s += "q=" + UrlEncode(q.q) + "&";
+  if (q.deleted) s += "deleted=1&";
+  s += "page=" + std::to_string(page + 1);
+  return s;
+}
+
+std::string SettingsText(const ClientChart& c) {
+  const DEFAULTS& d = c.chart->defaults;
+  std::string hs = HouseSystemName(d.house_system);
+  hs[0] = static_cast<char>(hs[0] - 'a' + 'A');
+  return fmt::format("{} zodiac, {} houses, {} node", d.sidereal ? "Sidereal" : "Tropical", hs,
+                     d.mean_node ? "mean" : "true");
+}
+
+std::string SettingsForm(const ClientChart& c, const ChartChoice& choice) {
+  std::string s = "<form class=\"settings\" method=\"get\" action=\"/client\">"
+                  "<input type=\"hidden\" name=\"key\" value=\"" + E(c.person.key) + "\">"
+                  "<label>Houses <select id=\"houses\" name=\"houses\">";
+  for (const std::string& h : Practice::HouseSystems()) {
+    s += "<option value=\"" + E(h) + "\"" + (h == choice.houses ? " selected" : "") + ">" + E(h) +
+         "</option>";
+  }
+  s += "</select></label>";
+  s += std::string("<label><input type=\"checkbox\" id=\"sidereal\" name=\"sidereal\" value=\"1\"") +
+       (choice.sidereal ? " checked" : "") + "> Sidereal zodiac</label>";
+  s += std::string("<label><input type=\"checkbox\" id=\"mean_node\" name=\"mean_node\" value=\"1\"") +
+       (choice.mean_node ? " checked" : "") + "> Mean node</label>";
+  s += "<button id=\"show\" type=\"submit\">Show</button></form>\n";
+  return s;
+}
+
+std::string PositionsTable(const ClientChart& c) {
+  std::string s = "<h2>Positions</h2><table id=\"positions\"><tr><th>Body</th><th>Position</th>"
+                  "<th class=\"num\">Latitude</th><th class=\"num\">Motion/day</th>"
+                  "<th class=\"num\">House</th></tr>\n";
+  for (const BodyView& b : c.view.bodies) {
+    s += "<tr><td>" + E(std::string(BodyName(b.index)) + (b.retro ? " R" : "")) + "</td><td>" +
+         E(ShowZodiac(b.lon)) + "</td><td class=\"num\">" + E(ShowSignedDm(b.lat)) +
+         "</td><td class=\"num\">" + E(ShowSignedDm(b.speed)) + "</td><td class=\"num\">" +
+         std::to_string(b.house) + "</td></tr>\n";
+  }
+  return s + "</table>\n";
+}
+
+std::string AnglesAndCusps(const ClientChart& c) {
+  const RADIX& r = c.chart->radix;
+  // The record is packed: copy its doubles before anything binds a reference to them.
+  const double asc = r.asc, mc = r.mc, vertex = r.vertex, eastpoint = r.eastpoint;
+  const struct {
+    const char *id, *name;
+    double value;
+  } angles[] = {{"asc", "Ascendant", asc}, {"mc", "Midheaven", mc}, {"vertex", "Vertex", vertex},
+                {"eastpoint", "East point", eastpoint}};
+  std::string s = "<h2>Angles</h2><table id=\"angles\">";
+  for (const auto& a : angles)
+    s += std::string("<tr><td>") + a.name + "</td><td id=\"" + a.id + "\">" + E(ShowZodiac(a.value)) +
+         "</td></tr>";
+  s += "</table>\n<h2>House cusps</h2><table id=\"cusps\">";
+  for (int k = 1; k <= 6; ++k) {
+    const double a = r.cusp[k], b = r.cusp[k + 6];
+    s += fmt::format("<tr><td class=\"num\">{}</td><td>{}</td><td class=\"num\">{}</td><td>{}</td></tr>",
+                     k, E(ShowZodiac(a)), k + 6, E(ShowZodiac(b)));
+  }
+  s += "</table>\n";
+  if (!c.house_note.empty()) s += "<p class=\"note\">" + E(c.house_note) + "</p>\n";
+  return s;
+}
+
+std::string AspectsTable(const ClientChart& c) {
+  std::string s = "<h2>Aspects</h2>";
+  if (c.view.aspects.empty()) return s + "<p class=\"note\">None within orb.</p>\n";
+  s += "<table id=\"aspects\">";
+  for (const AspectView& a : c.view.aspects) {
+    s += "<tr><td>" + E(BodyName(a.a)) + "</td><td>" + E(a.name) + "</td><td>" + E(BodyName(a.b)) +
+         "</td><td class=\"num\">orb " + E(ShowSignedDm(a.orb)) + "</td><td>" +
+         (a.applying ? "applying" : "separating") + "</td></tr>";
+  }
+  return s + "</table>\n";
+}
+
+}  // namespace
+
+std::string ChartQuery(const std::string& key, const ChartChoice& choice) {
+  std::string s = "key=" + UrlEncode(key);
+  if (choice.houses != "placidus") s += "&houses=" + UrlEncode(choice.houses);
+  if (choice.sidereal) s += "&sidereal=1";
+  if (choice.mean_node) s += "&mean_node=1";
+  return s;
+}
+
+std::string ListResults(const ListQuery& q, const ClientList& list) {
+  std::string s;
+  if (!list.note.empty()) s += "<p class=\"note\">" + E(list.note) + "</p>\n";
+  if (list.total == 0) {
+    s += q.q.empty() ? "<p id=\"empty\">No clients yet. <a href=\"/client/new\">Add one</a>.</p>\n"
+                     : "<p id=\"empty\">No client matches \u201C" + E(q.q) + "\u201D.</p>\n";
+    return s;
+  }
+  size_t last = list.first + list.rows.size();
+  s += fmt::format("<p class=\"note\" id=\"count\">{} client{}{}</p>\n", list.total,
+                   list.total == 1 ? "" : "s",
+                   list.total > list.rows.size() ? fmt::format(", {} to {} shown", list.first + 1, last) : "");
+  if (list.deleted > 0) {
+    s += fmt::format("<p class=\"note\" id=\"deleted-count\">{} marked deleted; <a id=\"pack\" "
+                     "href=\"/pack\">packing the table</a> removes them for good.</p>\n",
+                     list.deleted);
+  }
+  s += "<table class=\"list\" id=\"clients\"><thead><tr><th>Key</th><th>Name</th><th>Born</th>"
+       "<th>Place</th></tr></thead><tbody>\n";
+  for (const ClientRow& r : list.rows) {
+    s += std::string("<tr") + (r.deleted ? " class=\"deleted\"" : "") + "><td><a href=\"/client?key=" +
+         E(UrlEncode(r.key)) + "\">" + E(r.key) + "</a></td><td>" + E(r.name) + "</td><td>" +
+         E(r.born) + "</td><td>" + E(r.place) + "</td></tr>\n";
+  }
+  s += "</tbody></table>\n";
+  size_t pages = (list.total + kClientsPerPage - 1) / kClientsPerPage;
+  if (pages > 1) {
+    s += "<div class=\"pager\">";
+    if (q.page > 0) s += "<a id=\"prev\" href=\"" + E(ListUrl(q, q.page - 1)) + "\">Previous</a>";
+    s += fmt::format("<span>Page {} of {}</span>", q.page + 1, pages);
+    if (q.page + 1 < pages) s += "<a id=\"next\" href=\"" + E(ListUrl(q, q.page + 1)) + "\">Next</a>";
+    s += "</div>\n";
+  }
+  return s;
+}
+
+std::string ListPage(const PageFrame& f, const ListQuery& q, const ClientList& list) {
+  std::string body =
+      "<h1>Clients</h1>\n<form class=\"search\" method=\"get\" action=\"/\">"
+      "<input type=\"search\" id=\"q\" name=\"q\" value=\"" + E(q.q) +
+      "\" placeholder=\"Key, name or place\" autocomplete=\"off\" autofocus>"
+      "<label><input type=\"checkbox\" id=\"deleted\" name=\"deleted\" value=\"1\"" +
+      (q.deleted ? " checked" : "") + "> Show deleted</label>"
+      "<button type=\"submit\">Search</button></form>\n"
+      "<div id=\"results\">\n" + ListResults(q, list) + "</div>\n";
+  return Layout(f, "Clients", body);
+}
+
+std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoice& choice) {
+  const Person& p = c.person;
+  std::string body = "<h1 id=\"title\">" + E(c.view.title) + "</h1>\n";
+  if (c.deleted) {
+    body += "<p class=\"banner\" id=\"deleted-banner\">This client is marked deleted. Recall brings "
+            "the record back.</p>\n<div class=\"actions\">" +
+            PostButton(f, "/client/recall", p.key, "Recall", "recall") + "</div>\n";
+    return Layout(f, p.key, body);
+  }
+  for (const std::string& line : c.view.lines) body += "<p class=\"line\">" + E(line) + "</p>\n";
+  body += "<p class=\"line\" id=\"settings-line\">" + E(SettingsText(c)) + "</p>\n";
+  if (!p.source.empty() || !p.notes.empty()) {
+    body += "<p class=\"note\">" + E(p.source) + (p.source.empty() || p.notes.empty() ? "" : "; ") +
+            E(p.notes) + "</p>\n";
+  }
+  const std::string query = ChartQuery(p.key, choice);
+  body += SettingsForm(c, choice);
+  body += "<div class=\"actions\"><a id=\"edit\" href=\"/client/edit?key=" + E(UrlEncode(p.key)) +
+          "\">Edit</a>" + PostButton(f, "/client/delete", p.key, "Delete", "delete") +
+          "<a id=\"svg\" href=\"/client/wheel.svg?" + E(query) + "&amp;download=1\">Download SVG</a>"
+          "<a id=\"json\" href=\"/client/chart.json?" + E(query) + "\">Download JSON</a></div>\n";
+  body += "<div class=\"chart\"><div><img id=\"wheel\" alt=\"Chart wheel\" src=\"/client/wheel.svg?" +
+          E(query) + "\"></div><div>" + PositionsTable(c) + AnglesAndCusps(c) + AspectsTable(c) +
+          "</div></div>\n";
+  return Layout(f, p.key, body);
+}
+
+std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const ClientFields& fields,
+                           const FieldErrors& errors) {
+  const bool adding = old_key.empty();
+  std::string body = "<h1>" + (adding ? std::string("Add a client") : "Change " + E(old_key)) + "</h1>\n";
+  if (!errors.empty())
+    body += "<p class=\"banner\" id=\"refused\">Nothing was saved: see the messages beside the fields.</p>\n";
+  body += "<form class=\"client\" method=\"post\" action=\"" +
+          std::string(adding ? "/client/new" : "/client/edit") + "\">" + CsrfField(f);
+  if (!adding) body += "<input type=\"hidden\" name=\"old_key\" value=\"" + E(old_key) + "\">";
+  for (const FieldInfo& info : ClientFieldList()) {
+    auto err = errors.find(info.name);
+    const std::string name = info.name;
+    body += "<label for=\"f-" + name + "\">" + E(info.label) + "</label><input type=\"text\" id=\"f-" +
+            name + "\" name=\"" + name + "\" value=\"" + E(fields.*info.value) + "\"" +
+            (err != errors.end() ? " class=\"bad\" aria-invalid=\"true\"" : "") +
+            "> <span class=\"hint\">" + E(info.hint) + "</span>";
+    if (err != errors.end())
+      body += "<div class=\"error\" id=\"error-" + name + "\">" + E(err->second) + "</div>";
+    body += "\n";
+  }
+  body += "<p><button id=\"save\" type=\"submit\">Save</button> <a href=\"" +
+          (adding ? std::string("/") : "/client?key=" + E(UrlEncode(old_key))) +
+          "\">Cancel</a></p></form>\n";
+  return Layout(f, adding ? "Add a client" : old_key, body);
+}
+
+std::string PackPage(const PageFrame& f, size_t deleted) {
+  std::string body = "<h1>Pack the table</h1>\n";
+  if (deleted == 0) {
+    body += "<p id=\"message\">No client is marked deleted: there is nothing to remove.</p>\n"
+            "<p><a href=\"/\">Back to the clients</a></p>\n";
+    return Layout(f, "Pack", body);
+  }
+  body += fmt::format("<p id=\"message\">{} client{} marked deleted will be removed from the table "
+                      "for good; they cannot be recalled afterwards.</p>\n",
+                      deleted, deleted == 1 ? "" : "s");
+  body += "<div class=\"actions\"><form method=\"post\" action=\"/pack\">" + CsrfField(f) +
+          "<button id=\"confirm-pack\" type=\"submit\">Remove them for good</button></form>"
+          "<a href=\"/?deleted=1\">Cancel</a></div>\n";
+  return Layout(f, "Pack", body);
+}
+
+std::string MessagePage(const PageFrame& f, const std::string& title, const std::string& message) {
+  return Layout(f, title, "<h1>" + E(title) + "</h1>\n<p id=\"message\">" + E(message) +
+                              "</p>\n<p><a href=\"/\">Back to the clients</a></p>\n");
+}
+
+}  // namespace host::web

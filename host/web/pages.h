@@ -1,0 +1,53 @@
+// The pages of the web application, rendered on the server as complete HTML documents (or,
+// for search as you type, the fragment of the list that changes). Every text that comes from
+// the table or from a request is escaped here; nothing else writes HTML.
+#ifndef HOST_WEB_PAGES_H
+#define HOST_WEB_PAGES_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "practice.h"
+
+namespace host::web {
+
+constexpr size_t kClientsPerPage = 50;
+
+// What the client list was asked for.
+struct ListQuery {
+  std::string q;         // search text, UTF-8
+  bool deleted = false;  // also the clients marked deleted
+  size_t page = 0;       // from 0
+};
+
+// What every page shows around its body: the session's form token goes into each form that
+// changes data; the table is named in the footer.
+struct PageFrame {
+  std::string csrf;
+  std::string table_path;
+};
+
+std::string ListPage(const PageFrame& f, const ListQuery& q, const ClientList& list);
+// The part of the list page that search as you type replaces.
+std::string ListResults(const ListQuery& q, const ClientList& list);
+
+std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoice& choice);
+
+// The form to add a client (`old_key` empty) or to change client `old_key`, with the message
+// of each refused field beside it.
+std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const ClientFields& fields,
+                           const FieldErrors& errors);
+
+// The question before the records marked deleted (`deleted` of them) are removed for good.
+std::string PackPage(const PageFrame& f, size_t deleted);
+
+// A page that says what went wrong (or what was refused), with a way back to the list.
+std::string MessagePage(const PageFrame& f, const std::string& title, const std::string& message);
+
+// The query that asks for client `key`'s chart with `choice` ("key=ANA&houses=koch").
+std::string ChartQuery(const std::string& key, const ChartChoice& choice);
+
+}  // namespace host::web
+
+#endif

@@ -1,0 +1,118 @@
+// The practice as the web pages see it: the client list, one client's record and chart, and
+// the changes a page can make. Every call into the chart table, the birth data parsers and
+// the chart assembly of the command-line host goes through here, so the pages never hold a
+// table or parser rule of their own.
+//
+// One Practice serves every request of the server. Its calls are serialised by a mutex (the
+// table and calculation libraries keep state of their own, and a process's byte-range locks do
+// not exclude its own threads); each call opens the table, and the library's locks keep it
+// consistent with other programs (a command-line `table add`) working on it at the same time.
+#ifndef HOST_WEB_PRACTICE_H
+#define HOST_WEB_PRACTICE_H
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../chart_cast.h"
+#include "../chart_table.h"
+#include "../chart_view.h"
+
+namespace host::web {
+
+// The fields of the client form as typed (UTF-8), named as the form names them.
+struct ClientFields {
+  std::string key, name, date, time, zone, lon, lat, place, country, source, notes;
+};
+
+// One form field: its name in the form, its label, its text in `f`, and a hint of the forms
+// it takes.
+struct FieldInfo {
+  const char* name;
+  const char* label;
+  std::string ClientFields::*value;
+  const char* hint;
+};
+const std::vector<FieldInfo>& ClientFieldList();
+
+// The message of each field that was refused, by field name.
+using FieldErrors = std::map<std::string, std::string>;
+
+// A row of the client list (UTF-8 texts, as shown).
+struct ClientRow {
+  std::string key, name, born, place;
+  bool deleted = false;
+};
+
+// One page of the list: `rows` are the matches from index `first` on, of `total` matches.
+struct ClientList {
+  std::vector<ClientRow> rows;
+  size_t total = 0, first = 0;
+  size_t deleted = 0;  // records of the table marked deleted, shown or not (0 with a note)
+  std::string note;  // why nothing could match (a search text the table cannot hold), or empty
+};
+
+// What a person picks on the chart page.
+struct ChartChoice {
+  std::string houses = "placidus";
+  bool sidereal = false, mean_node = false;
+};
+
+// A client with their chart, when they are not marked deleted.
+struct ClientChart {
+  Person person;
+  bool deleted = false;
+  std::unique_ptr<Chart> chart;  // null when deleted
+  ChartView view;                // bodies and aspects filled; view.chart is chart.get()
+  std::string house_note;        // the cusps fell back to Porphyry, or empty
+};
+
+class Practice {
+public:
+  explicit Practice(const TablePath& where);
+
+  const std::string& table_path() const { return where_.path; }
+
+  // The clients whose key begins with `query` or whose name or place holds it (case and
+  // accents folded), in key order; the deleted ones only when `with_deleted`. At most `count` rows
+  // from match `first` on.
+  ClientList List(const std::string& query, bool with_deleted, size_t first, size_t count);
+
+  // The fields of client `key` as the form shows them; nothing when the key is not in the
+  // table. InputError for a key that cannot be a key.
+  std::optional<ClientFields> Fields(const std::string& key, bool* deleted);
+
+  // Client `key` with the chart cast as `choice` says; null when the key is not in the table.
+  // InputError for a bad key or an unknown house system.
+  std::unique_ptr<ClientChart> Chart(const std::string& key, const ChartChoice& choice);
+  static std::string WheelSvg(const ClientChart& c);
+  static std::string ChartJson(const ClientChart& c);
+
+  // Adds a client (`old_key` empty) or changes client `old_key` (the key may change). Each field
+  // is checked by the parser the command line uses; on success the errors are empty and
+  // `saved_key` holds the key as stored (UTF-8). Nothing is written unless every field passes.
+  // InputError when `old_key` is not in the table.
+  FieldErrors Save(const std::string& old_key, const ClientFields& f, std::string* saved_key);
+
+  // Marks client `key` deleted or takes the mark back; false when the key is not in the table.
+  // InputError when it is already so.
+  bool SetDeleted(const std::string& key, bool deleted);
+
+  // Removes the records marked deleted for good; returns how many went.
+  int32_t Pack();
+
+  // The house systems by name, for the settings list.
+  static std::vector<std::string> HouseSystems();
+
+private:
+  TablePath where_;
+  std::mutex mu_;
+};
+
+}  // namespace host::web
+
+#endif

@@ -1,0 +1,257 @@
+// The web application; see web_app.h.
+#include "web_app.h"
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "../errors.h"
+#include "assets.h"
+#include "form.h"
+#include "pages.h"
+
+namespace host::web {
+namespace {
+
+const char kRefused[] =
+    "Refused. Open the address with the access token that orbexa serve printed.\n";
+
+// The pages of the application; a token is redirected only to one of these (never to a path a
+// link made up, which could name another site: "//elsewhere.example/").
+const char* const kGetRoutes[] = {"/",
+                                  "/client",
+                                  "/client/wheel.svg",
+                                  "/client/chart.json",
+                                  "/client/new",
+                                  "/client/edit",
+                                  "/pack",
+                                  "/static/app.css",
+                                  "/static/app.js"};
+
+bool IsGetRoute(const std::string& path) {
+  for (const char* r : kGetRoutes)
+    if (path == r) return true;
+  return false;
+}
+
+Response Text(int status, const std::string& text) {
+  Response r;
+  r.status = status;
+  r.content_type = "text/plain; charset=utf-8";
+  r.body = text;
+  return r;
+}
+
+Response Html(int status, std::string body) {
+  Response r;
+  r.status = status;
+  r.body = std::move(body);
+  return r;
+}
+
+Response SeeOther(const std::string& location) {
+  Response r;
+  r.status = 303;
+  r.content_type = "text/plain; charset=utf-8";
+  r.headers.emplace_back("Location", location);
+  return r;
+}
+
+// A file name for a download: the key's letters and digits, others as '_'.
+std::string FileStem(const std::string& key) {
+  std::string s;
+  for (unsigned char c : key)
+    s += (c < 0x80 && (std::isalnum(c) || c == '-' || c == '_')) ? static_cast<char>(c) : '_';
+  return s.empty() ? "chart" : s;
+}
+
+ChartChoice ChoiceOf(const FormValues& q) {
+  ChartChoice c;
+  if (!Value(q, "houses").empty()) c.houses = Value(q, "houses");
+  c.sidereal = Value(q, "sidereal") == "1";
+  c.mean_node = Value(q, "mean_node") == "1";
+  return c;
+}
+
+size_t PageOf(const FormValues& q) {
+  const std::string v = Value(q, "page");
+  size_t n = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+  if (ec != std::errc() || end != v.data() + v.size() || n == 0) return 0;
+  return n - 1;
+}
+
+ClientFields FieldsFrom(const FormValues& form) {
+  ClientFields f;
+  for (const FieldInfo& info : ClientFieldList()) f.*info.value = Value(form, info.name);
+  return f;
+}
+
+void AddGuardHeaders(Response& r) {
+  const bool svg = r.content_type.rfind("image/svg+xml", 0) == 0;
+  r.headers.emplace_back("Content-Security-Policy",
+                         svg ? "default-src 'none'; frame-ancestors 'none'"
+                             : "default-src 'none'; script-src 'self'; style-src 'self'; "
+                               "img-src 'self'; connect-src 'self'; form-action 'self'; "
+                               "frame-ancestors 'none'; base-uri 'none'");
+  r.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  r.headers.emplace_back("X-Frame-Options", "DENY");
+  // Not no-referrer: under that policy a browser sends "Origin: null" with our own form posts.
+  r.headers.emplace_back("Referrer-Policy", "same-origin");
+  r.headers.emplace_back("Cross-Origin-Resource-Policy", "same-origin");
+  r.headers.emplace_back("Cross-Origin-Opener-Policy", "same-origin");
+  r.headers.emplace_back("Cache-Control", "no-store");
+}
+
+}  // namespace
+
+WebApp::WebApp(Practice& practice, const ListenPoint& at, std::string access_token)
+    : practice_(practice), at_(at), access_token_(std::move(access_token)),
+      cookie_name_("orbexa-" + std::to_string(at.port)) {}
+
+std::string WebApp::StartAddress() const {
+  std::string host = at_.address;
+  if (host == "0.0.0.0") host = "127.0.0.1";
+  else if (host == "::") host = "[::1]";
+  else if (host.find(':') != std::string::npos) host = "[" + host + "]";
+  return "http://" + host + ":" + std::to_string(at_.port) + "/?token=" + access_token_;
+}
+
+Response WebApp::Handle(const Request& req) {
+  Response r;
+  try {
+    r = Route(req);
+  } catch (const FormError& e) {
+    r = Text(e.status(), std::string(e.what()) + "\n");
+  } catch (const InputError& e) {
+    r = Html(400, MessagePage(PageFrame{"", practice_.table_path()}, "Not done", e.what()));
+  } catch (const std::exception& e) {
+    r = Html(500, MessagePage(PageFrame{"", practice_.table_path()}, "Failed", e.what()));
+  }
+  AddGuardHeaders(r);
+  return r;
+}
+
+Response WebApp::Route(const Request& req) {
+  const std::string host = req.Header("host");
+  if (!HostAllowed(host, at_)) return Text(403, kRefused);
+  std::optional<Session> session = sessions_.Find(CookieValue(req.Header("cookie"), cookie_name_));
+  const bool get = req.method == "GET" || req.method == "HEAD";
+  FormValues query;
+  try {
+    query = ParseForm(req.query);
+  } catch (const FormError&) {
+    if (!session) return Text(403, kRefused);  // nothing but 403 before the session is known
+    throw;
+  }
+
+  // The printed address: the token opens a session and is taken out of the address at once,
+  // so that it stays out of the history, bookmarks and the Referer of later requests.
+  if (query.count("token")) {
+    if (!get || !SameToken(Value(query, "token"), access_token_)) return Text(403, kRefused);
+    Session s = sessions_.Open();
+    std::string rest;
+    for (const auto& [k, v] : query) {
+      if (k != "token") rest += (rest.empty() ? "?" : "&") + UrlEncode(k) + "=" + UrlEncode(v);
+    }
+    Response r = SeeOther((IsGetRoute(req.path) ? req.path : "/") + rest);
+    r.headers.emplace_back("Set-Cookie",
+                           cookie_name_ + "=" + s.id + "; Path=/; HttpOnly; SameSite=Strict");
+    return r;
+  }
+
+  if (!session) return Text(403, kRefused);
+  if (get) return Get(req, query, *session);
+  if (req.method != "POST") {
+    Response r = Text(405, "Only GET and POST are answered here.\n");
+    r.headers.emplace_back("Allow", "GET, HEAD, POST");
+    return r;
+  }
+
+  // A post changes data: it must come from one of our pages (Origin) and carry the session's
+  // form token (which another site cannot read).
+  if (!OriginAllowed(req.Header("origin"), host)) return Text(403, "Refused: the form came from another site.\n");
+  if (req.Header("content-type").rfind("application/x-www-form-urlencoded", 0) != 0)
+    return Text(415, "Only form posts are answered here.\n");
+  FormValues form = ParseForm(req.body);
+  if (!SameToken(Value(form, "csrf"), session->csrf))
+    return Text(403, "Refused: the form does not carry this session's token. Reload the page and try again.\n");
+  return Post(req, form, *session);
+}
+
+Response WebApp::Get(const Request& req, const FormValues& q, const Session& s) {
+  const PageFrame frame{s.csrf, practice_.table_path()};
+  const std::string& path = req.path;
+  if (path == "/") {
+    ListQuery lq;
+    lq.q = Value(q, "q");
+    lq.deleted = Value(q, "deleted") == "1";
+    lq.page = PageOf(q);
+    ClientList list = practice_.List(lq.q, lq.deleted, lq.page * kClientsPerPage, kClientsPerPage);
+    if (Value(q, "partial") == "1") return Html(200, ListResults(lq, list));
+    return Html(200, ListPage(frame, lq, list));
+  }
+  if (path == "/static/app.css" || path == "/static/app.js") {
+    Response r;
+    r.content_type = path == "/static/app.css" ? "text/css; charset=utf-8"
+                                                : "text/javascript; charset=utf-8";
+    r.body = path == "/static/app.css" ? kStyleSheet : kScript;
+    return r;
+  }
+  if (path == "/client/new") return Html(200, ClientFormPage(frame, "", ClientFields{}, {}));
+  if (path == "/pack") return Html(200, PackPage(frame, practice_.List("", true, 0, 0).deleted));
+
+  const std::string key = Value(q, "key");
+  if (path == "/client/edit") {
+    bool deleted = false;
+    std::optional<ClientFields> fields = practice_.Fields(key, &deleted);
+    if (!fields) return Html(404, MessagePage(frame, "No such client", "key: '" + key + "' is not in the table"));
+    return Html(200, ClientFormPage(frame, fields->key, *fields, {}));
+  }
+  if (path == "/client" || path == "/client/wheel.svg" || path == "/client/chart.json") {
+    const ChartChoice choice = ChoiceOf(q);
+    std::unique_ptr<ClientChart> c = practice_.Chart(key, choice);
+    if (!c) return Html(404, MessagePage(frame, "No such client", "key: '" + key + "' is not in the table"));
+    if (path == "/client") return Html(200, ChartPage(frame, *c, choice));
+    if (c->deleted)
+      return Html(404, MessagePage(frame, "Deleted", "key: '" + key + "' is marked deleted; recall it first"));
+    Response r;
+    const bool svg = path == "/client/wheel.svg";
+    r.content_type = svg ? "image/svg+xml; charset=utf-8" : "application/json; charset=utf-8";
+    r.body = svg ? Practice::WheelSvg(*c) : Practice::ChartJson(*c);
+    if (!svg || Value(q, "download") == "1") {
+      r.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + FileStem(c->person.key) +
+                                                        (svg ? ".svg\"" : ".json\""));
+    }
+    return r;
+  }
+  return Html(404, MessagePage(frame, "Not found", "There is no page " + path + " here."));
+}
+
+Response WebApp::Post(const Request& req, const FormValues& form, const Session& s) {
+  const PageFrame frame{s.csrf, practice_.table_path()};
+  const std::string& path = req.path;
+  if (path == "/client/new" || path == "/client/edit") {
+    const std::string old_key = path == "/client/edit" ? Value(form, "old_key") : "";
+    if (path == "/client/edit" && old_key.empty()) throw InputError("old_key: missing");
+    ClientFields fields = FieldsFrom(form);
+    std::string saved;
+    FieldErrors errors = practice_.Save(old_key, fields, &saved);
+    if (!errors.empty()) return Html(422, ClientFormPage(frame, old_key, fields, errors));
+    return SeeOther("/client?key=" + UrlEncode(saved));
+  }
+  if (path == "/client/delete" || path == "/client/recall") {
+    const std::string key = Value(form, "key");
+    if (!practice_.SetDeleted(key, path == "/client/delete"))
+      return Html(404, MessagePage(frame, "No such client", "key: '" + key + "' is not in the table"));
+    return SeeOther("/client?key=" + UrlEncode(key));
+  }
+  if (path == "/pack") {
+    const int32_t removed = practice_.Pack();
+    return Html(200, MessagePage(frame, "Packed", fmt::format("{} record{} removed for good.", removed,
+                                                              removed == 1 ? "" : "s")));
+  }
+  return Html(404, MessagePage(frame, "Not found", "There is no form " + path + " here."));
+}
+
+}  // namespace host::web

@@ -1,0 +1,50 @@
+// The web application as a function from a request to a response, apart from any HTTP library:
+// the guards (Host, access token, session cookie, Origin, form token, bounds) run first, then
+// the route. The server (server.h) feeds it what arrives on the socket; tests and benchmarks may
+// call it directly.
+//
+// A person opens the printed address, which carries the access token in its query; the answer
+// sets the session cookie (HttpOnly, SameSite=Strict) and sends the browser on to the same page
+// without the token. Every other request needs that cookie, and every post the session's form
+// token; anything else is answered 403 with nothing read or changed.
+#ifndef HOST_WEB_WEB_APP_H
+#define HOST_WEB_WEB_APP_H
+
+#include <string>
+
+#include "form.h"
+#include "http_types.h"
+#include "practice.h"
+#include "security.h"
+
+namespace host::web {
+
+class WebApp {
+public:
+  // `access_token`: the token of the printed address (RandomToken(kTokenBytes)).
+  WebApp(Practice& practice, const ListenPoint& at, std::string access_token);
+
+  // Never throws: a failure becomes a page with its status (400 bad input, 403 refused, 404,
+  // 405, 413 too large, 415, 500 a failure of the machine).
+  Response Handle(const Request& req);
+
+  // The address to open: http://127.0.0.1:8700/?token=...
+  std::string StartAddress() const;
+  // The session cookie's name; it carries the port, since browsers share cookies between the
+  // ports of one host.
+  const std::string& cookie_name() const { return cookie_name_; }
+
+private:
+  Response Route(const Request& req);
+  Response Get(const Request& req, const FormValues& query, const Session& s);
+  Response Post(const Request& req, const FormValues& form, const Session& s);
+
+  Practice& practice_;
+  ListenPoint at_;
+  std::string access_token_, cookie_name_;
+  SessionStore sessions_;
+};
+
+}  // namespace host::web
+
+#endif
