@@ -248,7 +248,11 @@ std::optional<double> PointLon(const ChartView& v, int body, bool outer) {
     if (b.index == body) return b.lon;
   if (outer) return body == 13 ? v.outer->asc : body == 14 ? v.outer->mc : std::nullopt;
   const RADIX& r = v.chart->radix;
-  return body == 14 ? r.mc : body == 13 ? r.asc : r.lon[body];
+  // The record is packed: its doubles are copied out one by one, never bound to a reference.
+  double lon = r.lon[body];
+  if (body == 13) lon = r.asc;
+  if (body == 14) lon = r.mc;
+  return lon;
 }
 
 std::string Wheel(const ChartView& v, const WheelLayout& l) {
