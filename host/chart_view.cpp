@@ -108,6 +108,9 @@ OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& s
   std::vector<AspectPoint> from = AspectPointsOf(outer);
   from.resize(10);  // Sun .. Pluto: the ring draws no angles of its own
   ring.aspects = FindCrossAspects(from, AspectPointsOf(inner), settings);
+  const double asc = outer.asc, mc = outer.mc;
+  ring.asc = asc;
+  ring.mc = mc;
   return ring;
 }
 

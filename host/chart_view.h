@@ -35,6 +35,9 @@ struct OuterRing {
   std::vector<std::string> lines;   // its data, one line each (date, place, ...)
   std::vector<BodyView> bodies;
   std::vector<AspectView> aspects;
+  // The ring's ascendant and midheaven, degrees: needed to draw the lines of aspects from them
+  // (an aspect from a ring point that is neither in `bodies` nor given here has no line).
+  std::optional<double> asc = std::nullopt, mc = std::nullopt;
 };
 
 struct ChartView {

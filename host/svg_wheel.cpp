@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -157,8 +158,13 @@ double AspectGrid(const ChartView& v, double x0, double y0, std::string* s) {
   const bool bi = v.outer.has_value();
   std::vector<int> rows = cols;
   if (bi) {
+    // The ring's bodies, and its angles when an aspect comes from them.
     rows.clear();
     for (const BodyView& b : v.outer->bodies) rows.push_back(b.index);
+    for (int angle : {13, 14})
+      for (const AspectView& h : v.outer->aspects)
+        if (h.a == angle && std::find(rows.begin(), rows.end(), angle) == rows.end())
+          rows.push_back(angle);
   }
   const std::vector<AspectView>& hits = bi ? v.outer->aspects : v.aspects;
   const char* cell_style = "fill=\"#ffffff\" stroke=\"#bbbbbb\" stroke-width=\"0.6\"";
@@ -234,13 +240,19 @@ WheelInput InputOf(const ChartView& v) {
   return in;
 }
 
-// Longitude of an aspect's point: a body of the ring or of the chart, or an angle.
-double PointLon(const ChartView& v, int body, bool outer) {
+// Longitude of an aspect's point: a body of the ring or of the chart, or an angle; nothing for a
+// ring point the ring does not give.
+std::optional<double> PointLon(const ChartView& v, int body, bool outer) {
   const std::vector<BodyView>& list = outer ? v.outer->bodies : v.bodies;
   for (const BodyView& b : list)
     if (b.index == body) return b.lon;
+  if (outer) return body == 13 ? v.outer->asc : body == 14 ? v.outer->mc : std::nullopt;
   const RADIX& r = v.chart->radix;
-  return body == 14 ? r.mc : body == 13 ? r.asc : r.lon[body];
+  // The record is packed: its doubles are copied out one by one, never bound to a reference.
+  double lon = r.lon[body];
+  if (body == 13) lon = r.asc;
+  if (body == 14) lon = r.mc;
+  return lon;
 }
 
 std::string Wheel(const ChartView& v, const WheelLayout& l) {
@@ -287,8 +299,9 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
   const double ra = l.radii.house_ring_inner;
   for (const AspectView& a : bi ? v.outer->aspects : v.aspects) {
     if (a.kind == kConjunction) continue;
-    double la = PointLon(v, a.a, bi), lb = PointLon(v, a.b, false);
-    s += Line(X(la, ra), Y(la, ra), X(lb, ra), Y(lb, ra), StrokeOf(a.kind) + " class=\"aspect\"");
+    std::optional<double> la = PointLon(v, a.a, bi), lb = PointLon(v, a.b, false);
+    if (!la || !lb) continue;
+    s += Line(X(*la, ra), Y(*la, ra), X(*lb, ra), Y(*lb, ra), StrokeOf(a.kind) + " class=\"aspect\"");
   }
 
   // Bodies: a tick at the true degree, the pointer to the glyph.

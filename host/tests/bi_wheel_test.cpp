@@ -63,6 +63,17 @@ TEST(BiWheel, RingGridAndLinesFromTheSecondChart) {
   size_t lines = 0;
   for (const AspectView& a : ring.aspects) lines += a.kind != kConjunction;
   EXPECT_EQ(Count(svg, "class=\"aspect\""), lines);
+  // An aspect from the ring's ascendant (as synastry finds them): a line from the ring's own
+  // ascendant and a row of the grid; without the ring's angles, no line at all.
+  AspectView from_asc = ring.aspects.front();
+  from_asc.a = 13;
+  from_asc.kind = kTrine;
+  v.outer->aspects.push_back(from_asc);
+  std::string with_angle = SvgWheel(v);
+  EXPECT_EQ(Count(with_angle, "class=\"aspect\""), lines + 1);
+  EXPECT_EQ(Count(with_angle, "fill=\"#7b1f1f\">"), 2 * ring.bodies.size() + 1);
+  v.outer->asc.reset();
+  EXPECT_EQ(Count(SvgWheel(v), "class=\"aspect\""), lines);
   std::string path = testing::TempDir() + "/bi_wheel.png";
   RenderSvgToPng(svg, path, 800);
   EXPECT_GT(std::filesystem::file_size(path), 10000u);
