@@ -67,6 +67,18 @@ function(orbexa_windows_resources target script)
   target_sources(${target} PRIVATE ${object})
 endfunction()
 
+# orbexa_no_gcc12_string_restrict(files...): GCC 12 at -O3 (the Release build) warns with
+# -Wrestrict inside std::string's own code when a test builds a text as "literal" +
+# std::to_string(i): a false positive of that compiler, inlined from the standard library, which
+# would fail a build with warnings as errors. Turns that one warning off, for GCC 12 only, in
+# the named sources of the calling directory.
+function(orbexa_no_gcc12_string_restrict)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -Wno-restrict)
+  endif()
+endfunction()
+
 # orbexa_test(NAME name SOURCES files... [LIBS targets...] [LABELS labels...])
 # A GoogleTest program registered with CTest, one CTest case per test.
 function(orbexa_test)
@@ -85,5 +97,16 @@ function(orbexa_test)
   endif()
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                       PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
+                       PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # The labels are set on the discovered tests by a script of their own, read after the
+  # discovery's: passed through gtest_discover_tests, a list of labels is flattened into
+  # property names ("LABELS houses oracle") and `ctest -L oracle` would select nothing.
+  if(T_LABELS)
+    set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_labels.cmake)
+    file(WRITE ${labels_script}
+         "foreach(t IN LISTS ${T_NAME}_TESTS)\n"
+         "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${T_LABELS}\")\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
+  endif()
 endfunction()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the README's chart wheel: the example table's ANA as SVG (docs/host-wheel.svg) and as
-# PNG (docs/host-wheel.png, ImageMagick's convert with the SVG renderer of librsvg2-bin).
+# Renders the README's chart wheels from the example table: ANA (docs/host-wheel.svg and .png)
+# and CHLOE, whose Sun, Mercury, Saturn, Uranus and Neptune crowd into Capricorn
+# (docs/host-wheel-stellium.png). The PNGs come from orbexa's own --png.
 #   docs/host-render.sh [ORBEXA]   (default build/bin/orbexa)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -8,5 +9,9 @@ orbexa="${1:-$here/../build/bin/orbexa}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp "$here/../examples/charts.dbf" "$here/../examples/charts.lix" "$work/"
-"$orbexa" --table "$work/charts.dbf" chart ANA --svg "$here/host-wheel.svg" >/dev/null
-convert -background white -density 96 "$here/host-wheel.svg" "$here/host-wheel.png"
+# The default orbs, whatever the settings file of the one who runs this says.
+export XDG_CONFIG_HOME="$work"
+"$orbexa" --table "$work/charts.dbf" chart ANA --svg "$here/host-wheel.svg" \
+  --png "$here/host-wheel.png" --size 1280 >/dev/null
+"$orbexa" --table "$work/charts.dbf" chart CHLOE --png "$here/host-wheel-stellium.png" \
+  --size 1280 >/dev/null

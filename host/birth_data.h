@@ -1,9 +1,13 @@
 // Birth data as people type them, checked, and as the chart record holds them.
 //
 // Every parser takes the name of the field it reads (for the message) and throws InputError
-// naming that field and the value when the text is not a valid date, time, zone, longitude or
-// latitude. Nothing here touches a library: the texts are produced the way the chart record
-// expects them (zone "03w00", longitude "046w38", latitude "23s33").
+// naming that field and the value (escaped, see echo.h) when the text is not a valid date, time,
+// zone, longitude, latitude or year. Blanks and tabs around a text are ignored; a text longer
+// than 64 bytes is refused as such before it is read ("--lon: '...' is longer than 64
+// characters (40000)"). The parsers are hand-written and read each text once, left to right:
+// they are cheap enough for every record of a table. Nothing here touches a library: the texts
+// are produced the way the chart record expects them (zone "03w00", longitude "046w38",
+// latitude "23s33").
 #ifndef HOST_BIRTH_DATA_H
 #define HOST_BIRTH_DATA_H
 
@@ -34,6 +38,9 @@ int ParseLongitude(const std::string& field, const std::string& text);
 // Latitude in arc minutes, north positive. Accepts -23.55, 23.55S, 23°33'S and the table's form
 // 23s33 / 48n51; at most 90 degrees either way.
 int ParseLatitude(const std::string& field, const std::string& text);
+// A year from 1 to 9999: digits, with an optional '+' and leading zeros. An empty text is
+// refused as "'' is not a year from 1 to 9999".
+int ParseYear(const std::string& field, const std::string& text);
 
 // The chart record's text forms (lower-case letters, as the library writes them).
 std::string ZoneText(int minutes_east);      // 03w00, 05e30

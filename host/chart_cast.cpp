@@ -20,6 +20,7 @@ struct HouseName {
 constexpr HouseName kHouses[] = {
     {"placidus", 8}, {"koch", 5},        {"regiomontanus", 1}, {"campanus", 7}, {"porphyry", 2},
     {"equal", 3},    {"topocentric", 6}, {"morinus", 4},       {"meridian", 0},
+    {"whole-sign", kWholeSignHouses},
 };
 
 template <size_t N>
@@ -50,7 +51,23 @@ bool HousesFellBack(const RADIX& r, const DEFAULTS& d) {
   return true;
 }
 
-void Finish(Chart& c) { c.houses_fell_back = HousesFellBack(c.radix, c.defaults); }
+void Finish(Chart& c) {
+  c.houses_fell_back = c.settings.house_system != kWholeSignHouses && HousesFellBack(c.radix, c.defaults);
+}
+
+double Mod360(double x) {
+  double r = std::fmod(x, 360.0);
+  return r < 0 ? r + 360.0 : r;
+}
+
+// A meld chart's bodies are midpoints of its members' charts, not the positions of an instant:
+// the solar terms are not applied to it after the fact. (Of two people the members are the
+// host's charts, with the terms; of three or more the library casts them from the table.)
+void MeldSettings(Chart* c, const Settings& s) {
+  c->settings = s;
+  c->settings.solar_terms = false;
+  ApplyHostSettings(&c->radix, &c->defaults, c->settings);
+}
 
 ReturnMoment ReadMoment(const char* date, const char* time, int zone, const char* what) {
   char d[16], t[16];
@@ -104,12 +121,33 @@ DEFAULTS MakeDefaults(const Settings& s) {
   return d;
 }
 
+void ApplyHostSettings(RADIX* r, DEFAULTS* d, const Settings& s) {
+  if (s.solar_terms) {
+    // calcmap's own working object leaves the solar terms off; the same texts through the
+    // same constructor give the same instant, and the planets are computed again with them.
+    AngPlanMoon work(r, d, 255);
+    work.sunpert = 1;
+    work.planets_position();
+  }
+  const double asc = r->asc, sun = r->lon[1], moon = r->lon[2];
+  // The Sun is below the horizon between the ascendant and the descendant, through the lower
+  // houses. (Without either choice the library's own part of fortune stands.)
+  if (s.sect_fortune && Mod360(sun - asc) < 180.0) r->lon[12] = Mod360(asc + sun - moon);
+  else if (s.sect_fortune || s.solar_terms) r->lon[12] = Mod360(asc + moon - sun);
+  if (s.house_system == kWholeSignHouses) {
+    const double first = std::floor(asc / 30.0) * 30.0;
+    for (int k = 1; k <= 13; ++k) r->cusp[k] = Mod360(first + 30.0 * (k - 1));
+  }
+}
+
 Chart CastChart(const RecordBlock& block, const Settings& s) {
   Chart c;
   std::memset(&c.radix, 0, sizeof c.radix);
   std::memcpy(c.radix.block_front, &block, sizeof block);
   c.defaults = MakeDefaults(s);
+  c.settings = s;
   calcmap(&c.radix, &c.defaults);
+  ApplyHostSettings(&c.radix, &c.defaults, s);
   Finish(c);
   return c;
 }
@@ -130,6 +168,7 @@ ReturnMoment SolarReturn(const Chart& natal, const CivilDate& birth, int year, i
   sr->ret_date = date;
   sr->ret_time = time;
   sr->precess = precess ? 1 : 0;
+  sr->planet_part.sunpert = natal.settings.solar_terms ? 1 : 0;
   sr->solar_ret();
   return ReadMoment(date, time, zone, "solar return");
 }
@@ -151,6 +190,25 @@ ReturnMoment LunarReturn(const Chart& natal, const CivilDate& after, int zone, b
   return ReadMoment(date, time, zone, "lunar return");
 }
 
+std::vector<ReturnMoment> LunarReturns(const Chart& natal, const CivilDate& after, int zone,
+                                       bool precess, int count) {
+  std::vector<ReturnMoment> out;
+  CivilDate from = after;
+  for (int i = 0; i < count; ++i) {
+    ReturnMoment m = LunarReturn(natal, from, zone, precess);
+    out.push_back(m);
+    // The next search starts two days after the return's local date: its 0h UT lies after
+    // the return on any clock (at most 14 hours from UT) and 25 days before the next one.
+    double jd = to_julian(0, static_cast<int16_t>(m.date.day), static_cast<int16_t>(m.date.month),
+                          static_cast<int16_t>(m.date.year)) + 2.0;
+    double hours = 0;
+    int16_t d = 0, mo = 0, y = 0;
+    from_julian(jd, &hours, &d, &mo, &y);
+    from = CivilDate{d, mo, y};
+  }
+  return out;
+}
+
 Chart Relationship(const Chart& a, const Chart& b, const Settings& s) {
   auto rm = std::make_unique<RltMeld>();
   std::memcpy(&rm->chart1, &a.radix, sizeof(RADIX));
@@ -160,6 +218,8 @@ Chart Relationship(const Chart& a, const Chart& b, const Settings& s) {
   Chart c;
   std::memcpy(&c.radix, &rm->result, sizeof(RADIX));
   c.defaults = rm->defaults;
+  c.settings = s;
+  ApplyHostSettings(&c.radix, &c.defaults, s);
   Finish(c);
   return c;
 }
@@ -178,6 +238,7 @@ Chart Meld(const Chart& a, const Chart& b, const MeldPlace& place, const Setting
   Chart c;
   std::memcpy(&c.radix, &rm->result, sizeof(RADIX));
   c.defaults = rm->defaults;
+  MeldSettings(&c, s);
   Finish(c);
   return c;
 }
@@ -207,10 +268,17 @@ std::unique_ptr<MRltMeld> GroupObject(ChartTable& table, const std::vector<std::
   return m;
 }
 
-Chart GroupResult(MRltMeld& m, const Group& g, size_t n, std::vector<std::string>* names) {
+Chart GroupResult(MRltMeld& m, const Group& g, size_t n, std::vector<std::string>* names,
+                  const Settings& s, bool meld) {
   Chart c;
   std::memcpy(&c.radix, &m.radix, sizeof(RADIX));
   c.defaults = m.defaults;
+  if (meld) {
+    MeldSettings(&c, s);
+  } else {
+    c.settings = s;
+    ApplyHostSettings(&c.radix, &c.defaults, s);
+  }
   if (names) {
     names->clear();
     for (size_t i = 0; i < n; ++i) names->push_back(std::string(g.names[i], strnlen(g.names[i], 40)));
@@ -226,7 +294,7 @@ Chart Relationship(ChartTable& table, const std::vector<std::string>& keys, cons
   auto g = std::make_unique<Group>();
   auto m = GroupObject(table, keys, s, g.get());
   m->calc_mrltship();
-  return GroupResult(*m, *g, keys.size(), names);
+  return GroupResult(*m, *g, keys.size(), names, s, false);
 }
 
 Chart Meld(ChartTable& table, const std::vector<std::string>& keys, const MeldPlace& place,
@@ -239,7 +307,7 @@ Chart Meld(ChartTable& table, const std::vector<std::string>& keys, const MeldPl
   Put(m->lon_txt, LongitudeText(place.lon));
   Put(m->lat_txt, LatitudeText(place.lat));
   m->calc_mmeld();
-  return GroupResult(*m, *g, keys.size(), names);
+  return GroupResult(*m, *g, keys.size(), names, s, true);
 }
 
 }  // namespace host

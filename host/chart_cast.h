@@ -19,9 +19,23 @@ struct Settings {
   signed char house_system = 8;  // Placidus
   bool sidereal = false;
   bool mean_node = false;
+  // Chosen by the host, on top of the library's chart (house_system kWholeSignHouses, see
+  // below):
+  // the part of fortune by the night formula (ascendant + Sun - Moon) when the Sun is below
+  // the horizon, instead of the day formula (ascendant + Moon - Sun) always;
+  bool sect_fortune = false;
+  // the theory's solar terms (nutation and the Sun's perturbations) on the Sun and the
+  // planets: measured against Swiss Ephemeris they are the more accurate (docs/accuracy.md),
+  // hence the default.
+  bool solar_terms = true;
 };
 
-// The nine house systems by name (case ignored); throws InputError naming `field`.
+// Whole-sign houses, the host's own system: house 1 is the ascendant's sign and each house a
+// whole sign, the cusps at the signs' beginnings. The library takes this code as Placidus
+// (any code beyond its nine); the host then puts the signs' cusps in their place.
+inline constexpr signed char kWholeSignHouses = 9;
+
+// The nine house systems of the library and whole-sign houses by name (case ignored); throws InputError naming `field`.
 signed char HouseSystemCode(const std::string& field, const std::string& name);
 const char* HouseSystemName(signed char code);
 // "placidus, koch, ..." for help texts and messages.
@@ -29,9 +43,18 @@ std::string HouseSystemNames();
 
 DEFAULTS MakeDefaults(const Settings& s);
 
+// The host's choices of `s` applied to a chart the library has computed at the record's
+// instant: the Sun and the planets again with the solar terms, the part of fortune by the
+// night formula, whole-sign cusps. Given a record calcmap computed (or one whose angles, Sun
+// and Moon are those of one instant); `flag`-style planet selection: all. Returned: lon, lat,
+// speed, retro, hlon, hlat, hspeed of the Sun and planets (solar terms); lon[12] (fortune);
+// cusp[1 .. 13] (whole sign).
+void ApplyHostSettings(RADIX* r, DEFAULTS* d, const Settings& s);
+
 struct Chart {
   RADIX radix;
   DEFAULTS defaults;
+  Settings settings;
   // The chosen system is not defined at this latitude and the cusps are Porphyry's.
   bool houses_fell_back = false;
 };
@@ -52,6 +75,11 @@ struct ReturnMoment {
 ReturnMoment SolarReturn(const Chart& natal, const CivilDate& birth, int year, int zone,
                          bool precess);
 ReturnMoment LunarReturn(const Chart& natal, const CivilDate& after, int zone, bool precess);
+// `count` lunar returns in a row, the first as LunarReturn finds it (count in
+// [1, kMostLunarReturns]).
+inline constexpr int kMostLunarReturns = 240;  // twenty years of months: a list still read
+std::vector<ReturnMoment> LunarReturns(const Chart& natal, const CivilDate& after, int zone,
+                                       bool precess, int count);
 
 // The place of a meld chart.
 struct MeldPlace {

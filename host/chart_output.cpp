@@ -7,7 +7,9 @@
 
 #include "errors.h"
 #include "json_report.h"
+#include "settings.h"
 #include "svg_wheel.h"
+#include "wheel_render.h"
 #include "text_report.h"
 
 namespace host {
@@ -24,21 +26,46 @@ std::string BirthLine(const std::string& verb, const Person& p) {
   return s;
 }
 
-std::string UniversalTimeLine(const RADIX& r) {
-  double jd = r.jd, hours = 0;
+UniversalMoment UniversalTimeOf(double jd) {
+  double hours = 0;
   int16_t d = 0, m = 0, y = 0;
   from_julian(jd, &hours, &d, &m, &y);
   int secs = static_cast<int>(hours * 3600.0);  // from_julian adds half a second already
   if (secs >= 86400) secs = 86399;
-  return fmt::format("Universal time {:02d}:{:02d}:{:02d} on {:04d}-{:02d}-{:02d}, Julian day {:.6f}",
-                     secs / 3600, secs / 60 % 60, secs % 60, y, m, d, jd + 2415020.0);
+  return UniversalMoment{CivilDate{d, m, y}, ClockTime{secs / 3600, secs / 60 % 60, secs % 60},
+                         jd + 2415020.0};
+}
+
+double DayNumber(const CivilDate& date, const ClockTime& time, int zone_minutes_east) {
+  double hours = time.hours + time.minutes / 60.0 + time.seconds / 3600.0 - zone_minutes_east / 60.0;
+  return to_julian(hours, static_cast<int16_t>(date.day), static_cast<int16_t>(date.month),
+                   static_cast<int16_t>(date.year));
+}
+
+std::string UniversalTimeLine(const RADIX& r) {
+  UniversalMoment u = UniversalTimeOf(r.jd);
+  return fmt::format("Universal time {} on {}, Julian day {:.6f}", ShowTime(u.time),
+                     ShowDate(u.date), u.julian_day);
+}
+
+AspectSettings ChosenAspects(const OutputFlags& out) {
+  AspectSettings s = LoadSettings().aspects;
+  if (!out.aspects.empty()) SelectAspects(out.aspects, "--aspects", &s);
+  return s;
+}
+
+void WriteWheels(const ChartView& view, const OutputFlags& out) {
+  if (!out.svg.empty()) WriteSvgWheel(view, out.svg);
+  if (!out.png.empty()) WritePngWheel(view, out.png, out.size);
+  if (!out.pdf.empty()) WritePdfWheel(view, out.pdf);
 }
 
 void ShowChart(ChartView* view, const OutputFlags& out) {
   view->local_space = out.local_space;
   view->prime_vertical = out.prime_vertical;
+  view->aspect_settings = ChosenAspects(out);
   BuildView(view);
-  if (!out.svg.empty()) WriteSvgWheel(*view, out.svg);
+  WriteWheels(*view, out);
   if (out.json) Print(ChartJson(*view).dump(2) + "\n");
   else Print(TextReport(*view));
 }

@@ -1,22 +1,25 @@
 // The chart table; see chart_table.h.
 #include "chart_table.h"
 
-#include <unistd.h>
+#include <signal.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <fmt/format.h>
 
+#include "dbase_format.h"
 #include "errors.h"
 #include "host_module.h"
 #include "progress.h"
 
 namespace fs = std::filesystem;
+namespace format = ledrix::format;
 
 namespace host {
 namespace {
@@ -36,7 +39,6 @@ constexpr FieldSpec kFields[] = {
 constexpr int kFieldCount = sizeof kFields / sizeof kFields[0];
 constexpr int kHeaderLength = 32 * (kFieldCount + 1) + 1;
 constexpr int kKeyLength = 16;
-constexpr int kIndexEntry = 4 + kKeyLength;
 
 constexpr int RecordLength() {
   int n = 1;
@@ -46,56 +48,14 @@ constexpr int RecordLength() {
 static_assert(RecordLength() - 1 + kFieldCount == sizeof(RecordBlock),
               "the table's fields are the record block");
 
-std::vector<FIELD> FieldArray() {
-  std::vector<FIELD> fields(kFieldCount + 1);
-  std::memset(fields.data(), 0, fields.size() * sizeof(FIELD));
-  for (int i = 0; i < kFieldCount; ++i) {
-    std::strncpy(fields[i].name, kFields[i].name, sizeof fields[i].name);
-    fields[i].type = kFields[i].type;
-    fields[i].length = kFields[i].length;
-  }
-  fields[kFieldCount].name[0] = 0x0D;
-  return fields;
-}
+// Every command holds the table through a lock on one byte far beyond any record (the table
+// library locks only the header and the records), shared by readers, exclusive for a writer.
+constexpr int64_t kCommandLockOffset = int64_t{1} << 60;
 
 std::vector<char> Chars(const std::string& s) {
   std::vector<char> v(s.begin(), s.end());
   v.push_back(0);
   return v;
-}
-
-uint32_t Le(const unsigned char* p, int n) {
-  uint32_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
-// The table library keeps paths in 80 bytes. A longer path is opened from its directory.
-std::string LibraryPath(const std::string& path) {
-  if (path.size() < 80) return path;
-  fs::path p(path);
-  if (p.filename().string().size() >= 76)
-    throw MachineError(fmt::format("table: '{}': the file name is too long", path));
-  if (chdir(p.parent_path().c_str()) != 0)
-    throw MachineError(fmt::format("table: '{}': {}", path, std::strerror(errno)));
-  return p.filename().string();
-}
-
-[[noreturn]] void Foreign(const std::string& path, const std::string& why) {
-  throw InputError(fmt::format("table: '{}' is not a chart table ({})", path, why));
-}
-
-// True when the index file holds one entry of our key per table record.
-bool IndexLooksRight(const std::string& path, int32_t count) {
-  std::ifstream in(path, std::ios::binary);
-  unsigned char h[16];
-  if (!in.read(reinterpret_cast<char*>(h), 16)) return false;
-  std::error_code ec;
-  auto size = fs::file_size(path, ec);
-  if (ec) return false;
-  return static_cast<int32_t>(Le(h + 4, 4)) == count && Le(h + 8, 2) == kIndexEntry &&
-         h[10] == 1 && h[11] == 0 &&
-         size == static_cast<uintmax_t>(16) + static_cast<uintmax_t>(count) * kIndexEntry;
 }
 
 std::string Folded(std::string key) {
@@ -104,7 +64,61 @@ std::string Folded(std::string key) {
   return std::string(v.data());
 }
 
+std::string Reason() { return std::strerror(errno); }
+
+[[noreturn]] void Foreign(const std::string& path, const std::string& why) {
+  throw InputError(fmt::format("table: '{}' is not a chart table ({})", path, why));
+}
+
+// Checks, on the open file, that it is a chart table in our layout that the library can open.
+void CheckChartTable(int file, const std::string& path) {
+  uint8_t h[format::kHeaderSize] = {};
+  const size_t got = platform::ReadAt(file, 0, h, sizeof h);
+  const int64_t size = platform::FileSize(file);
+  const std::string problem = ChartLayoutProblem(h, got);
+  if (!problem.empty()) Foreign(path, problem);
+  format::TableShape shape;
+  if (format::CheckTableHeader(h, got, size, &shape) != format::TableState::kSound) {
+    throw MachineError(fmt::format(
+        "table: '{}' is damaged: its header counts {} records where the file holds {} "
+        "('orbexa table repair' mends it)",
+        path, format::HeaderCount(h), shape.whole_records));
+  }
+}
+
 }  // namespace
+
+std::string ChartLayoutProblem(const uint8_t* h, size_t available) {
+  if (available < 32 || h[0] != 3) return "not a dBase III table";
+  if (format::HeaderLengthOf(h) != kHeaderLength || available < kHeaderLength ||
+      format::RecordLengthOf(h) != RecordLength())
+    return "other fields";
+  for (int i = 0; i < kFieldCount; ++i) {
+    const uint8_t* d = format::Descriptor(h, i);
+    char name[12] = {0};
+    std::memcpy(name, d, 11);
+    if (std::strcmp(name, kFields[i].name) != 0 || d[11] != kFields[i].type ||
+        d[16] != kFields[i].length)
+      return fmt::format("field {} is not {} {}{}", i + 1, kFields[i].name, kFields[i].type,
+                         kFields[i].length);
+  }
+  if (h[kHeaderLength - 1] != format::kTerminator) return "no end of the field list";
+  return "";
+}
+
+const char kChartTableKey[2] = {1, 0};
+
+std::vector<FIELD> ChartTableFields() {
+  std::vector<FIELD> fields(kFieldCount + 1);
+  std::memset(fields.data(), 0, fields.size() * sizeof(FIELD));
+  for (int i = 0; i < kFieldCount; ++i) {
+    std::memcpy(fields[i].name, kFields[i].name, std::strlen(kFields[i].name));
+    fields[i].type = kFields[i].type;
+    fields[i].length = kFields[i].length;
+  }
+  fields[kFieldCount].name[0] = 0x0D;
+  return fields;
+}
 
 std::string DefaultTablePath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -129,42 +143,47 @@ std::string IndexPathFor(const std::string& table_path) {
   return p.string();
 }
 
-int32_t CheckChartTableFile(const std::string& path) {
+std::string ResolvedTablePath(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) Foreign(path, "not a regular file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw MachineError(fmt::format("table: '{}' cannot be read: {}", path, std::strerror(errno)));
-  std::vector<unsigned char> h(kHeaderLength);
-  if (!in.read(reinterpret_cast<char*>(h.data()), kHeaderLength)) Foreign(path, "too short");
-  if (h[0] != 3) Foreign(path, "not a dBase III table");
-  if (Le(&h[8], 2) != kHeaderLength || Le(&h[10], 2) != RecordLength())
-    Foreign(path, "other fields");
-  for (int i = 0; i < kFieldCount; ++i) {
-    const unsigned char* d = &h[32 + 32 * i];
-    char name[12] = {0};
-    std::memcpy(name, d, 11);
-    if (std::strcmp(name, kFields[i].name) != 0 || d[11] != kFields[i].type ||
-        d[16] != kFields[i].length)
-      Foreign(path, fmt::format("field {} is not {} {}{}", i + 1, kFields[i].name,
-                                kFields[i].type, kFields[i].length));
+  fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
+  if (ec) return path;
+  // A link whose target does not exist yet: the table is made where it points.
+  for (int hops = 0; hops < 40 && fs::is_symlink(resolved, ec); ++hops) {
+    fs::path target = fs::read_symlink(resolved, ec);
+    if (ec) break;
+    resolved = fs::weakly_canonical(resolved.parent_path() / target, ec);
+    if (ec) return path;
   }
-  if (h[kHeaderLength - 1] != 0x0D) Foreign(path, "no end of the field list");
-  int32_t count = static_cast<int32_t>(Le(&h[4], 4));
-  auto size = fs::file_size(path, ec);
-  if (count < 0 || ec ||
-      size < static_cast<uintmax_t>(kHeaderLength) + static_cast<uintmax_t>(count) * RecordLength())
-    Foreign(path, "shorter than its record count says");
-  return count;
+  return resolved.string();
+}
+
+LibraryPaths::LibraryPaths(const std::string& table_path) {
+  const std::string index_path = IndexPathFor(table_path);
+  constexpr size_t kLibraryPath = 80;  // the library's path members, terminator included
+  if (table_path.size() < kLibraryPath && index_path.size() < kLibraryPath) {
+    table_ = table_path;
+    index_ = index_path;
+    return;
+  }
+  const fs::path p(table_path);
+  folder_ = std::make_unique<platform::FolderAnchor>(p.parent_path().c_str());
+  if (!folder_->IsOpen())
+    throw MachineError(fmt::format("table: '{}': {}", p.parent_path().string(), Reason()));
+  table_ = folder_->PathOf(p.filename().c_str());
+  index_ = folder_->PathOf(fs::path(index_path).filename().c_str());
+  if (table_.size() >= kLibraryPath || index_.size() >= kLibraryPath)
+    throw MachineError(fmt::format("table: '{}': the file name is too long", table_path));
 }
 
 ChartTable::ChartTable(const TablePath& where, Access mode)
-    : path_(where.path), index_(IndexPathFor(where.path)) {
+    : path_(ResolvedTablePath(where.path)), index_(IndexPathFor(path_)), mode_(mode) {
   std::error_code ec;
   const bool for_writing = mode != Access::kRead;
   if (!fs::exists(path_, ec)) {
     if (!where.is_default)
       throw InputError(fmt::format(
-          "table: '{}' does not exist (make it with 'orbexa table create --table {}')", path_, path_));
+          "table: '{}' does not exist (make it with 'orbexa table create --table {}')",
+          where.path, where.path));
     if (mode == Access::kRead) return;  // a default table not made yet reads as empty
     if (mode == Access::kWrite)
       throw InputError(fmt::format(
@@ -173,87 +192,128 @@ ChartTable::ChartTable(const TablePath& where, Access mode)
     if (ec)
       throw MachineError(fmt::format("table: '{}': {}", fs::path(path_).parent_path().string(),
                                      ec.message()));
-  } else {
-    int32_t count = CheckChartTableFile(path_);
-    if (access(path_.c_str(), R_OK | W_OK) != 0)
-      throw MachineError(fmt::format("table: '{}' cannot be {}: {}", path_,
-                                     for_writing ? "written" : "opened", std::strerror(errno)));
-    if (fs::exists(index_, ec) && !IndexLooksRight(index_, count)) {
-      std::fprintf(stderr, "orbexa: note: the index '%s' did not match its table; rebuilt it\n",
-                   index_.c_str());
-      fs::remove(index_, ec);
-    }
+    CreateFiles(path_);  // or finds the table another program made at the same moment
   }
+  if (!fs::is_regular_file(path_, ec)) Foreign(path_, "not a regular file");
+  // Past a file-size limit a write is to fail with its reason (EFBIG), which the command
+  // reports, rather than end the program in the middle of a change.
+  if (for_writing) ::signal(SIGXFSZ, SIG_IGN);
+  held_ = platform::File(for_writing ? platform::OpenReadWrite(path_.c_str())
+                                     : platform::OpenForReading(path_.c_str()));
+  if (!held_.IsOpen())
+    throw MachineError(fmt::format("table: '{}' cannot be {}: {}", path_,
+                                   for_writing ? "written" : "read", Reason()));
+  if (for_writing) {
+    platform::LockRange(held_.Get(), kCommandLockOffset, 1);
+  } else {
+    platform::LockRangeShared(held_.Get(), kCommandLockOffset, 1);
+  }
+  CheckChartTable(held_.Get(), path_);
+  names_ = std::make_unique<LibraryPaths>(path_);
   OpenLibrary();
 }
 
 ChartTable::~ChartTable() { Close(); }
 
-namespace {
-
-// Bytes 1 to 3 of a table or index file: the date of its last close.
-std::string ReadDate(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  char d[4];
-  if (!in.read(d, 4)) return "";
-  return std::string(d + 1, 3);
+void ChartTable::Failed(const std::string& what) {
+  throw MachineError(fmt::format("table: '{}': {}: {}", path_, what, Reason()));
 }
-
-void PutDateBack(const std::string& path, const std::string& date) {
-  if (date.size() != 3 || ReadDate(path) == date) return;
-  std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
-  if (!f) return;
-  f.seekp(1);
-  f.write(date.data(), 3);
-}
-
-}  // namespace
 
 void ChartTable::OpenLibrary() {
-  table_date_ = ReadDate(path_);
-  index_date_ = ReadDate(index_);
-  CaptureTableMessages();
-  TakeTableMessage();
-  std::string table = LibraryPath(path_);
-  std::string index = fs::path(table).is_absolute() ? index_ : fs::path(index_).filename().string();
-  std::vector<char> t = Chars(table), i = Chars(index);
-  std::vector<FIELD> fields = FieldArray();
-  char keyspec[6] = {1, 0, 0, 0, 0, 0};
+  std::vector<char> t = Chars(names_->table()), i = Chars(names_->index());
   db_ = std::make_unique<TLedrix>(HostModule());
+  errno = 0;
+  const int16_t opened = db_->DB_use(t.data(), i.data());
+  if (opened == 0) return;
+  const int error = errno;
   std::error_code ec;
-  std::unique_ptr<Progress> progress;
-  if (!fs::exists(index_, ec) && fs::exists(path_, ec))
-    progress = std::make_unique<Progress>("indexing", 0);
-  int16_t ok = db_->DB_setup(t.data(), i.data(), fields.data(), keyspec);
-  progress.reset();
-  if (ok != 1 || db_->isopen != 1) {
-    std::string message = TakeTableMessage();
-    db_.reset();
-    throw MachineError(fmt::format("table: '{}': {}", path_,
-                                   message.empty() ? "the table could not be opened" : message));
+  if (opened == -1 && fs::exists(index_, ec) && error != ENOENT) {
+    errno = error;
+    Failed(fmt::format("its index '{}' cannot be opened", index_));
   }
-  if (db_->ndxname[0] == 0) {
-    Close();
-    throw MachineError(fmt::format("table: '{}': its index could not be created", index_));
+  // No index, or one that does not match the table: looked up through a private copy until
+  // the first change rebuilds it.
+  std::vector<char> none = Chars("");
+  if (db_->DB_use(t.data(), none.data()) != 0) {
+    if (errno == 0) errno = EINVAL;
+    Failed("the table cannot be opened (an interrupted pack? 'orbexa table repair' mends it)");
   }
+  UsePrivateIndex();
+}
+
+void ChartTable::UsePrivateIndex() {
+  std::string base = fs::temp_directory_path().string();
+  if (base.size() > 50) base = "/tmp";
+  std::string pattern = base + "/orbexa-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) Failed("no folder for a copy of its index");
+  private_dir_ = pattern;
+  std::vector<char> i = Chars(private_dir_ + "/index.lix");
+  std::vector<char> key(kChartTableKey, kChartTableKey + 2);
+  Progress progress("indexing", 0);
+  if (db_->DB_creat_index(i.data(), key.data()) != 0) Failed("its index cannot be built");
+}
+
+void ChartTable::UseRealIndex() {
+  if (private_dir_.empty() || !db_) return;
+  const int32_t at = db_->recno;
+  db_->DB_close();
+  std::error_code ec;
+  fs::remove_all(private_dir_, ec);
+  private_dir_.clear();
+  std::vector<char> t = Chars(names_->table()), i = Chars(names_->index()), none = Chars("");
+  std::vector<char> key(kChartTableKey, kChartTableKey + 2);
+  if (db_->DB_use(t.data(), none.data()) != 0) Failed("the table cannot be opened");
+  {
+    Progress progress("indexing", 0);
+    if (db_->DB_creat_index(i.data(), key.data()) != 0)
+      Failed(fmt::format("its index '{}' cannot be rebuilt", index_));
+  }
+  std::fprintf(stderr, "orbexa: note: the index '%s' did not match its table; rebuilt it\n",
+               index_.c_str());
+  // Back on the record the command had found, for a change in place.
+  db_->recno = at;
+  db_->DB_read();
 }
 
 void ChartTable::Close() {
   if (db_) {
-    db_->DB_close();
+    const int16_t closed = db_->DB_close();
+    const int error = errno;
     db_.reset();
-    if (!changed_) {
-      PutDateBack(path_, table_date_);
-      PutDateBack(index_, index_date_);
+    std::error_code ec;
+    if (!private_dir_.empty()) fs::remove_all(private_dir_, ec);
+    private_dir_.clear();
+    if (closed != 0 && mode_ != Access::kRead && std::uncaught_exceptions() == 0) {
+      errno = error;
+      Failed("its header could not be written");
     }
   }
 }
 
 void ChartTable::Create(const std::string& path) {
   std::error_code ec;
-  if (fs::exists(path, ec)) throw InputError(fmt::format("table: '{}' already exists", path));
-  if (fs::exists(IndexPathFor(path), ec)) fs::remove(IndexPathFor(path), ec);
-  ChartTable table(TablePath{path, true}, Access::kCreate);
+  const std::string resolved = ResolvedTablePath(path);
+  if (fs::exists(resolved, ec)) throw InputError(fmt::format("table: '{}' already exists", path));
+  CreateFiles(resolved);
+}
+
+void ChartTable::CreateFiles(const std::string& resolved) {
+  LibraryPaths names(resolved);
+  std::vector<char> t = Chars(names.table()), i = Chars(names.index());
+  std::vector<FIELD> fields = ChartTableFields();
+  std::vector<char> key(kChartTableKey, kChartTableKey + 2);
+  CaptureTableMessages();
+  TakeTableMessage();
+  TLedrix db(HostModule());
+  errno = 0;
+  const int16_t ok = db.DB_setup(t.data(), i.data(), fields.data(), key.data());
+  const int error = errno;
+  TakeTableMessage();
+  if (ok != 1) {
+    errno = error != 0 ? error : EINVAL;
+    throw MachineError(fmt::format("table: '{}' could not be created: {}", resolved, Reason()));
+  }
+  db.DB_close();
 }
 
 int32_t ChartTable::Count() { return db_ ? db_->DB_reccount() : 0; }
@@ -306,63 +366,100 @@ RecordBlock ChartTable::Current() {
 bool ChartTable::CurrentDeleted() { return db_->DB_deleted() != 0; }
 
 void ChartTable::Rewrite(const RecordBlock& block, bool key_changed) {
-  Changed();
+  UseRealIndex();
   RecordBlock b = block;
   db_->DB_CtoDBF(reinterpret_cast<char*>(&b));
-  db_->DB_write();
+  if (db_->DB_write() != 0) Failed("the record could not be written");
   if (key_changed) Reindex();
 }
 
 void ChartTable::Append(const RecordBlock& block) {
-  Changed();
+  UseRealIndex();
   RecordBlock b = block;
   db_->DB_CtoDBF(reinterpret_cast<char*>(&b));
-  db_->DB_append();
+  if (db_->DB_append() != 0) Failed("the record could not be added");
 }
 
 void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks) {
-  Changed();
   if (blocks.empty()) return;
   if (blocks.size() == 1) return Append(blocks[0]);
   // Appending through the index shifts entries one by one; append to the bare table instead
-  // and build the index once at the end.
-  Close();
+  // and build the index once at the end. Until then the index's count is not the table's, so
+  // that a stop in the middle leaves an index that is known to be stale.
+  const int32_t before = Count();
+  db_->DB_close();
+  db_.reset();
+  if (!private_dir_.empty()) {
+    std::error_code ec;
+    fs::remove_all(private_dir_, ec);
+    private_dir_.clear();
+  }
+  // The room for every row is taken first, beyond the count where no reader looks: a disk that
+  // cannot hold them all refuses the import before any row goes in.
+  const int64_t old_size = platform::FileSize(held_.Get());
+  const int64_t needed = kHeaderLength + (static_cast<int64_t>(before) + static_cast<int64_t>(
+                                              blocks.size())) * RecordLength();
+  std::vector<char> zeros(64 * 1024, 0);
+  for (int64_t at = old_size; at < needed; at += static_cast<int64_t>(zeros.size())) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(needed - at, zeros.size()));
+    if (!platform::WriteAll(held_.Get(), at, zeros.data(), n)) {
+      const int error = errno;
+      platform::SetFileSize(held_.Get(), old_size);
+      errno = error;
+      Failed(fmt::format("no room for {} more records; nothing was imported", blocks.size()));
+    }
+  }
+  std::vector<char> t = Chars(names_->table()), i = Chars(names_->index()), none = Chars("");
+  std::vector<char> key(kChartTableKey, kChartTableKey + 2);
+  size_t added = 0;
+  int error = 0;
   {
-    std::string table = LibraryPath(path_);
-    std::vector<char> t = Chars(table), none = Chars("");
     TLedrix bare(HostModule());
-    if (bare.DB_use(t.data(), none.data()) != 0)
-      throw MachineError(fmt::format("table: '{}' could not be opened", path_));
+    if (bare.DB_use(t.data(), none.data()) != 0) Failed("the table cannot be opened");
     Progress progress("importing", static_cast<int64_t>(blocks.size()));
     for (const RecordBlock& block : blocks) {
       RecordBlock b = block;
       bare.DB_CtoDBF(reinterpret_cast<char*>(&b));
-      bare.DB_append();
+      if (bare.DB_append() != 0) {
+        error = errno;
+        break;
+      }
+      ++added;
       progress.Step();
     }
     bare.DB_close();
   }
-  std::error_code ec;
-  fs::remove(index_, ec);
-  OpenLibrary();
+  db_ = std::make_unique<TLedrix>(HostModule());
+  if (db_->DB_use(t.data(), none.data()) != 0) Failed("the table cannot be opened");
+  {
+    Progress progress("indexing", 0);
+    if (db_->DB_creat_index(i.data(), key.data()) != 0)
+      Failed(fmt::format("its index '{}' cannot be rebuilt ({} rows were added)", index_,
+                         added));
+  }
+  if (added < blocks.size()) {
+    errno = error;
+    Failed(fmt::format("stopped after {} of {} rows ({} records now)", added, blocks.size(),
+                       before + static_cast<int32_t>(added)));
+  }
 }
 
 void ChartTable::MarkDeleted(bool deleted) {
-  Changed();
-  if (deleted) db_->DB_delete();
-  else db_->DB_recall();
+  UseRealIndex();
+  if ((deleted ? db_->DB_delete() : db_->DB_recall()) != 0)
+    Failed("the record could not be written");
 }
 
 void ChartTable::Pack() {
-  Changed();
+  UseRealIndex();
   Progress progress("packing", 0);
-  db_->DB_pack();
+  if (db_->DB_pack() != 0) Failed("the table could not be packed (no record was lost)");
 }
 
 void ChartTable::Reindex() {
-  Changed();
+  if (!private_dir_.empty()) return UseRealIndex();
   Progress progress("indexing", 0);
-  db_->DB_reindex();
+  if (db_->DB_reindex() != 0) Failed("its index could not be rebuilt");
 }
 
 }  // namespace host

@@ -1,5 +1,10 @@
 // The chart table: a dBase III table whose fields are the record block of the chart record,
 // with the table library's index on the key beside it (same name, extension .lix).
+//
+// Every command holds the table for its whole run: readers share it, a writer has it alone, so
+// that what a command looked up is still so when it changes the table. Readers open the files
+// for reading only and leave them as they were (bytes and modification times); a command that
+// is refused (exit 2) changes nothing on disk.
 #ifndef HOST_CHART_TABLE_H
 #define HOST_CHART_TABLE_H
 
@@ -10,6 +15,7 @@
 #include <vector>
 
 #include "chart_record.h"
+#include "file_io.h"
 #include "ledrix.h"
 
 namespace host {
@@ -24,6 +30,9 @@ struct TablePath {
 std::string DefaultTablePath();
 // The index file that goes with a table file.
 std::string IndexPathFor(const std::string& table_path);
+// The table file a path names: symbolic links resolved (of the file when it exists, else of
+// its folder), so that the index goes beside the real table.
+std::string ResolvedTablePath(const std::string& path);
 
 // What a command does with the table.
 enum class Access {
@@ -32,17 +41,41 @@ enum class Access {
   kCreate,  // adds records: a missing default table is made
 };
 
+// The two files of the table as the table library can be given them: short paths (through the
+// folder, held open) when the real ones do not fit the library's 80 bytes.
+class LibraryPaths {
+ public:
+  explicit LibraryPaths(const std::string& table_path);
+  const std::string& table() const { return table_; }
+  const std::string& index() const { return index_; }
+
+ private:
+  std::unique_ptr<platform::FolderAnchor> folder_;
+  std::string table_, index_;
+};
+
+// Why the first `available` bytes of a file are not the header of a chart table in our layout
+// (version, header and record length, the fields and their order); empty when they are. The
+// record count is not looked at.
+std::string ChartLayoutProblem(const uint8_t* header, size_t available);
+
+// The field list of the chart table (ended by the terminator element) and its key (field 1).
+std::vector<FIELD> ChartTableFields();
+extern const char kChartTableKey[2];
+
 class ChartTable {
 public:
   // Opens the table. A missing table the user named is an InputError, and so is a file that is
-  // not a chart table; a missing default table is handled as `mode` says. A table that
-  // cannot be read and written is a MachineError. A missing or damaged index is rebuilt.
+  // not a chart table; a missing default table is handled as `mode` says. A table that cannot
+  // be read (or written, for kWrite and kCreate) is a MachineError naming the system's reason,
+  // and so is a damaged table (`orbexa table repair` mends it). A missing or stale index is
+  // rebuilt before the first change; until then, and for readers, a private copy serves.
   ChartTable(const TablePath& where, Access mode);
   ~ChartTable();
   ChartTable(const ChartTable&) = delete;
   ChartTable& operator=(const ChartTable&) = delete;
 
-  // Creates a new, empty table (InputError when the file exists).
+  // Creates a new, empty table with its index (InputError when the file exists).
   static void Create(const std::string& path);
 
   const std::string& path() const { return path_; }
@@ -58,9 +91,12 @@ public:
   // The current record.
   RecordBlock Current();
   bool CurrentDeleted();
+  // The changes; each throws MachineError naming the system's reason when it fails (the table
+  // is then as it was before the call).
   void Rewrite(const RecordBlock& b, bool key_changed);
   void Append(const RecordBlock& b);
-  // Appends many records at once: the index is built once afterwards.
+  // Appends many records at once: the index is built once afterwards. A failure names how many
+  // were added before it.
   void AppendMany(const std::vector<RecordBlock>& blocks);
   void MarkDeleted(bool deleted);
   void Pack();
@@ -71,22 +107,21 @@ public:
   TLedrix* ledrix() { return db_.get(); }
 
 private:
+  // Creates the table with its index, or leaves the one another program created just now.
+  static void CreateFiles(const std::string& resolved_path);
   void OpenLibrary();
+  void UsePrivateIndex();
+  void UseRealIndex();
   void Close();
-
-  void Changed() { changed_ = true; }
+  [[noreturn]] void Failed(const std::string& what);
 
   std::string path_, index_;
+  Access mode_;
+  platform::File held_;  // the table file this command holds (shared or alone)
+  std::unique_ptr<LibraryPaths> names_;
+  std::string private_dir_;  // a folder of our own holding the private index, when in use
   std::unique_ptr<TLedrix> db_;
-  // The table library stamps both files with the date whenever it closes them. A command that
-  // changed nothing puts the dates it found back, so that reading leaves the files as they were.
-  bool changed_ = false;
-  std::string table_date_, index_date_;
 };
-
-// Checks that `path` is a chart table written in our layout; returns its record count. Throws
-// InputError naming the file otherwise.
-int32_t CheckChartTableFile(const std::string& path);
 
 }  // namespace host
 

@@ -14,22 +14,6 @@ double Mod360(double x) {
   return r < 0 ? r + 360.0 : r;
 }
 
-double Separation(double a, double b) {
-  double d = Mod360(b - a);
-  return d > 180.0 ? 360.0 - d : d;
-}
-
-struct AspectKind {
-  const char* name;
-  int angle;
-  double orb;
-};
-// Orbs in degrees; two more when the Sun or the Moon takes part.
-constexpr AspectKind kAspects[] = {
-    {"conjunction", 0, 8}, {"sextile", 60, 5}, {"square", 90, 7},
-    {"trine", 120, 7},     {"opposition", 180, 8},
-};
-
 // Azimuth and altitude, prime vertical longitude and latitude. North of the equator these are
 // the library's local_space and prime_vertical. South of it those turn their frame by the wrong
 // tilt (every point comes out opposite, and the zenith off the prime vertical), so the same
@@ -70,27 +54,13 @@ int HouseOf(const RADIX& r, double lon) {
   return 1;
 }
 
-std::vector<AspectView> FindAspects(const std::vector<BodyView>& bodies) {
-  std::vector<AspectView> out;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    for (size_t j = i + 1; j < bodies.size(); ++j) {
-      const BodyView& a = bodies[i];
-      const BodyView& b = bodies[j];
-      if (a.index > 10 || b.index > 10) continue;
-      double sep = Separation(a.lon, b.lon);
-      bool luminary = a.index <= 2 || b.index <= 2;
-      for (const AspectKind& k : kAspects) {
-        double orb = sep - k.angle;
-        if (std::fabs(orb) > k.orb + (luminary ? 2 : 0)) continue;
-        // Applying when the orb shrinks over the next hour of motion.
-        double dt = 1.0 / 24.0;
-        double later = Separation(a.lon + a.speed * dt, b.lon + b.speed * dt) - k.angle;
-        out.push_back(AspectView{a.index, b.index, k.name, k.angle, orb,
-                                 std::fabs(later) < std::fabs(orb)});
-      }
-    }
-  }
-  return out;
+std::vector<AspectPoint> AspectPointsOf(const RADIX& r) {
+  std::vector<AspectPoint> points;
+  for (int i = 1; i <= 10; ++i) points.push_back({i, r.lon[i], r.speed[i]});
+  const double asc = r.asc, mc = r.mc;
+  points.push_back({13, asc, 0.0});
+  points.push_back({14, mc, 0.0});
+  return points;
 }
 
 void BuildView(ChartView* view) {
@@ -104,6 +74,12 @@ void BuildView(ChartView* view) {
     b.lat = r.lat[i];
     b.speed = r.speed[i];
     b.retro = r.retro[i] != 0;
+    // The record keeps no flag for the nodes: they are retrograde when the north node's daily
+    // motion is negative (the south node moves with it).
+    if (i == 11 || i == 15) {
+      double node_speed = r.speed[11];
+      b.retro = node_speed < 0;
+    }
     b.house = HouseOf(r, b.lon);
     // The transforms take tropical ecliptic coordinates: remove the sidereal offset first.
     double ra = 0, decl = 0;
@@ -112,7 +88,7 @@ void BuildView(ChartView* view) {
     HorizonAndPrimeVertical(*work, ra, decl, &b);
     view->bodies.push_back(b);
   }
-  view->aspects = FindAspects(view->bodies);
+  view->aspects = FindAspects(AspectPointsOf(r), view->aspect_settings);
 }
 
 std::string HouseNote(const Chart& c) {

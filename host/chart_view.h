@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "aspects.h"
 #include "chart_cast.h"
 #include "chart_record.h"
 
@@ -22,12 +23,18 @@ struct BodyView {
   double azimuth = 0, altitude = 0, pv_lon = 0, pv_lat = 0;
 };
 
-struct AspectView {
-  int a = 0, b = 0;      // body indexes
-  const char* name = "";
-  int angle = 0;
-  double orb = 0;        // separation minus the aspect's angle, degrees
-  bool applying = false;
+// An aspect of the chart (aspects.h): body indexes, kind, name, angle, orb, applying.
+using AspectView = AspectHit;
+
+// A second set of bodies, drawn by the wheel as an outer ring (a bi-wheel: transits, progressions,
+// a partner in synastry). The wheel draws index, lon and retro of each body; with a ring set,
+// the aspect lines and the grid show `aspects` (from a ring body, field a, to a chart body,
+// field b: FindCrossAspects) instead of the chart's own.
+struct OuterRing {
+  std::string label;                // what the ring is, one line: "Transits 2026-12-24 13:00 UTC"
+  std::vector<std::string> lines;   // its data, one line each (date, place, ...)
+  std::vector<BodyView> bodies;
+  std::vector<AspectView> aspects;
 };
 
 struct ChartView {
@@ -40,6 +47,8 @@ struct ChartView {
   const Chart* chart = nullptr;
   std::vector<BodyView> bodies;
   std::vector<AspectView> aspects;
+  AspectSettings aspect_settings = AspectSettings::Defaults();  // orbs and kinds looked for
+  std::optional<OuterRing> outer;  // set: the wheel is a bi-wheel
   bool local_space = false, prime_vertical = false;
 };
 
@@ -52,8 +61,9 @@ void BuildView(ChartView* view);
 // The house (1..12) in which a longitude falls, by the cusps of the record.
 int HouseOf(const RADIX& r, double lon);
 
-// Major aspects between Sun .. Pluto with their orbs.
-std::vector<AspectView> FindAspects(const std::vector<BodyView>& bodies);
+// The points of a chart record that take aspects: Sun .. Pluto with their daily motions, then
+// the ascendant and the midheaven (taken as fixed: speed 0).
+std::vector<AspectPoint> AspectPointsOf(const RADIX& r);
 
 // The line that says the cusps fell back to Porphyry, or empty.
 std::string HouseNote(const Chart& c);

@@ -14,24 +14,47 @@ namespace host {
 namespace {
 
 struct ReturnCommand {
-  std::string key, after, zone;
-  int year = 0;
+  std::string key, after, zone, year;
+  int count = 1;
   bool precess = false, chart_too = false;
   ChartFlags chart;
   OutputFlags out;
   PlaceFlags place;
 };
 
+void CheckLunarCount(int count, bool chart) {
+  if (count < 1 || count > kMostLunarReturns)
+    throw InputError(fmt::format("--count: '{}' is not a count from 1 to {}", count, kMostLunarReturns));
+  if (count != 1 && chart) throw InputError("--count: a list of returns is printed without --chart or a wheel");
+}
+
+void PrintLunarReturns(int count, const std::vector<ReturnMoment>& list, const Person& person,
+                       bool precess, bool json) {
+  if (json) {
+    nlohmann::json returns = nlohmann::json::array();
+    for (const ReturnMoment& m : list)
+      returns.push_back({{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}});
+    Print(nlohmann::json{{"kind", "lunar returns"}, {"person", PersonJson(person)}, {"count", count},
+                         {"precess", precess}, {"returns", returns}}.dump(2) + "\n");
+    return;
+  }
+  std::string s = fmt::format("Lunar returns of {}:\n", PersonTitle(person));
+  for (const ReturnMoment& m : list)
+    s += fmt::format("{} {} {}\n", ShowDate(m.date), ShowTime(m.time), ShowZone(m.zone));
+  Print(s);
+}
+
 void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   Settings settings = c.chart.ToSettings();
   OutputFlags out = c.out;
   out.Check();
   CivilDate after;
+  int year = 0;
   if (solar) {
-    if (c.year < 1 || c.year > 9999)
-      throw InputError(fmt::format("--year: '{}' is not a year from 1 to 9999", c.year));
+    year = ParseYear("--year", c.year);
   } else {
     after = ParseDate("--after", c.after);
+    CheckLunarCount(c.count, c.chart_too || !out.svg.empty() || !out.png.empty() || !out.pdf.empty());
   }
   std::optional<int> zone, lon, lat;
   if (!c.zone.empty()) zone = ParseZone("--zone", c.zone);
@@ -43,17 +66,25 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   Person person = LoadPerson(table, c.key, &block);
   if (!zone) zone = person.zone;
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
-  ReturnMoment m = solar ? SolarReturn(*natal, person.date, c.year, *zone, c.precess)
+  if (!solar && c.count != 1) {
+    PrintLunarReturns(c.count, LunarReturns(*natal, after, *zone, c.precess, c.count), person,
+                      c.precess, out.json);
+    return;
+  }
+  ReturnMoment m = solar ? SolarReturn(*natal, person.date, year, *zone, c.precess)
                          : LunarReturn(*natal, after, *zone, c.precess);
   const char* what = solar ? "Solar return" : "Lunar return";
   std::string moment = fmt::format("{} {} {}", ShowDate(m.date), ShowTime(m.time), ShowZone(m.zone));
 
-  bool cast = c.chart_too || !out.svg.empty();
+  bool cast = c.chart_too || !out.svg.empty() || !out.png.empty() || !out.pdf.empty();
   if (!cast) {
     if (out.json) {
+      UniversalMoment ut = UniversalTimeOf(DayNumber(m.date, m.time, m.zone));
       nlohmann::json j = {{"kind", solar ? "solar return" : "lunar return"},
                           {"person", PersonJson(person)},
-                          {"moment", {{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}}},
+                          {"moment", MomentJson(m)},
+                          {"universal_time", {{"date", ShowDate(ut.date)}, {"time", ShowTime(ut.time)}}},
+                          {"julian_day", ut.julian_day},
                           {"precess", c.precess}};
       Print(j.dump(2) + "\n");
     } else {
@@ -85,8 +116,9 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
     ShowChart(&view, out);
   } else {
     view.local_space = out.local_space;
+    view.aspect_settings = ChosenAspects(out);
     BuildView(&view);
-    WriteSvgWheel(view, out.svg);
+    WriteWheels(view, out);
     Print(fmt::format("{} of {}: {}\n", what, PersonTitle(person), moment));
   }
 }
@@ -118,6 +150,7 @@ void AddReturnCommands(CLI::App& app, const GlobalOptions& global) {
   CLI::App* lunar = ret->add_subcommand("lunar", "The first moment after a date at which the Moon comes back to its natal place");
   AddCommon(lunar, l);
   lunar->add_option("--after", l->after, "Date after which the return is sought, YYYY-MM-DD")->required();
+  lunar->add_option("--count", l->count, "This many returns in a row (1 to 240; default 1)");
   lunar->callback([l, g] { Run(*l, *g, false); });
 }
 

@@ -21,6 +21,7 @@
 #include "errors.h"
 #include "json_report.h"
 #include "progress.h"
+#include "table_repair.h"
 #include "text_codec.h"
 
 namespace fs = std::filesystem;
@@ -204,6 +205,28 @@ void RunReindex(const GlobalOptions& g) {
   Print(fmt::format("Rebuilt the index of {} ({} records)\n", table.path(), table.Count()));
 }
 
+void RunCheck(const GlobalOptions& g) {
+  const std::string path = ResolvedTablePath(g.Table().path);
+  const TableState s = ExamineTable(path);
+  std::string out = fmt::format("Table {}: {} records ({} marked deleted)\n", path, s.count,
+                                s.deleted);
+  out += fmt::format("Index {}: {}\n", IndexPathFor(path),
+                     s.index_problem.empty() ? "complete" : s.index_problem);
+  for (const std::string& p : s.problems) out += "  damaged: " + p + "\n";
+  Print(out);
+  if (!s.problems.empty())
+    throw MachineError(fmt::format("table: '{}' needs repair ('orbexa table repair' mends it)", path));
+}
+
+void RunRepair(const GlobalOptions& g) {
+  const std::string path = ResolvedTablePath(g.Table().path);
+  const std::vector<std::string> done = RepairTable(path);
+  if (done.empty()) return Print(fmt::format("Nothing to repair in {}\n", path));
+  std::string out = fmt::format("Repaired {}:\n", path);
+  for (const std::string& d : done) out += "  " + d + "\n";
+  Print(out);
+}
+
 void RunImport(const TableCommand& c, const GlobalOptions& g) {
   std::string path = AbsolutePath(c.file);
   std::string source = path == "-" ? "standard input" : path;
@@ -245,7 +268,8 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   auto c = std::make_shared<TableCommand>();
   const GlobalOptions* g = &global;
   CLI::App* table = app.add_subcommand("table", "Keep the chart table: create, add, list, show, "
-                                                "find, edit, delete, recall, pack, reindex, import, export");
+                                                "find, edit, delete, recall, pack, reindex, import, export, "
+                                                "check, repair");
   table->require_subcommand(1);
 
   table->add_subcommand("create", "Create an empty chart table (the default one, or --table FILE)")
@@ -290,6 +314,13 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   table->add_subcommand("pack", "Remove the records marked deleted for good")
       ->callback([g] { RunPack(*g); });
   table->add_subcommand("reindex", "Rebuild the index on the key")->callback([g] { RunReindex(*g); });
+
+  table->add_subcommand("check", "Report the state of the table and its index (exit 1 when "
+                                 "damaged)")
+      ->callback([g] { RunCheck(*g); });
+  table->add_subcommand("repair", "Bring a damaged table back to a usable state, keeping every "
+                                  "intact record, and say what was done")
+      ->callback([g] { RunRepair(*g); });
 
   CLI::App* imp = table->add_subcommand("import", "Add the people of a CSV file (- for standard input)");
   imp->add_option("FILE", c->file, "CSV file with a header row")->required();

@@ -16,6 +16,10 @@ void AddChartCommand(CLI::App& app, const GlobalOptions& global);
 void AddTableCommands(CLI::App& app, const GlobalOptions& global);
 void AddReturnCommands(CLI::App& app, const GlobalOptions& global);
 void AddCombinedCommands(CLI::App& app, const GlobalOptions& global);
+void AddPlaceCommand(CLI::App& app);
+void AddTransitsCommand(CLI::App& app, const GlobalOptions& global);
+void AddProgressCommand(CLI::App& app, const GlobalOptions& global);
+void AddSynastryCommand(CLI::App& app, const GlobalOptions& global);
 void AddServeCommand(CLI::App& app, const GlobalOptions& global);
 
 // The person of `key` (as typed) in the open table, which becomes the current record.

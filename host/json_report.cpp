@@ -34,6 +34,10 @@ nlohmann::json PersonJson(const Person& p) {
           {"notes", p.notes}};
 }
 
+nlohmann::json MomentJson(const ReturnMoment& m) {
+  return {{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}};
+}
+
 nlohmann::json ChartJson(const ChartView& v) {
   const Chart& c = *v.chart;
   const RADIX& r = c.radix;
@@ -42,11 +46,7 @@ nlohmann::json ChartJson(const ChartView& v) {
   j["title"] = v.title;
   if (v.person) j["person"] = PersonJson(*v.person);
   if (!v.members.empty()) j["members"] = v.members;
-  if (v.moment) {
-    j["moment"] = {{"date", ShowDate(v.moment->date)},
-                   {"time", ShowTime(v.moment->time)},
-                   {"zone", ZoneText(v.moment->zone)}};
-  }
+  if (v.moment) j["moment"] = MomentJson(*v.moment);
   j["settings"] = {{"zodiac", c.defaults.sidereal ? "sidereal" : "tropical"},
                    {"houses", HouseSystemName(c.defaults.house_system)},
                    {"node", c.defaults.mean_node ? "mean" : "true"}};

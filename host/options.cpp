@@ -1,10 +1,12 @@
 // Shared flag groups; see options.h.
 #include "options.h"
+#include "settings.h"
 
 #include <filesystem>
 
 #include <fmt/format.h>
 
+#include "echo.h"
 #include "errors.h"
 
 namespace fs = std::filesystem;
@@ -69,6 +71,12 @@ void ChartFlags::Add(CLI::App* cmd) {
       ->capture_default_str();
   cmd->add_flag("--sidereal", sidereal, "Sidereal zodiac instead of the tropical one");
   cmd->add_flag("--mean-node", mean_node, "Mean lunar node instead of the true one");
+  cmd->add_flag("--night-fortune", sect_fortune,
+                "Part of fortune by the night formula (ascendant + Sun - Moon) when the Sun is "
+                "below the horizon (default: ascendant + Moon - Sun always)");
+  cmd->add_flag("--no-solar-terms", no_solar_terms,
+                "Leave out the theory's solar terms (nutation and the Sun's perturbations; on "
+                "by default, as they are the more accurate: docs/accuracy.md)");
 }
 
 Settings ChartFlags::ToSettings() const {
@@ -76,6 +84,8 @@ Settings ChartFlags::ToSettings() const {
   s.house_system = HouseSystemCode("--houses", houses);
   s.sidereal = sidereal;
   s.mean_node = mean_node;
+  s.sect_fortune = sect_fortune;
+  s.solar_terms = !no_solar_terms;
   return s;
 }
 
@@ -83,6 +93,12 @@ void OutputFlags::Add(CLI::App* cmd, bool chart) {
   cmd->add_flag("--json", json, "Print JSON instead of text");
   if (chart) {
     cmd->add_option("--svg", svg, "Also write the chart wheel to this SVG file");
+    cmd->add_option("--png", png, "Also write the chart wheel to this PNG file");
+    cmd->add_option("--pdf", pdf, "Also write the chart wheel to this PDF file");
+    cmd->add_option("--size", size, "Width of the PNG wheel in pixels, 200 to 8000 (default 1000)");
+    cmd->add_option("--aspects", aspects,
+                    "Aspects looked for: all, major, or a comma list (default: the settings file's)");
+    cmd->footer(SettingsHelp());
     cmd->add_flag("--local-space", local_space, "Add each body's azimuth and altitude");
     cmd->add_flag("--prime-vertical", prime_vertical,
                   "Add each body's prime vertical longitude and latitude");
@@ -90,13 +106,20 @@ void OutputFlags::Add(CLI::App* cmd, bool chart) {
 }
 
 void OutputFlags::Check() {
-  if (svg.empty()) return;
-  svg = AbsolutePath(svg);
-  fs::path dir = fs::path(svg).parent_path();
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec))
-    throw InputError(fmt::format("--svg: '{}': the folder '{}' does not exist", svg, dir.string()));
-  if (fs::is_directory(svg, ec)) throw InputError(fmt::format("--svg: '{}' is a folder", svg));
+  if (size != 0 && (size < 200 || size > 8000))
+    throw InputError(fmt::format("--size: '{}' is not a width from 200 to 8000 pixels", size));
+  for (auto [flag, path] : {std::pair<const char*, std::string*>{"--svg", &svg}, {"--png", &png},
+                            {"--pdf", &pdf}}) {
+    if (path->empty()) continue;
+    *path = AbsolutePath(*path);
+    fs::path dir = fs::path(*path).parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+      throw InputError(fmt::format("{}: '{}': the folder '{}' does not exist", flag,
+                                   EscapedInFull(*path), EscapedInFull(dir.string())));
+    if (fs::is_directory(*path, ec))
+      throw InputError(fmt::format("{}: '{}' is a folder", flag, EscapedInFull(*path)));
+  }
 }
 
 void PlaceFlags::Add(CLI::App* cmd, bool zone_flag) {

@@ -35,6 +35,7 @@ struct BirthFlags {
 struct ChartFlags {
   std::string houses = "placidus";
   bool sidereal = false, mean_node = false;
+  bool sect_fortune = false, no_solar_terms = false;
   void Add(CLI::App* cmd);
   Settings ToSettings() const;
 };
@@ -42,10 +43,12 @@ struct ChartFlags {
 // What is printed and written besides the text.
 struct OutputFlags {
   bool json = false, local_space = false, prime_vertical = false;
-  std::string svg;
+  std::string svg, png, pdf;  // wheel files (empty: not written)
+  int size = 0;               // --size: the PNG's width in pixels (0: the wheel's own)
+  std::string aspects;        // --aspects: all, major or a list (empty: the settings file's)
   void Add(CLI::App* cmd, bool chart);
-  // Resolves the --svg path (absolute, so that opening a table from its directory leaves it
-  // valid) and checks that its directory exists.
+  // Resolves the --svg, --png and --pdf paths (absolute, so that opening a table from its
+  // directory leaves them valid), checks that their directories exist and --size's range.
   void Check();
 };
 

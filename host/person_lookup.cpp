@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "commands.h"
+#include "echo.h"
 #include "errors.h"
 #include "text_codec.h"
 
@@ -10,10 +11,11 @@ namespace host {
 Person LoadPerson(ChartTable& table, const std::string& key, RecordBlock* block) {
   std::string k = ToTableKey("key", key);
   if (!table.Seek(k))
-    throw InputError(fmt::format("key: '{}' is not in the table '{}'", key, table.path()));
+    throw InputError(fmt::format("key: '{}' is not in the table '{}'", Escaped(key),
+                                 EscapedInFull(table.path())));
   if (table.CurrentDeleted())
     throw InputError(fmt::format("key: '{}' is deleted in '{}' (orbexa table recall {} brings it back)",
-                                 key, table.path(), key));
+                                 Escaped(key), EscapedInFull(table.path()), Escaped(key)));
   RecordBlock b = table.Current();
   if (block) *block = b;
   return FromBlock(b);

@@ -6,24 +6,27 @@
 #include <fmt/format.h>
 
 #include "cp1252.h"
+#include "echo.h"
 #include "errors.h"
+#include "utf8.h"
 
 namespace host {
 
 std::string ToTableText(const std::string& field, const std::string& utf8, size_t width) {
+  // Checked strictly first: the code page conversion takes some bytes that are not UTF-8 (a
+  // lone 0xE9 of a Windows-1252 file) for characters it then cannot hold.
+  if (!IsUtf8(utf8)) throw InputError(fmt::format("{}: '{}' is not UTF-8", field, Escaped(utf8)));
   std::string out, bad;
-  if (!platform::Utf8ToCp1252(utf8, &out, &bad)) {
-    if (bad.empty()) throw InputError(fmt::format("{}: the text is not valid UTF-8", field));
+  if (!platform::Utf8ToCp1252(utf8, &out, &bad))
     throw InputError(fmt::format("{}: '{}' holds '{}', which code page 1252 cannot hold", field,
-                                 utf8, bad));
-  }
+                                 Escaped(utf8), Escaped(bad)));
   for (unsigned char c : out) {
     if (c < 0x20 || c == 0x7F)
-      throw InputError(fmt::format("{}: '{}' holds a control character", field, utf8));
+      throw InputError(fmt::format("{}: '{}' holds a control character", field, Escaped(utf8)));
   }
   if (out.size() > width)
-    throw InputError(fmt::format("{}: '{}' is longer than {} characters ({})", field, utf8, width,
-                                 out.size()));
+    throw InputError(fmt::format("{}: '{}' is longer than {} characters ({})", field,
+                                 Escaped(utf8), width, out.size()));
   return out;
 }
 
@@ -50,7 +53,7 @@ std::string ToTableKey(const std::string& field, const std::string& utf8) {
   if (utf8.empty()) throw InputError(fmt::format("{}: the key is empty", field));
   std::string key = ToTableText(field, utf8, 16);
   if (key.find(' ') != std::string::npos)
-    throw InputError(fmt::format("{}: '{}' holds a blank; keys are one word", field, utf8));
+    throw InputError(fmt::format("{}: '{}' holds a blank; keys are one word", field, Escaped(utf8)));
   return UpperCp1252(key);
 }
 

@@ -7,9 +7,10 @@
 
 namespace host {
 
-// UTF-8 to code page 1252, at most `width` characters. Throws InputError naming `field` when
-// the text is not UTF-8, holds a character the code page cannot hold, holds a control
-// character, or is longer than `width`.
+// UTF-8 to code page 1252, at most `width` characters. Throws InputError naming `field` and
+// the text (escaped, see echo.h) when the text is not UTF-8 ("name: 'Jos\xe9' is not UTF-8",
+// strictly: no overlong forms, surrogates or stray bytes), holds a character the code page
+// cannot hold, holds a control character, or is longer than `width`.
 std::string ToTableText(const std::string& field, const std::string& utf8, size_t width);
 
 // A fixed-width code page 1252 text (up to `size` bytes or the first zero byte) as UTF-8,

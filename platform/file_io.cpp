@@ -5,24 +5,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace platform {
 
 namespace {
 
+constexpr int kMaxHandle = 32767;
+
+// Why writing was refused to a handle opened for reading only (0 for read/write handles;
+// kNotYetWritable for a handle of OpenForUse that has not been reopened for writing).
+std::atomic<int> refused_writing[kMaxHandle + 1];
+constexpr int kNotYetWritable = -1;
+
+// A write or size change on a read-only handle fails with the reason of the open.
+bool RefusedWriting(int handle) {
+  const int reason = refused_writing[handle].load(std::memory_order_relaxed);
+  if (reason == 0) return false;
+  errno = reason == kNotYetWritable ? EBADF : reason;
+  return true;
+}
+
 // Keeps handles within the 16-bit range of the callers' members.
 int Admit(int fd) {
   if (fd < 0) return kNoFile;
-  if (fd > 32767) {
+  if (fd > kMaxHandle) {
     ::close(fd);
+    errno = EMFILE;
     return kNoFile;
   }
+  refused_writing[fd].store(0, std::memory_order_relaxed);
   return fd;
 }
 
 bool Lock(int handle, short type, int64_t offset, int64_t length) {
-  if (handle < 0 || offset < 0 || length <= 0) return false;
+  if (handle < 0 || handle > kMaxHandle || offset < 0 || length <= 0) return false;
+  if (type == F_WRLCK && IsReadOnly(handle)) {
+    type = F_RDLCK;  // the system grants exclusive locks only to handles open for writing
+  }
   struct flock fl {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
@@ -45,12 +66,78 @@ bool Lock(int handle, short type, int64_t offset, int64_t length) {
 
 int OpenReadWrite(const char* path) { return Admit(::open(path, O_RDWR | O_CLOEXEC)); }
 
+int OpenReadWriteOrRead(const char* path) {
+  const int fd = OpenReadWrite(path);
+  if (fd != kNoFile) return fd;
+  const int reason = errno;
+  if (reason != EACCES && reason != EROFS && reason != EPERM) return kNoFile;
+  const int reader = OpenForReading(path);
+  if (reader != kNoFile) refused_writing[reader].store(reason, std::memory_order_relaxed);
+  return reader;
+}
+
+int OpenForReading(const char* path) {
+  const int fd = Admit(::open(path, O_RDONLY | O_CLOEXEC));
+  if (fd != kNoFile) refused_writing[fd].store(EBADF, std::memory_order_relaxed);
+  return fd;
+}
+
+int OpenForUse(const char* path) {
+  const int fd = Admit(::open(path, O_RDONLY | O_CLOEXEC));
+  if (fd != kNoFile) refused_writing[fd].store(kNotYetWritable, std::memory_order_relaxed);
+  return fd;
+}
+
+bool ReopenForWriting(int handle) {
+  if (handle < 0 || handle > kMaxHandle) {
+    errno = EBADF;
+    return false;
+  }
+  const int reason = refused_writing[handle].load(std::memory_order_relaxed);
+  if (reason == 0) return true;
+  if (reason != kNotYetWritable) {
+    errno = reason;
+    return false;
+  }
+  // The same file, whatever its name is now, opened again for writing.
+  const std::string self = "/proc/self/fd/" + std::to_string(handle);
+  const int fd = ::open(self.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error == EACCES || error == EROFS || error == EPERM) {
+      refused_writing[handle].store(error, std::memory_order_relaxed);
+    }
+    errno = error;
+    return false;
+  }
+  const int placed = ::dup3(fd, handle, O_CLOEXEC);
+  const int error = errno;
+  ::close(fd);
+  if (placed != handle) {
+    errno = error;
+    return false;
+  }
+  refused_writing[handle].store(0, std::memory_order_relaxed);
+  return true;
+}
+
+bool IsReadOnly(int handle) {
+  return handle >= 0 && handle <= kMaxHandle &&
+         refused_writing[handle].load(std::memory_order_relaxed) != 0;
+}
+
 int CreateTruncated(const char* path) {
   return Admit(::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
+int CreateExclusive(const char* path) {
+  return Admit(::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+}
+
 void CloseFile(int handle) {
-  if (handle >= 0) ::close(handle);
+  if (handle < 0) return;
+  if (handle <= kMaxHandle) refused_writing[handle].store(0, std::memory_order_relaxed);
+  ::close(handle);
 }
 
 size_t ReadAt(int handle, int64_t offset, void* buffer, size_t size) {
@@ -67,12 +154,17 @@ size_t ReadAt(int handle, int64_t offset, void* buffer, size_t size) {
 }
 
 size_t WriteAt(int handle, int64_t offset, const void* buffer, size_t size) {
-  if (handle < 0 || offset < 0) return 0;
+  if (handle < 0 || handle > kMaxHandle || offset < 0) {
+    errno = EBADF;
+    return 0;
+  }
+  if (size > 0 && RefusedWriting(handle)) return 0;
   size_t done = 0;
   const auto* p = static_cast<const char*>(buffer);
   while (done < size) {
     ssize_t n = ::pwrite(handle, p + done, size - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;  // nothing written and no reason given: the device is full
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
@@ -80,7 +172,11 @@ size_t WriteAt(int handle, int64_t offset, const void* buffer, size_t size) {
 }
 
 int SetFileSize(int handle, int64_t size) {
-  if (handle < 0 || size < 0) return -1;
+  if (handle < 0 || handle > kMaxHandle || size < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  if (RefusedWriting(handle)) return -1;
   while (::ftruncate(handle, static_cast<off_t>(size)) != 0) {
     if (errno != EINTR) return -1;
   }
@@ -95,6 +191,23 @@ int64_t FileSize(int handle) {
 
 bool FileExists(const char* path) { return ::access(path, F_OK) == 0; }
 
+bool LinkNew(const char* from, const char* to) { return ::link(from, to) == 0; }
+
+int ProcessId() { return static_cast<int>(::getpid()); }
+
+FolderAnchor::FolderAnchor(const char* folder) : folder_(folder != nullptr ? folder : "") {
+  handle_ = ::open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+FolderAnchor::~FolderAnchor() {
+  if (handle_ >= 0) ::close(handle_);
+}
+
+std::string FolderAnchor::PathOf(const char* file_name) const {
+  if (handle_ < 0) return "";
+  return "/proc/self/fd/" + std::to_string(handle_) + "/" + file_name;
+}
+
 bool RemoveFile(const char* path) {
   struct stat st {};
   if (::stat(path, &st) == 0) ::chmod(path, (st.st_mode & 07777) | S_IWUSR);
@@ -107,6 +220,10 @@ bool LockRange(int handle, int64_t offset, int64_t length) {
 
 bool UnlockRange(int handle, int64_t offset, int64_t length) {
   return Lock(handle, F_UNLCK, offset, length);
+}
+
+bool LockRangeShared(int handle, int64_t offset, int64_t length) {
+  return Lock(handle, F_RDLCK, offset, length);
 }
 
 }  // namespace platform

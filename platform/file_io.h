@@ -6,11 +6,16 @@
 // that would give a larger one fails. Locks are advisory, exclusive, and wait until the range
 // is free; they belong to the open file (not to the process) and end when it is unlocked or
 // closed.
+//
+// Failures: a call that fails leaves the system's reason in errno (ENOSPC for a full disk,
+// EFBIG past a file-size limit, EACCES or EROFS for a file that may only be read, ...), so that
+// a caller can name it.
 #ifndef PLATFORM_FILE_IO_H
 #define PLATFORM_FILE_IO_H
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -20,8 +25,33 @@ constexpr int kNoFile = -1;
 // failure.
 int OpenReadWrite(const char* path);
 
+// Opens an existing file as OpenReadWrite does; when the system refuses writing to it (its
+// modes, a read-only medium), opens it for reading only. Every write or size change on such a
+// handle then fails with the reason writing was refused. kNoFile when it cannot be read either.
+int OpenReadWriteOrRead(const char* path);
+
+// Opens an existing file for reading only. kNoFile on failure.
+int OpenForReading(const char* path);
+
+// Opens an existing file for reading, to be reopened for writing by ReopenForWriting before
+// its first write, so that a file that is only read is never open for writing. Where the
+// platform cannot reopen a handle, opens it as OpenReadWriteOrRead does. kNoFile on failure.
+int OpenForUse(const char* path);
+
+// Makes a handle of OpenForUse writable, keeping its number (it is a new open file: locks taken
+// through the handle before are gone). True when the handle may be written: already, or now;
+// false (errno) when the system refuses writing, and every later write fails for that reason.
+bool ReopenForWriting(int handle);
+
+// True when `handle` was opened for reading only.
+bool IsReadOnly(int handle);
+
 // Creates `path` with normal attributes for reading and writing, truncating an existing file.
 int CreateTruncated(const char* path);
+
+// Creates `path` for reading and writing only if no file of that name exists (errno EEXIST
+// when one does). The test and the creation are one step for every process.
+int CreateExclusive(const char* path);
 
 void CloseFile(int handle);
 
@@ -29,8 +59,14 @@ void CloseFile(int handle);
 // an error or a negative offset).
 size_t ReadAt(int handle, int64_t offset, void* buffer, size_t size);
 
-// Writes `size` bytes at `offset`; returns the count written.
+// Writes `size` bytes at `offset`; returns the count written (less than `size` on a failure,
+// errno saying why).
 size_t WriteAt(int handle, int64_t offset, const void* buffer, size_t size);
+
+// WriteAt of all `size` bytes; false when fewer were written.
+inline bool WriteAll(int handle, int64_t offset, const void* buffer, size_t size) {
+  return WriteAt(handle, offset, buffer, size) == size;
+}
 
 // Sets the file's size; 0 on success, -1 on failure.
 int SetFileSize(int handle, int64_t size);
@@ -40,13 +76,48 @@ int64_t FileSize(int handle);
 
 bool FileExists(const char* path);
 
+// Gives the file `from` the further name `to`, only if no file has that name (errno EEXIST when
+// one has): the test and the naming are one step for every process. `from` may keep its name
+// or lose it (the caller removes it afterwards).
+bool LinkNew(const char* from, const char* to);
+
+// The calling process's number (for names of temporary files).
+int ProcessId();
+
 // Makes `path` writable and deletes it; true when it is gone.
 bool RemoveFile(const char* path);
 
 // Takes (waiting if need be) / releases an exclusive lock on `length` bytes from `offset`.
-// An empty or negative range locks nothing. Both report success.
+// An empty or negative range locks nothing. Both report success. A handle opened for reading
+// only takes a shared lock instead (the system grants exclusive locks to writers only): it
+// still waits for every exclusive holder and keeps them out.
 bool LockRange(int handle, int64_t offset, int64_t length);
 bool UnlockRange(int handle, int64_t offset, int64_t length);
+
+// Takes (waiting if need be) a shared lock on `length` bytes from `offset`: other shared
+// holders are admitted, exclusive ones wait. UnlockRange releases it.
+bool LockRangeShared(int handle, int64_t offset, int64_t length);
+
+// A folder held open, so that files in it can be named by short paths whatever the length of
+// the folder's own path (for interfaces that keep paths in 80 bytes), without changing the
+// process's working directory. On Linux the short path goes through /proc/self/fd.
+class FolderAnchor {
+ public:
+  // Opens `folder`; IsOpen() false (errno) when it cannot be opened.
+  explicit FolderAnchor(const char* folder);
+  FolderAnchor(const FolderAnchor&) = delete;
+  FolderAnchor& operator=(const FolderAnchor&) = delete;
+  ~FolderAnchor();
+
+  bool IsOpen() const { return handle_ >= 0; }
+  // A path that names `file_name` (a plain name, no folder) in the folder while this object
+  // lives; empty when the folder is not open.
+  std::string PathOf(const char* file_name) const;
+
+ private:
+  int handle_ = -1;
+  std::string folder_;
+};
 
 // An open file that is closed when it goes out of scope, unless released.
 class File {
@@ -85,9 +156,14 @@ class File {
 class RangeLock {
  public:
   RangeLock() = default;
-  RangeLock(int handle, int64_t offset, int64_t length)
+  RangeLock(int handle, int64_t offset, int64_t length, bool shared = false)
       : handle_(handle), offset_(offset), length_(length) {
-    if (handle_ != kNoFile) LockRange(handle_, offset_, length_);
+    if (handle_ == kNoFile) return;
+    if (shared) {
+      LockRangeShared(handle_, offset_, length_);
+    } else {
+      LockRange(handle_, offset_, length_);
+    }
   }
   RangeLock(const RangeLock&) = delete;
   RangeLock& operator=(const RangeLock&) = delete;

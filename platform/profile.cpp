@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,32 +55,62 @@ bool KeyValue(std::string_view line, std::string_view* key, std::string_view* va
   return true;
 }
 
-// The file's lines without their ends; *crlf tells whether the first line ended in CR LF.
-std::vector<std::string> ReadLines(const std::string& path, bool* crlf = nullptr) {
-  std::vector<std::string> lines;
-  if (crlf != nullptr) *crlf = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    const bool cr = !line.empty() && line.back() == '\r';
-    if (cr) line.pop_back();
-    if (crlf != nullptr && lines.empty()) *crlf = cr;
-    lines.push_back(line);
+// One line of the file: its text and the bytes that ended it ("\r\n", "\n", or nothing for a
+// last line without an end). A write gives every line it did not change back byte for byte.
+struct Line {
+  std::string text;
+  std::string end;
+};
+
+std::vector<Line> SplitLines(const std::string& content) {
+  std::vector<Line> lines;
+  size_t at = 0;
+  while (at < content.size()) {
+    const size_t nl = content.find('\n', at);
+    if (nl == std::string::npos) {
+      lines.push_back({content.substr(at), ""});
+      break;
+    }
+    const bool cr = nl > at && content[nl - 1] == '\r';
+    lines.push_back({content.substr(at, nl - at - (cr ? 1 : 0)), cr ? "\r\n" : "\n"});
+    at = nl + 1;
   }
   return lines;
+}
+
+// The whole file behind `fd`; false on a read error.
+bool ReadAll(int fd, std::string* content) {
+  content->clear();
+  char buf[8192];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    content->append(buf, static_cast<size_t>(n));
+  }
+}
+
+// The file's lines; a missing or unreadable file has none.
+std::vector<Line> ReadLines(const std::string& path) {
+  std::string content;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  const bool ok = ReadAll(fd, &content);
+  close(fd);
+  return ok ? SplitLines(content) : std::vector<Line>{};
 }
 
 bool FindValue(const char* section, const char* key, std::string* out) {
   if (section == nullptr || key == nullptr) return false;
   bool in_section = false;
-  for (const std::string& line : ReadLines(ProfilePath())) {
+  for (const Line& line : ReadLines(ProfilePath())) {
     std::string_view name, k, v;
-    if (SectionName(line, &name)) {
+    if (SectionName(line.text, &name)) {
       in_section = EqualNoCase(name, section);
       continue;
     }
-    if (in_section && KeyValue(line, &k, &v) && EqualNoCase(k, key)) {
+    if (in_section && KeyValue(line.text, &k, &v) && EqualNoCase(k, key)) {
       *out = std::string(v);
       return true;
     }
@@ -94,9 +123,77 @@ void MakeParentDirs(const std::string& path) {
     mkdir(path.substr(0, pos).c_str(), 0755);
 }
 
-// Writes `content` to a temporary file beside `path`, then renames it over `path`.
+// The file a write must replace: `path` with every symbolic link in its last component
+// followed (the target need not exist yet), so that the link stays a link and its target gets
+// the new text. False for a loop of links.
+bool ResolveLinks(std::string path, std::string* target) {
+  // As many links as the system itself follows before it gives up with ELOOP.
+  constexpr int kMaxLinks = 40;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = path;
+      return true;
+    }
+    std::vector<char> buf(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
+    if (n < 0 || static_cast<size_t>(n) >= buf.size()) return false;
+    std::string link(buf.data(), static_cast<size_t>(n));
+    if (link.empty()) return false;
+    if (link.front() != '/') {
+      const size_t slash = path.rfind('/');
+      if (slash != std::string::npos) link = path.substr(0, slash + 1) + link;
+    }
+    path = link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+// The writer's lock on the profile file: an exclusive flock on the file itself, held from the
+// read through the rename that replaces it. A writer that waited while another one renamed a
+// new file into place holds a lock on the old, unlinked file; it sees that the path no longer
+// names the file it locked and locks again. A missing file is created empty first (it reads
+// the same as none), so that there is always a file to lock.
+class WriterLock {
+ public:
+  explicit WriterLock(const std::string& path) {
+    // Each new attempt means another writer replaced (or removed) the file meanwhile, so the
+    // writers as a whole make progress; the bound only keeps a path that is replaced without
+    // end from holding the caller for ever.
+    constexpr int kMaxAttempts = 10000;
+    for (int attempt = 0; attempt < kMaxAttempts; ++attempt) {
+      fd_ = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+      if (fd_ < 0) return;
+      int rc;
+      do rc = flock(fd_, LOCK_EX);
+      while (rc != 0 && errno == EINTR);
+      struct stat locked, current;
+      if (rc == 0 && fstat(fd_, &locked) == 0 && stat(path.c_str(), &current) == 0 &&
+          locked.st_dev == current.st_dev && locked.st_ino == current.st_ino)
+        return;
+      const bool failed = rc != 0;
+      close(fd_);
+      fd_ = -1;
+      if (failed) return;
+    }
+  }
+  ~WriterLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  WriterLock(const WriterLock&) = delete;
+  WriterLock& operator=(const WriterLock&) = delete;
+
+  bool held() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes `content` to a temporary file beside `path`, then renames it over `path` (whose mode
+// it takes).
 bool ReplaceFile(const std::string& path, const std::string& content) {
-  MakeParentDirs(path);
   std::string tmp = path + ".tmpXXXXXX";
   std::vector<char> name(tmp.begin(), tmp.end());
   name.push_back('\0');
@@ -160,28 +257,37 @@ int GetProfileString(const char* section, const char* key, const char* def, char
 
 bool WriteProfileString(const char* section, const char* key, const char* value) {
   if (section == nullptr) return false;
-  const std::string path = ProfilePath();
-  bool crlf = false;
-  std::vector<std::string> lines = ReadLines(path, &crlf);
-  std::vector<std::string> out;
+  std::string path;
+  if (!ResolveLinks(ProfilePath(), &path)) return false;
+  MakeParentDirs(path);
+  WriterLock lock(path);
+  std::string content;
+  if (!lock.held() || !ReadAll(lock.fd(), &content)) return false;
+  const std::vector<Line> lines = SplitLines(content);
+  // Lines this write adds end like the file's first line.
+  const std::string end = !lines.empty() && !lines.front().end.empty() ? lines.front().end : "\n";
+  std::vector<Line> out;
   out.reserve(lines.size() + 2);
+  const auto add_key_at_section_end = [&] {
+    size_t at = out.size();
+    while (at > 0 && Trim(out[at - 1].text).empty()) --at;
+    out.insert(out.begin() + static_cast<long>(at), Line{std::string(key) + "=" + value, end});
+  };
 
   bool in_section = false, done = false;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
+    const Line& line = lines[i];
     std::string_view name, k, v;
-    if (SectionName(line, &name)) {
+    if (SectionName(line.text, &name)) {
       if (in_section && !done && key != nullptr && value != nullptr) {
         // The key was missing from its section: add it at the section's end.
-        size_t at = out.size();
-        while (at > 0 && Trim(out[at - 1]).empty()) --at;
-        out.insert(out.begin() + static_cast<long>(at), std::string(key) + "=" + value);
+        add_key_at_section_end();
         done = true;
       }
       in_section = !done && EqualNoCase(name, section);
       if (in_section) {
         if (key == nullptr) {  // remove the whole section
-          while (i + 1 < lines.size() && !SectionName(lines[i + 1], &name)) ++i;
+          while (i + 1 < lines.size() && !SectionName(lines[i + 1].text, &name)) ++i;
           done = true;
           in_section = false;
           continue;
@@ -190,8 +296,8 @@ bool WriteProfileString(const char* section, const char* key, const char* value)
       out.push_back(line);
       continue;
     }
-    if (in_section && !done && KeyValue(line, &k, &v) && EqualNoCase(k, key)) {
-      if (value != nullptr) out.push_back(std::string(k) + "=" + value);
+    if (in_section && !done && KeyValue(line.text, &k, &v) && EqualNoCase(k, key)) {
+      if (value != nullptr) out.push_back({std::string(k) + "=" + value, line.end});
       done = true;
       continue;
     }
@@ -199,17 +305,19 @@ bool WriteProfileString(const char* section, const char* key, const char* value)
   }
   if (!done && key != nullptr && value != nullptr) {
     if (in_section) {
-      size_t at = out.size();
-      while (at > 0 && Trim(out[at - 1]).empty()) --at;
-      out.insert(out.begin() + static_cast<long>(at), std::string(key) + "=" + value);
+      add_key_at_section_end();
     } else {
-      out.push_back(std::string("[") + section + "]");
-      out.push_back(std::string(key) + "=" + value);
+      out.push_back({std::string("[") + section + "]", end});
+      out.push_back({std::string(key) + "=" + value, end});
     }
   }
 
-  std::string content;
-  for (const std::string& line : out) content += line + (crlf ? "\r\n" : "\n");
+  content.clear();
+  for (size_t i = 0; i < out.size(); ++i) {
+    // A line that had no end (the old last line) gets one when others now follow it.
+    content += out[i].text;
+    content += out[i].end.empty() && i + 1 < out.size() ? end : out[i].end;
+  }
   return ReplaceFile(path, content);
 }
 

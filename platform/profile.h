@@ -2,6 +2,11 @@
 // case, the first match wins, a missing file reads as empty, and a write keeps every other line
 // and replaces the file atomically.
 //
+// A write holds an exclusive lock on the file from reading it to renaming the new text into
+// place, so writers in other processes and threads wait and then read what it wrote. Every line
+// it does not change keeps its bytes and its own end (CR LF or LF). When the path is a symbolic
+// link (or a chain of them), the file it points to is replaced and the link stays.
+//
 // The file is $WININI when that is set, else $XDG_CONFIG_HOME/win.ini, else ~/.config/win.ini.
 #ifndef PLATFORM_PROFILE_H
 #define PLATFORM_PROFILE_H
@@ -22,9 +27,10 @@ int GetProfileInt(const char* section, const char* key, int def);
 // size - 1 characters, and returns the number of characters copied.
 int GetProfileString(const char* section, const char* key, const char* def, char* buf, int size);
 
-// Sets `key` in `section` to `value`, adding the section or the key when missing. A null value
-// removes the key; a null key removes the whole section. Returns false when the file could not
-// be written (the old file is then left as it was).
+// Sets `key` in `section` to `value`, adding the section or the key when missing (an added line
+// ends like the file's first line, LF in a new file). A null value removes the key; a null key
+// removes the whole section. Returns false when the file could not be read or written or the
+// path is a loop of links (the old file is then left as it was); a missing file is created.
 bool WriteProfileString(const char* section, const char* key, const char* value);
 
 }  // namespace platform

@@ -2,30 +2,22 @@
 
 #include <iterator>
 
+#include "configure_dialog_layout.h"
+
 namespace quorin {
 namespace {
 
-using namespace owl;
+using namespace casement;
 
-// In tab order. The radio ids of a group are consecutive: a setting v is control 111 + v
-// (objects) or 121 + v (speed).
-const DialogItem kItems[] = {
-    {1, "BorBtn", "Button", 81, 6, 37, 25, 0x50010001},
-    {2, "BorBtn", "Button", 81, 39, 37, 25, 0x50010000},
-    {-1, "BorShade", "Screen Objects", 6, 6, 69, 51, 0x50008001},
-    {-2, "BorShade", "Speed", 6, 63, 69, 51, 0x50008001},
-    {121, "BorRadio", "Slow", 9, 75, 60, 12, 0x50030009},
-    {122, "BorRadio", "Medium", 9, 87, 60, 12, 0x50010009},
-    {123, "BorRadio", "Fast", 9, 99, 60, 12, 0x50010009},
-    {111, "BorRadio", "Signs", 9, 19, 58, 10, 0x50030009},
-    {112, "BorRadio", "Planets", 9, 31, 58, 10, 0x50010009},
-    {113, "BorRadio", "Aspects", 9, 44, 57, 10, 0x50010009},
-};
+#define QUORIN_TEMPLATE_ITEM(id, cls, text, x, y, cx, cy, style, std_text, std_style) \
+  {id, cls, text, x, y, cx, cy, style},
+const DialogItem kItems[] = {QUORIN_DIALOG_ITEMS(QUORIN_TEMPLATE_ITEM)};
+#undef QUORIN_TEMPLATE_ITEM
 
 }  // namespace
 
 const DialogTemplate kConfigureDialog = {
-    "IDD_CONFIGURE_BWCC", 0x90C800C0, 22, 27, 125, 121, "bordlg", "QUORIN Screen Saver",
-    8, "MS Sans Serif", kItems, std::size(kItems)};
+    "IDD_CONFIGURE_BWCC", QUORIN_DIALOG_STYLE, QUORIN_DIALOG_PLACE, QUORIN_DIALOG_CLASS, QUORIN_DIALOG_CAPTION,
+    QUORIN_DIALOG_FONT, kItems, std::size(kItems)};
 
 }  // namespace quorin

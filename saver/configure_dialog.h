@@ -2,11 +2,11 @@
 #ifndef SAVER_CONFIGURE_DIALOG_H
 #define SAVER_CONFIGURE_DIALOG_H
 
-#include "owl/dialog_template.h"
+#include "casement/dialog_template.h"
 
 namespace quorin {
 
-extern const owl::DialogTemplate kConfigureDialog;
+extern const casement::DialogTemplate kConfigureDialog;
 
 }  // namespace quorin
 

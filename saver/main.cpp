@@ -1,28 +1,65 @@
 // quorin: the screen saver. "quorin /c" (or "-c") opens the configuration dialog; any other
 // command line shows the saver until a key, a mouse button, a mouse move or another window
-// ends it.
+// ends it. With -root or -window-id (or XSCREENSAVER_WINDOW) it draws into that window, as a
+// hack of the system's screen saver, until SIGTERM or the window's end (host_options.h).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "casement/dialog.h"
+#include "casement/display.h"
+#include "casement/host_window.h"
+#include "casement/signals.h"
+#include "host_options.h"
 #include "my_app.h"
-#include "owl/dialog.h"
-#include "owl/display.h"
+#include "my_window.h"
 #include "quorin_module.h"
+#include "settings.h"
+
+namespace {
+
+// Inside the host window of `o`: the screen is the canvas enlarged to fill that window; the
+// command line's choices stand in for the profile's. 0, or the exit status of a failure.
+int EnterHostWindow(const quorin::HostOptions& o) {
+  const uintptr_t window = o.window != 0 ? o.window : casement::RootWindowHandle();
+  casement::TSize size;
+  if (!casement::HostWindowSize(window, &size)) {
+    std::fprintf(stderr, "quorin: there is no window 0x%lx on the display\n", static_cast<unsigned long>(window));
+    return 1;
+  }
+  casement::UseHostWindow(window, quorin::TMyScrnSavWindow::HostScale(size.cx, size.cy));
+  if (o.objects >= 0) scrnsav::OverrideSetting(scrnsav::kObjectsKey, o.objects);
+  if (o.speed >= 0) scrnsav::OverrideSetting(scrnsav::kSpeedKey, o.speed);
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  const quorin::HostOptions options = quorin::ParseHostOptions(argc, argv, std::getenv("XSCREENSAVER_WINDOW"));
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "quorin: %s\n", options.error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(quorin::kUsage, stdout);
+    return 0;
+  }
   // The command-line tail: the arguments after the program name, as the system passes them.
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 1; i < argc && !options.hosted; ++i) {
     if (i > 1) tail += ' ';
     tail += argv[i];
   }
-  if (!owl::OpenDisplay()) {
+  if (!casement::OpenDisplay()) {
     const char* d = std::getenv("DISPLAY");
     std::fprintf(stderr, "quorin: cannot open the X display \"%s\"\n", d != nullptr ? d : "");
     return 1;
   }
+  if (options.hosted)
+    if (const int status = EnterHostWindow(options)) return status;
+  casement::CloseOnSignals();
   quorin::TMyScrnSavApp app(quorin::kAppName, tail);
-  owl::EnableStandardDialogControls(true, 0);
+  casement::EnableStandardDialogControls(true, 0);
   return app.Run();
 }

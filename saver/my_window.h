@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "owl/dc.h"
-#include "owl/gdi_objects.h"
+#include "casement/dc.h"
+#include "casement/gdi_objects.h"
 #include "scrnsav_window.h"
 
 namespace quorin {
@@ -19,34 +19,41 @@ struct TDirection {
 
 class TMyScrnSavWindow : public scrnsav::TScrnSavWindow {
  public:
-  TMyScrnSavWindow(owl::TWindow* parent, const char* title, owl::TModule* module);
+  TMyScrnSavWindow(casement::TWindow* parent, const char* title, casement::TProgramModule* module);
   ~TMyScrnSavWindow() override;
 
   void Animate() override;
   const char* GetClassName() override { return "QUORIN Screen Saver"; }
-  void GetWindowClass(owl::TWindowClass& wc) override;
+  void GetWindowClass(casement::TWindowClass& wc) override;
 
   static constexpr int kCanvasWidth = 640;
   static constexpr int kCanvasHeight = 420;
   static constexpr int kCycleFrames = 1520;
 
+  // The scale at which the canvas fills a host window of width x height pixels, keeping its
+  // proportions: the host window shows the saver's screen that many times larger.
+  static double HostScale(int width, int height);
+
   int16_t LoopIndex = 0;
   int16_t PairIndex = 0;
   int16_t ObjectSet = 0;  // 0 signs, 1 planets, 2 aspects; others: the credit line only
-  owl::TPoint PlanetPos[12];
+  casement::TPoint PlanetPos[12];
   TDirection PlanetDir[12];
-  owl::TSize ScreenSize;
-  owl::TPoint CreditPos;
-  owl::TPoint SignPos;
+  casement::TSize ScreenSize;
+  casement::TPoint CreditPos;
+  casement::TPoint SignPos;
   int16_t RingAngle = 0;
-  owl::TPoint AspectPos;
+  casement::TPoint AspectPos;
   int16_t AspectRadiusX[11] = {};
   int16_t AspectRadiusY[11] = {};
   int16_t AspectFrame = 0;
-  owl::TBitmap* Background = nullptr;
-  owl::TBitmap* SignBitmaps[12] = {};
-  owl::TBitmap* PlanetBitmaps[12] = {};
-  owl::TBitmap* AspectBitmaps[11] = {};
+  casement::TBitmap* Background = nullptr;
+  casement::TBitmap* SignBitmaps[12] = {};
+  casement::TBitmap* PlanetBitmaps[12] = {};
+  casement::TBitmap* AspectBitmaps[11] = {};
+  // Where the canvas goes on the screen: the top-left corner; centred on the screen inside a
+  // host window, whose screen is the canvas enlarged to fill it.
+  casement::TPoint CanvasOrigin;
 
   // Resource names of the three sets, in set order.
   static const char* const kSignNames[12];
@@ -54,10 +61,10 @@ class TMyScrnSavWindow : public scrnsav::TScrnSavWindow {
   static const char* const kAspectNames[11];
 
  private:
-  owl::TModule& ResourceModule();
-  void DrawSigns(owl::TMemoryDC& canvas, owl::TMemoryDC& glyphs, owl::TDC& screen);
-  void DrawPlanets(owl::TMemoryDC& canvas, owl::TMemoryDC& glyphs, owl::TDC& screen);
-  void DrawAspects(owl::TMemoryDC& canvas, owl::TMemoryDC& glyphs, owl::TDC& screen);
+  casement::TProgramModule& ResourceModule();
+  void DrawSigns(casement::TMemoryDC& canvas, casement::TMemoryDC& glyphs, casement::TDC& screen);
+  void DrawPlanets(casement::TMemoryDC& canvas, casement::TMemoryDC& glyphs, casement::TDC& screen);
+  void DrawAspects(casement::TMemoryDC& canvas, casement::TMemoryDC& glyphs, casement::TDC& screen);
 };
 
 }  // namespace quorin

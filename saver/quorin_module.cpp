@@ -5,12 +5,12 @@
 namespace quorin {
 
 // Written by the build from saver/res/*.bmp.
-extern const owl::BitmapResource kBitmapResources[];
+extern const casement::BitmapResource kBitmapResources[];
 extern const size_t kBitmapResourceCount;
 
-owl::TModule& Module() {
-  static const owl::DialogTemplate* const dialogs[] = {&kConfigureDialog};
-  static owl::TModule module(kModuleName, kModuleDescription, kBitmapResources,
+casement::TProgramModule& Module() {
+  static const casement::DialogTemplate* const dialogs[] = {&kConfigureDialog};
+  static casement::TProgramModule module(kModuleName, kModuleDescription, kBitmapResources,
                              kBitmapResourceCount, dialogs, 1);
   return module;
 }

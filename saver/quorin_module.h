@@ -3,7 +3,7 @@
 #ifndef SAVER_QUORIN_MODULE_H
 #define SAVER_QUORIN_MODULE_H
 
-#include "owl/module.h"
+#include "casement/module.h"
 
 namespace quorin {
 
@@ -11,7 +11,7 @@ inline constexpr const char kModuleName[] = "QUORIN";
 inline constexpr const char kModuleDescription[] = "SCRNSAVE :QUORIN Screen Saver";
 inline constexpr const char kAppName[] = "QUORIN Screen Saver";
 
-owl::TModule& Module();
+casement::TProgramModule& Module();
 
 }  // namespace quorin
 

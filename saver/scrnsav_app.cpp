@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "owl/clock.h"
-#include "owl/display.h"
+#include "casement/clock.h"
+#include "casement/display.h"
 #include "scrnsav_dlg.h"
 #include "scrnsav_window.h"
 
 namespace scrnsav {
 
-TScrnSavApp::TScrnSavApp(const char* name, owl::TModule& module, std::string cmd_line)
-    : owl::TApplication(name, module, std::move(cmd_line)) {}
+TScrnSavApp::TScrnSavApp(const char* name, casement::TProgramModule& module, std::string cmd_line)
+    : casement::TApplication(name, module, std::move(cmd_line)) {}
 
 int16_t TScrnSavApp::Run() {
   const std::string& tail = GetCmdLine();
@@ -20,9 +20,9 @@ int16_t TScrnSavApp::Run() {
     if (ConfigDialog == nullptr) return Status;  // no dialog to run
     // The system's desktop settings dialog, from which the user asked to configure the saver,
     // becomes the dialog's parent.
-    std::unique_ptr<owl::TWindow> alias;
-    if (const uintptr_t desktop = owl::FindTopLevelWindow("Desktop")) {
-      alias = owl::TWindow::Alias(desktop);
+    std::unique_ptr<casement::TWindow> alias;
+    if (const uintptr_t desktop = DialogOwner != 0 ? DialogOwner : casement::FindTopLevelWindow("Desktop")) {
+      alias = casement::TWindow::Alias(desktop);
       ConfigDialog->SetParent(alias.get());
     }
     ConfigDialog->Execute();
@@ -32,7 +32,7 @@ int16_t TScrnSavApp::Run() {
     return Status;
   }
   Configuring = 0;
-  const int16_t status = owl::TApplication::Run();
+  const int16_t status = casement::TApplication::Run();
   SaverWindow = nullptr;  // the framework deleted it with the main window
   return status;
 }
@@ -41,7 +41,7 @@ void TScrnSavApp::InitMainWindow() {
   Configuring = 0;
   MakeSaverWindow();
   if (SaverWindow != nullptr) SetMainWindow(SaverWindow);
-  LastStepTime = owl::GetCurrentTime();
+  LastStepTime = casement::GetCurrentTime();
 }
 
 void TScrnSavApp::MakeSaverWindow() { SaverWindow = new TScrnSavWindow(nullptr, nullptr, nullptr); }
@@ -54,11 +54,11 @@ bool TScrnSavApp::StepDue(int16_t speed, uint32_t elapsed) {
 
 bool TScrnSavApp::IdleAction(long) {
   if (Configuring != 0) return false;
-  const uint32_t elapsed = owl::GetCurrentTime() - LastStepTime;  // unsigned: wraps in stride
+  const uint32_t elapsed = casement::GetCurrentTime() - LastStepTime;  // unsigned: wraps in stride
   idle_elapsed_ = elapsed;
   if (StepDue(SpeedSetting, elapsed) && SaverWindow != nullptr) {
     SaverWindow->Animate();
-    LastStepTime = owl::GetCurrentTime();
+    LastStepTime = casement::GetCurrentTime();
     idle_elapsed_ = 0;
   }
   return true;

@@ -6,22 +6,25 @@
 #include <cstdint>
 #include <string>
 
-#include "owl/application.h"
+#include "casement/application.h"
 
 namespace scrnsav {
 
 class TScrnSavDlg;
 class TScrnSavWindow;
 
-class TScrnSavApp : public owl::TApplication {
+class TScrnSavApp : public casement::TApplication {
  public:
-  TScrnSavApp(const char* name, owl::TModule& module, std::string cmd_line);
+  TScrnSavApp(const char* name, casement::TProgramModule& module, std::string cmd_line);
 
   int16_t Configuring = 0;
   TScrnSavDlg* ConfigDialog = nullptr;
   TScrnSavWindow* SaverWindow = nullptr;
   int16_t SpeedSetting = 0;  // 0 Slow, 1 Medium, 2 Fast; stored by the saver window
   uint32_t LastStepTime = 0;
+  // The window that the configuration dialog belongs to when the command line named one
+  // ("/c:HWND" on Windows); 0: the system's "Desktop" dialog if there is one.
+  uintptr_t DialogOwner = 0;
 
   // "/c" or "-c" (the whole tail, case-sensitive): the configuration dialog; anything else:
   // the saver.

@@ -7,17 +7,17 @@
 namespace scrnsav {
 namespace {
 
-owl::TResult CmCancel(owl::TWindow& w, const owl::TMsg&) {
-  static_cast<owl::TDialog&>(w).CmCancel();
+casement::TResult CmCancel(casement::TWindow& w, const casement::TMsg&) {
+  static_cast<casement::TDialog&>(w).CmCancel();
   return 0;
 }
 
-const owl::TResponseEntry kResponseTable[] = {{owl::WM_COMMAND, owl::IDCANCEL, CmCancel}};
+const casement::TResponseEntry kResponseTable[] = {{casement::WM_COMMAND, casement::IDCANCEL, CmCancel}};
 
 }  // namespace
 
 void TScrnSavDlg::SetupWindow() {
-  owl::TDialog::SetupWindow();
+  casement::TDialog::SetupWindow();
   const int n = ReadSetting(kObjectsKey, "0");
   CheckRadioButton(111, 113, 111 + n);
   const int s = ReadSetting(kSpeedKey, "2");
@@ -29,12 +29,12 @@ void TScrnSavDlg::CloseWindow(int ret) {
   WriteSetting(kObjectsKey, o);
   const int p = IsDlgButtonChecked(121) ? 0 : IsDlgButtonChecked(122) ? 1 : 2;
   WriteSetting(kSpeedKey, p);
-  owl::TDialog::CloseWindow(ret);
+  casement::TDialog::CloseWindow(ret);
 }
 
-const owl::TResponseEntry* TScrnSavDlg::Find(const owl::TMsg& msg) {
-  if (const owl::TResponseEntry* e = owl::FindEntry(kResponseTable, std::size(kResponseTable), msg)) return e;
-  return owl::TDialog::Find(msg);
+const casement::TResponseEntry* TScrnSavDlg::Find(const casement::TMsg& msg) {
+  if (const casement::TResponseEntry* e = casement::FindEntry(kResponseTable, std::size(kResponseTable), msg)) return e;
+  return casement::TDialog::Find(msg);
 }
 
 }  // namespace scrnsav

@@ -3,20 +3,20 @@
 #ifndef SAVER_SCRNSAV_DLG_H
 #define SAVER_SCRNSAV_DLG_H
 
-#include "owl/dialog.h"
+#include "casement/dialog.h"
 
 namespace scrnsav {
 
-class TScrnSavDlg : public owl::TDialog {
+class TScrnSavDlg : public casement::TDialog {
  public:
-  TScrnSavDlg(owl::TWindow* parent, const char* resource, owl::TModule* module)
-      : owl::TDialog(parent, resource, module) {}
+  TScrnSavDlg(casement::TWindow* parent, const char* resource, casement::TProgramModule* module)
+      : casement::TDialog(parent, resource, module) {}
 
   // OK: writes "Objects" and then "Speed" from the checked buttons, then ends the dialog.
   void CloseWindow(int ret) override;
   // Checks the buttons of the stored settings.
   void SetupWindow() override;
-  const owl::TResponseEntry* Find(const owl::TMsg& msg) override;
+  const casement::TResponseEntry* Find(const casement::TMsg& msg) override;
 };
 
 }  // namespace scrnsav

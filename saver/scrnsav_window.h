@@ -3,23 +3,23 @@
 #ifndef SAVER_SCRNSAV_WINDOW_H
 #define SAVER_SCRNSAV_WINDOW_H
 
-#include "owl/window.h"
+#include "casement/window.h"
 
 namespace scrnsav {
 
-class TScrnSavWindow : public owl::TFrameWindow {
+class TScrnSavWindow : public casement::TFrameWindow {
  public:
-  TScrnSavWindow(owl::TWindow* parent, const char* title, owl::TModule* module);
+  TScrnSavWindow(casement::TWindow* parent, const char* title, casement::TProgramModule* module);
   ~TScrnSavWindow() override;
 
-  owl::TPoint StartCursorPos;  // screen coordinates at set-up
+  casement::TPoint StartCursorPos;  // screen coordinates at set-up
 
   void SetupWindow() override;
-  const owl::TResponseEntry* Find(const owl::TMsg& msg) override;
+  const casement::TResponseEntry* Find(const casement::TMsg& msg) override;
   // One animation step; nothing here.
   virtual void Animate() {}
   const char* GetClassName() override { return "OWLScreenSaverClass"; }
-  void GetWindowClass(owl::TWindowClass& wc) override;
+  void GetWindowClass(casement::TWindowClass& wc) override;
 
   // Closing: WM_CLOSE posted to the window itself.
   void CloseSaver();

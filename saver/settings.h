@@ -15,6 +15,10 @@ inline constexpr const char* kSpeedKey = "Speed";
 // decimal number.
 int16_t ReadSetting(const char* key, const char* def);
 
+// From now on ReadSetting(`key`) answers `value` without reading the file (the settings that
+// a hosted run takes from its command line).
+void OverrideSetting(const char* key, int16_t value);
+
 // Writes `value` as decimal text; errors of the file are not reported.
 void WriteSetting(const char* key, int value);
 

@@ -9,13 +9,16 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # screen saver
   libfltk1.3-dev fonts-liberation fonts-dejavu-core fontconfig
-  libfreetype-dev libfontconfig-dev libxrandr-dev
+  libfreetype-dev libfontconfig-dev libxrandr-dev libxext-dev
+  # the saver run as a hack of the system's screen saver, in its tests
+  xscreensaver
   # command-line host
-  libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin
+  libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin librsvg2-dev libcairo2-dev
+  libhowardhinnant-date-dev tzdata lld
   # the web application of the host (orbexa serve), and the browser its tests drive
   libcpp-httplib-dev chromium chromium-driver python3-selenium
   # test oracles, peers and tools (never linked into a shipped library)
-  libswe-dev swe-basic-data python3-dbf libshp-dev
+  libswe-dev swe-basic-data python3-dbf libshp-dev libsqlite3-dev
   xvfb xdotool imagemagick x11-utils libxml2-utils
   clang libclang-rt-14-dev binutils
   # Windows build, tested under Wine

@@ -27,42 +27,7 @@ std::vector<int> FieldOffsets(const TLedrix& t) {
   return offsets;
 }
 
-void KeyOfImage(const TLedrix& t, const std::vector<int>& offsets, const uint8_t* record,
-                char* key) {
-  std::memset(key, 0, kKeyArea);
-  const uint8_t* key_fields = KeySpec(t);
-  size_t at = 0;
-  for (int k = 0; k < kMaxKeyFields && key_fields[k] != 0; ++k) {
-    const int f = key_fields[k] - 1;
-    const size_t width = static_cast<size_t>(t.fieldlen[f]);
-    const char* text = reinterpret_cast<const char*>(record + offsets[f]);
-    // As the field buffer holds it: the text ends at a zero byte, zeros follow.
-    const size_t n = strnlen(text, width);
-    std::memcpy(key + at, text, n);
-    at += width;
-  }
-  FoldBytes(key, at);
-}
-
 }  // namespace
-
-void FoldBytes(char* text, size_t n) {
-  size_t i = 0;
-  while (i < n) {
-    if (text[i] == '\0') {
-      ++i;
-      continue;
-    }
-    packaccent(text + i);  // folds up to the next zero byte, which lies within the n bytes
-    i += strnlen(text + i, n - i);
-  }
-}
-
-int CompareKeys(const char* a, const char* b) { return std::strcmp(a, b); }
-
-void KeyOfRecord(const TLedrix& t, const uint8_t* record, char* key) {
-  KeyOfImage(t, FieldOffsets(t), record, key);
-}
 
 std::vector<char> BuildEntries(const TLedrix& t, int32_t count) {
   const int entry_size = EntrySize(t);
@@ -83,7 +48,8 @@ std::vector<char> BuildEntries(const TLedrix& t, int32_t count) {
       MsgLoop();
       const uint8_t* image = i < got ? block.data() + static_cast<size_t>(i) * record_length
                                      : missing.data();
-      KeyOfImage(t, offsets, image, key);
+      BuildKey(KeySpec(t), t.fieldlen,
+               [&](int f) { return reinterpret_cast<const char*>(image + offsets[f]); }, key);
       char* entry = entries.data() + static_cast<size_t>(first + i) * entry_size;
       uint8_t number[4];
       PutI32(number, first + i);
@@ -116,23 +82,39 @@ void SortEntries(std::vector<char>& entries, int entry_size, int32_t count) {
   entries.swap(sorted);
 }
 
-void WriteEntries(const TLedrix& t, int32_t first, const char* entries, int32_t count) {
-  if (count <= 0) return;
+bool WriteEntries(const TLedrix& t, int32_t first, const char* entries, int32_t count) {
+  if (count <= 0) return true;
   const size_t entry_size = static_cast<size_t>(EntrySize(t));
   const size_t total = static_cast<size_t>(count) * entry_size;
   const size_t step = std::max(entry_size, kBlockBytes / entry_size * entry_size);
-  for (size_t done = 0; done < total; done += step) {
-    MsgLoop();
-    platform::WriteAt(t.hndx, EntryOffset(t, first) + static_cast<int64_t>(done),
-                      entries + done, std::min(step, total - done));
+  // The last block first: where the file must grow, it grows (or fails) before the entries
+  // inside it change.
+  const size_t last = (total - 1) / step * step;
+  MsgLoop();
+  if (!platform::WriteAll(t.hndx, EntryOffset(t, first) + static_cast<int64_t>(last),
+                          entries + last, total - last)) {
+    return false;
   }
+  for (size_t done = 0; done < last; done += step) {
+    MsgLoop();
+    if (!platform::WriteAll(t.hndx, EntryOffset(t, first) + static_cast<int64_t>(done),
+                            entries + done, std::min(step, total - done))) {
+      return false;
+    }
+  }
+  return true;
 }
 
-void RebuildIndex(TLedrix& t, int32_t count) {
+bool RebuildIndex(TLedrix& t, int32_t count) {
+  // Keys are only built from a key list that names fields of this table: an object whose
+  // fields were never read (or were damaged) has nothing to build them from.
+  int key_length = 0;
+  if (!ValidKeySpec(t, KeySpec(t), &key_length)) return false;
   std::vector<char> entries = BuildEntries(t, count);
   SortEntries(entries, EntrySize(t), count);
-  WriteEntries(t, 0, entries.data(), count);
+  if (!WriteEntries(t, 0, entries.data(), count)) return false;
   SetIndexCount(t, count);
+  return true;
 }
 
 }  // namespace ledrix::internal

@@ -33,15 +33,7 @@ void TLedrix::make_index() {
     std::memset(curkey, 0, sizeof curkey);
     return;
   }
-  const uint8_t* key_fields = KeySpec(*this);
-  size_t at = 0;
-  for (int k = 0; k < kMaxKeyFields && key_fields[k] != 0; ++k) {
-    const int f = key_fields[k] - 1;
-    const size_t width = static_cast<size_t>(fieldlen[f]);
-    std::memcpy(entry.key + at, fieldbuf[f], strnlen(fieldbuf[f], width));
-    at += width;
-  }
-  FoldBytes(entry.key, at);
+  BuildKey(KeySpec(*this), fieldlen, [this](int f) { return fieldbuf[f]; }, entry.key);
   std::memcpy(curkey, entry.key, sizeof curkey);
 }
 
@@ -68,18 +60,26 @@ char* TLedrix::get_index(int32_t n) {
 }
 
 void TLedrix::swap_index(int32_t a, int32_t b) {
-  if (!isopen || !InRange(*this, a) || !InRange(*this, b)) return;
+  if (!isopen || !InRange(*this, a) || !InRange(*this, b) || !MakeWritable(*this, false, true)) {
+    return;
+  }
+  TryWritableTable(*this);
   char first[256];
   char second[256];
   const size_t size = static_cast<size_t>(EntrySize(*this));
-  platform::ReadAt(hndx, EntryOffset(*this, a), first, size);
-  platform::ReadAt(hndx, EntryOffset(*this, b), second, size);
-  platform::WriteAt(hndx, EntryOffset(*this, b), first, size);
-  platform::WriteAt(hndx, EntryOffset(*this, a), second, size);
+  if (platform::ReadAt(hndx, EntryOffset(*this, a), first, size) != size ||
+      platform::ReadAt(hndx, EntryOffset(*this, b), second, size) != size) {
+    return;  // an entry the file does not hold is not written back
+  }
+  if (platform::WriteAll(hndx, EntryOffset(*this, b), first, size) &&
+      platform::WriteAll(hndx, EntryOffset(*this, a), second, size)) {
+    MarkChanged(*this, kIndexChanged);
+  }
 }
 
 void TLedrix::DB_index(int32_t lo, int32_t hi) {
-  if (!isopen || !HasIndex(*this)) return;
+  if (!isopen || !HasIndex(*this) || !MakeWritable(*this, false, true)) return;
+  TryWritableTable(*this);
   lo = std::max<int32_t>(lo, 0);
   hi = std::min<int32_t>(hi, IndexCount(*this) - 1);
   if (lo >= hi) return;
@@ -89,10 +89,52 @@ void TLedrix::DB_index(int32_t lo, int32_t hi) {
   const int entry_size = EntrySize(*this);
   std::vector<char> entries(static_cast<size_t>(count) * entry_size, 0);
   MsgLoop();
-  platform::ReadAt(hndx, EntryOffset(*this, lo), entries.data(), entries.size());
+  if (platform::ReadAt(hndx, EntryOffset(*this, lo), entries.data(), entries.size()) !=
+      entries.size()) {
+    return;  // entries the file does not hold are not sorted into it
+  }
   SortEntries(entries, entry_size, count);
-  WriteEntries(*this, lo, entries.data(), count);
+  if (WriteEntries(*this, lo, entries.data(), count)) MarkChanged(*this, kIndexChanged);
 }
+
+namespace ledrix::internal {
+
+int16_t BuildIndexFile(TLedrix& t, const char* path, const uint8_t* key_fields) {
+  int key_length = 0;
+  if (!ValidKeySpec(t, key_fields, &key_length)) return -1;
+  if (platform::FileExists(path)) platform::RemoveFile(path);
+  platform::File file(platform::CreateTruncated(path));
+  if (!file.IsOpen()) return -1;
+  // Nothing of a failed build is left: no file, nothing attached.
+  auto fail = [&] {
+    ErrnoKeeper keep;
+    file.Reset();
+    platform::RemoveFile(path);
+    t.ndxname[0] = '\0';
+    t.hndx = 0;
+    return static_cast<int16_t>(-1);
+  };
+  const int32_t count = RecordCount(t);
+  std::memset(t.ndxheader, 0, sizeof t.ndxheader);
+  PutU16(t.ndxheader + 8, 4 + key_length);
+  SetIndexCount(t, count);
+  std::memcpy(t.ndxheader + 10, key_fields, 6);
+  t.hndx = static_cast<int16_t>(file.Get());
+  // The header says "being built" until every entry is there: a stop in the middle leaves an
+  // index that is known to be incomplete.
+  if (!WriteIndexHeader(t, kIndexBusy) || !RebuildIndex(t, count) || !WriteIndexHeader(t, 0)) {
+    return fail();
+  }
+  file.Release();
+  CopyPath(t.ndxname, path);
+  MarkChanged(t, kIndexChanged);
+  t.ndxpos = 0;
+  t.recno = t.DB_read_index(0);
+  t.DB_read();
+  return 0;
+}
+
+}  // namespace ledrix::internal
 
 int16_t TLedrix::DB_creat_index(char* path, char* keyspec) {
   if (keyspec == nullptr || keyspec[0] == '\0') return 0;
@@ -104,44 +146,33 @@ int16_t TLedrix::DB_creat_index(char* path, char* keyspec) {
 
   // A table that already has an index gives it up first.
   if (HasIndex(*this)) {
-    platform::WriteAt(hndx, 0, ndxheader, sizeof ndxheader);
+    if (ChangesOf(*this) & kIndexChanged) WriteIndexHeader(*this, ndxheader[0]);
+    ForgetIndexChanges(*this);
     platform::CloseFile(hndx);
     ndxname[0] = '\0';
     hndx = 0;
   }
-  if (platform::FileExists(path)) platform::RemoveFile(path);
-  platform::File file(platform::CreateTruncated(path));
-  if (!file.IsOpen()) return -1;
-
   WriterLock lock(*this);
-  DB_loadheader();
-  const int32_t count = RecordCount(*this);
-  std::memset(ndxheader, 0, sizeof ndxheader);
-  PutU16(ndxheader + 8, 4 + key_length);
-  SetIndexCount(*this, count);
-  std::memcpy(ndxheader + 10, key_fields, 6);
-  platform::WriteAt(file.Get(), 0, ndxheader, sizeof ndxheader);
-  hndx = static_cast<int16_t>(file.Release());
-  RebuildIndex(*this, count);
-
-  CopyPath(ndxname, path);
-  ndxpos = 0;
-  recno = DB_read_index(0);
-  DB_read();
-  return 0;
+  if (PrepareWrite(*this, false) == -1) return -1;
+  return BuildIndexFile(*this, path, key_fields);
 }
 
 int16_t TLedrix::DB_reindex() {
   if (!isopen || !HasIndex(*this)) return 1;
+  if (!MakeWritable(*this, false, true)) return -1;
+  TryWritableTable(*this);
   {
     WriterLock lock(*this);
-    DB_loadheader();
+    if (const int16_t ready = PrepareWrite(*this, false); ready != 0) return ready;
     const int32_t count = RecordCount(*this);
     platform::RangeLock index_lock(hndx, 0, EntryOffset(*this, IndexCount(*this)));
     platform::RangeLock table_lock(hdbf, 0, RecordOffset(*this, count));
-    RebuildIndex(*this, count);
     // The header on disk goes with the entries, so that the index opens again as it stands.
-    platform::WriteAt(hndx, 0, ndxheader, sizeof ndxheader);
+    if (!WriteIndexHeader(*this, kIndexBusy)) return -1;
+    MarkChanged(*this, kIndexChanged);
+    // The entries are rewritten within the file (an attached index holds one per record).
+    // Should the device fail in the middle, the index stays marked incomplete.
+    if (!RebuildIndex(*this, count) || !WriteIndexHeader(*this, 0)) return -1;
   }
   DB_goto(0);
   DB_read();

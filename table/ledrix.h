@@ -116,53 +116,138 @@ static_assert(sizeof(NDXENTRY) == 104, "NDXENTRY is 104 bytes");
 // ---------------------------------------------------------------------------------------------
 // The table object: a dBase III table file with an optional index file of the library's own
 // flat sorted format.
+//
+// Status codes of the 16-bit results: 0 success; -1 a file could not be opened, created, read
+// or written (errno then holds the system's reason: ENOSPC a full disk, EFBIG a file-size
+// limit, EACCES or EROFS a table that may only be read, ...); -2 not a table the library can
+// work on (wrong version, damaged header, a record count larger than the file, an index that
+// does not fit the table or was left incomplete by a writer that stopped).
+// Every call that changes a file either completes or reports -1 and leaves the table and its
+// index as they were before it (for the record operations: the same records and counts).
+// Records are written before the count that makes them visible, so that a program stopped at
+// any instant leaves a table that opens with every record it held before the call; an index
+// that such a stop left incomplete is marked so and refused (-2) until rebuilt (DB_setup
+// rebuilds it).
+// Record numbers and positions are 0-based signed 32-bit values. "Yields" means that the call
+// runs MsgLoop (the calling program's message pump) inside its loop.
 // ---------------------------------------------------------------------------------------------
 class LEDRIX_API TLedrix {
 public:
+  // Clears every member; edition 03 keeps `module` (where DB_setup's texts come from).
 #if LEDRIX_EDITION == 3
   TLedrix(TModule* module);
 #else
   TLedrix();
 #endif
+  // DB_close().
   ~TLedrix();
 
-  // Table files
-  int16_t DB_use(char* table, char* index);
-  int16_t DB_creat(char* table, FIELD* fields);
-  int16_t DB_close();
-  void DB_saveheader();
-  void DB_loadheader();
-  void DB_read();
-  void DB_write();
+  // ---- Table files ----
 
-  // Records
+  // Opens `table` (a path below 80 characters) and, with a non-empty `index`, its index file.
+  // The files are opened for reading; the first call that writes one reopens it for writing
+  // (where the system refuses that, the call fails with -1, errno EACCES or EROFS), so that a
+  // table only read is never open for writing. A pack that another program left half done is
+  // finished first (when the table may be written). Closes an open table first.
+  // Reads: the headers, under the writers' lock; record 0 (index entry 0) into the buffers.
+  // Returns 0; -1 a file cannot be opened; -2 not a usable table or index. On failure the
+  // object is left closed.
+  int16_t DB_use(char* table, char* index);
+  // Creates (truncating an existing file) an empty table of the fields of `fields` (ended by
+  // an element whose first byte is 0x0D; at most 127 fields, record at most 256 bytes) and
+  // opens it without index. Returns as DB_use, or -1 (bad field list, create or write failed;
+  // no file is left behind then).
+  int16_t DB_creat(char* table, FIELD* fields);
+  // Closes table and index. When this object changed them, stamps today's date and writes both
+  // headers first (counts re-read under the writers' lock; a header on disk that no longer fits
+  // the table is left as it is). Returns 0; -1 when nothing was open or the headers could not
+  // be written (the files are closed in both cases).
+  int16_t DB_close();
+  // Writes the in-memory headers (index header, then table header). 0, or -1 (errno).
+  int16_t DB_saveheader();
+  // Re-reads both headers (counts written by other objects or programs). A header on disk
+  // that no longer fits the open table or its file's size is not taken: the in-memory counts
+  // stay, cut to what the files hold.
+  void DB_loadheader();
+  // Reads record `recno` into the field buffers and `deleted`; beyond the file, nothing.
+  void DB_read();
+  // Writes the field buffers and `deleted` as record `recno` (header untouched). 0, or -1
+  // (nothing open, or the write failed: errno; the record may then be partly written only if
+  // the device failed in the middle of it).
+  int16_t DB_write();
+
+  // ---- Records ----
+
+  // The record count, after DB_loadheader.
   int32_t DB_reccount();
+  // The current position: `recno`, or with an index `ndxpos` (key order).
   int32_t DB_recno();
+  // `deleted` of the current record: 1 or 0.
   int16_t DB_deleted();
-  void DB_delete();
-  void DB_recall();
+  // Set / clear the deletion mark, then DB_write; its result.
+  int16_t DB_delete();
+  int16_t DB_recall();
+  // 1 at position 0 / at position count - 1, else 0.
   int16_t DB_bof();
   int16_t DB_eof();
+  // Moves to position n (0 <= n < count, else nothing) and reads the record.
   void DB_goto(int32_t n);
+  // DB_goto(current position + k).
   void DB_skip(int32_t k);
-  void DB_append();
-  void DB_pack();
+  // Adds the field buffers as a new last record (and its entry to the index, yielding while
+  // entries move); the new record becomes current. Under the writers' lock, so that objects and
+  // programs appending to one table never share a slot. 0; -1 (errno; nothing added, counts,
+  // files and position as before); -2 (the header on disk is damaged; nothing written).
+  int16_t DB_append();
+  // Removes the records marked deleted, keeping the others in order; rebuilds the index;
+  // shortens the files; goes to position 0. Yields once per record. The kept records are first
+  // copied beyond the count and then back, with a marker in the header, so that no stop loses or
+  // doubles a record and programs that hold the table open go on using it. 0; -1 (errno; when
+  // the copy could not be made nothing changed); -2 (damaged header on disk).
+  int16_t DB_pack();
+  // Removes all records (index emptied too). 0; -1 (errno) or -2 (damaged header on disk).
   int16_t DB_zap();
 
-  // Index files
+  // ---- Index files ----
+
+  // Builds a new index at `path` on the key fields `keyspec` (1-based field numbers ended by a
+  // zero, 1 to 5 of them, key below 100 characters) for the open table, and attaches it; an
+  // existing file there is replaced. Yields once per record. An empty `keyspec` does nothing
+  // and returns 0. Returns 0; -1 (bad key or path, no table, create or write failed: nothing is
+  // attached and no file is left).
   int16_t DB_creat_index(char* path, char* keyspec);
+  // Builds the key of the field buffers into `entry.key` and `curkey`.
   void make_index();
+  // Reads index entry n (0 <= n < entry count) into `entry` and `curkey`, sets `ndxpos` = n;
+  // returns its record number (`recno` unchanged when n is out of range).
   int32_t DB_read_index(int32_t n);
+  // The key of index entry n, in a buffer shared by every object (valid until the next call).
   char* get_index(int32_t n);
+  // Exchanges index entries a and b in the file.
   void swap_index(int32_t a, int32_t b);
+  // Sorts index entries lo..hi in the file by key (yields).
   void DB_index(int32_t lo, int32_t hi);
+  // Goes to the first entry in key order whose key begins with `key` (accents folded, at most
+  // 100 characters compared); DB_found() tells whether one was. Yields once per entry read.
   void DB_seek(char* key);
+  // 1 when the last DB_seek found its key, else 0.
   int16_t DB_found();
+  // Rebuilds the attached index from the table (yields), goes to position 0. 1 when no index
+  // is attached; 0; -1 (errno; the index is as before); -2 (damaged header on disk).
   int16_t DB_reindex();
+  // Opens `table` with `index`, creating what is missing: a new table is created together with
+  // its index, both or neither, and when several programs create one table at once one of them
+  // creates it and the others open it. An index that is missing, stale or incomplete is rebuilt.
+  // Failures are shown to the user in a message box; returns 1 when the table is open
+  // (with its index when `keyspec` is not empty), else 0.
   int16_t DB_setup(char* table, char* index, FIELD* fields, char* keyspec);
 
-  // Record conversion
+  // ---- Record conversion ----
+
+  // Copies the field buffers into the flat record at dst (each field at its width and a zero;
+  // dates in the library's date order). Nothing without an open table.
   void DB_DBFtoC(char* dst);
+  // Copies the flat record at src into the field buffers (blank-padded); does not write.
   void DB_CtoDBF(char* src);
 
   // Data members, in the order of the object's layout.
@@ -191,6 +276,7 @@ public:
 // Plain functions (undecorated names).
 // ---------------------------------------------------------------------------------------------
 extern "C" {
+// The library's exit procedure: does nothing, returns 1.
 #if defined(_WIN32) && defined(ORBEXA_BUILD)
 // Inside the calculation library WEP is that library's own exit procedure, not this import.
 int16_t WEP(int16_t parameter);
@@ -198,26 +284,45 @@ int16_t WEP(int16_t parameter);
 LEDRIX_API int16_t WEP(int16_t parameter);
 #endif
 
-// Date format of the whole library: 0 month-day-year, 1 day-month-year, 2 year-month-day.
+// Date format of the whole library (shared by every caller): 0 month-day-year, 1 day-month-
+// year, 2 year-month-day; 1 until start-up reads WIN.INI [intl] iDate. setdf sets it (any
+// value is kept; values other than 0..2 make the date functions do nothing) and returns it;
+// getdf returns it.
 LEDRIX_API int16_t setdf(int16_t format);
 LEDRIX_API int16_t getdf(void);
 
+// Dates as (day, month, year), year of four digits, in texts ordered by the date format.
+// fstod reads "DD?MM?YYYY" (any one separator character between the parts), stod 8 digits;
+// both write only the numbers they convert and return their count (3 on success). dtofs writes
+// 10 characters with '/' separators, dtos 8 digits, into `buffer` (11 / 9 bytes with the
+// terminator; never more), and return the characters written. With a date format outside 0..2
+// each touches nothing and returns the format.
 LEDRIX_API int16_t fstod(char* text, int16_t* day, int16_t* month, int16_t* year);
 LEDRIX_API int16_t stod(char* text, int16_t* day, int16_t* month, int16_t* year);
 LEDRIX_API int16_t dtofs(char* buffer, int16_t day, int16_t month, int16_t year);
 LEDRIX_API int16_t dtos(char* buffer, int16_t day, int16_t month, int16_t year);
+// Pads `text` (width + 1 bytes) with blanks from its first zero byte to `width` characters and
+// terminates it there (a longer text is cut).
 LEDRIX_API void strsetsz(char* text, int16_t width);
+// 1 when `text` is empty or only blanks, else 0.
 LEDRIX_API int16_t strblank(char* text);
+// Fixed-position conversions between the texts a user sees and those a field stores; `dst` is
+// always terminated, an empty `src` gives an empty `dst`, nothing else is checked:
+// DD/MM/YYYY <-> DDMMYYYY (dst 9 / 11 bytes), HH:MM:SS <-> HHMMSS (7 / 9 bytes),
+// (AAA)BBB-CCCC <-> AAABBBCCCC (11 / 14 bytes).
 LEDRIX_API void pack_date(char* src, char* dst);
 LEDRIX_API void unpack_date(char* src, char* dst);
 LEDRIX_API void pack_time(char* src, char* dst);
 LEDRIX_API void unpack_time(char* src, char* dst);
 LEDRIX_API void pack_phone(char* src, char* dst);
 LEDRIX_API void unpack_phone(char* src, char* dst);
+// Folds the accented letters of code page 1252 in `text` to plain ones, in place, up to its
+// terminator (case kept; letters without a plain form, such as N with tilde, stay).
 LEDRIX_API void packaccent(char* text);
 
 #if LEDRIX_EDITION == 3
-// Loads texts `text_id` and `caption_id` from `module` and shows a message box with them.
+// Loads texts `text_id` and `caption_id` from `module` and shows a message box with them
+// (`style` as the Windows message box takes it); returns the button pressed.
 LEDRIX_API int16_t MyMessageBox(void* owner, uint16_t text_id, uint16_t caption_id,
                                 uint16_t style, TModule* module);
 #endif

@@ -1,5 +1,6 @@
 // The current record between the table file and the field buffers, through one staging
 // buffer of 256 bytes.
+#include <cerrno>
 #include <cstring>
 
 #include "file_io.h"
@@ -25,8 +26,15 @@ void TLedrix::DB_read() {
   }
 }
 
-void TLedrix::DB_write() {
-  if (!isopen) return;
+int16_t TLedrix::DB_write() {
+  if (!isopen) return -1;
+  // A record number from a damaged index or header would write far beyond the table (a
+  // sparse file of gigabytes): only a counted record, or the slot an append fills, is written.
+  if (recno < 0 || recno > RecordCount(*this)) {
+    errno = EINVAL;
+    return -1;
+  }
+  if (!MakeWritable(*this, true, false)) return -1;
   uint8_t stage[kMaxRecord];
   const size_t length = static_cast<size_t>(RecordLength(*this));
   stage[0] = deleted ? '*' : ' ';
@@ -37,5 +45,7 @@ void TLedrix::DB_write() {
     std::strncpy(reinterpret_cast<char*>(stage + at), fieldbuf[i], width);
     at += width;
   }
-  platform::WriteAt(hdbf, RecordOffset(*this, recno), stage, length);
+  if (!platform::WriteAll(hdbf, RecordOffset(*this, recno), stage, length)) return -1;
+  MarkChanged(*this);
+  return 0;
 }

@@ -19,8 +19,9 @@ int32_t Position(const TLedrix& t) { return HasIndex(t) ? t.ndxpos : t.recno; }
 
 // Inserts the entry of the record just written (number `number`, key already in `entry`) into
 // the sorted index, after every entry whose key, over the new key's length, is not greater.
-// The entries after it move up by one, a block at a time. Returns the new entry's position.
-int32_t InsertEntry(TLedrix& t, int32_t number) {
+// The entries after it move up by one, a block at a time. Gives the new entry's position;
+// false on a failed write (errno). The slot at the end must already be in the file.
+bool InsertEntry(TLedrix& t, int32_t number, int32_t* position) {
   const int entry_size = EntrySize(t);
   const int key_length = KeyLength(t);
   const size_t new_length = strnlen(t.entry.key, static_cast<size_t>(key_length));
@@ -39,10 +40,11 @@ int32_t InsertEntry(TLedrix& t, int32_t number) {
       if (std::strncmp(t.entry.key, key, new_length) >= 0) break;
     }
     const int32_t moving = n - (i + 1);
-    if (moving > 0) {
-      platform::WriteAt(t.hndx, EntryOffset(t, first + i + 2),
-                        block.data() + static_cast<size_t>(i + 1) * entry_size,
-                        static_cast<size_t>(moving) * entry_size);
+    if (moving > 0 &&
+        !platform::WriteAll(t.hndx, EntryOffset(t, first + i + 2),
+                            block.data() + static_cast<size_t>(i + 1) * entry_size,
+                            static_cast<size_t>(moving) * entry_size)) {
+      return false;
     }
     if (i >= 0) {
       p = first + i + 1;
@@ -53,9 +55,26 @@ int32_t InsertEntry(TLedrix& t, int32_t number) {
   char image[4 + kKeyArea];
   PutI32(reinterpret_cast<uint8_t*>(image), number);
   std::memcpy(image + 4, t.entry.key, static_cast<size_t>(key_length));
-  platform::WriteAt(t.hndx, EntryOffset(t, p), image, static_cast<size_t>(entry_size));
+  if (!platform::WriteAll(t.hndx, EntryOffset(t, p), image, static_cast<size_t>(entry_size))) {
+    return false;
+  }
   t.entry.recno = number;
-  return p;
+  *position = p;
+  return true;
+}
+
+// Scans records [0, total) for the first one marked deleted; total when none is.
+int32_t FirstDeleted(const TLedrix& t, int32_t total, int32_t per_block) {
+  std::vector<uint8_t> block;
+  const size_t record_length = static_cast<size_t>(RecordLength(t));
+  for (int32_t first = 0; first < total; first += per_block) {
+    const int32_t n = std::min(per_block, total - first);
+    const int32_t got = ReadRecords(t, first, n, block);
+    for (int32_t i = 0; i < got; ++i) {
+      if (block[static_cast<size_t>(i) * record_length] == '*') return first + i;
+    }
+  }
+  return total;
 }
 
 }  // namespace
@@ -70,14 +89,14 @@ int32_t TLedrix::DB_recno() { return Position(*this); }
 
 int16_t TLedrix::DB_deleted() { return deleted; }
 
-void TLedrix::DB_delete() {
+int16_t TLedrix::DB_delete() {
   deleted = 1;
-  DB_write();
+  return DB_write();
 }
 
-void TLedrix::DB_recall() {
+int16_t TLedrix::DB_recall() {
   deleted = 0;
-  DB_write();
+  return DB_write();
 }
 
 int16_t TLedrix::DB_bof() { return Position(*this) == 0 ? 1 : 0; }
@@ -104,32 +123,80 @@ void TLedrix::DB_skip(int32_t k) {
   DB_goto(static_cast<int32_t>(target));
 }
 
-void TLedrix::DB_append() {
-  if (!isopen) return;
+int16_t TLedrix::DB_append() {
+  if (!isopen || !MakeWritable(*this, true, true)) return -1;
   // The count is re-read under the writers' lock, so that two objects or programs appending
   // to the same table never write their records into the same slot.
   WriterLock lock(*this);
-  DB_loadheader();
+  if (const int16_t ready = PrepareWrite(*this); ready != 0) return ready;
   const int32_t count = RecordCount(*this);
-  if (count == std::numeric_limits<int32_t>::max()) return;
-  recno = count;
-  SetRecordCount(*this, count + 1);
-  deleted = 0;
-  DB_write();
-  int32_t position = count;
-  if (HasIndex(*this)) {
-    make_index();
-    position = InsertEntry(*this, count);
-    SetIndexCount(*this, IndexCount(*this) + 1);
+  if (count == std::numeric_limits<int32_t>::max()) {
+    errno = EFBIG;
+    return -1;
   }
-  DB_saveheader();
-  if (HasIndex(*this)) DB_goto(position);
+  const int32_t old_recno = recno;
+  const bool indexed = HasIndex(*this);
+  const int32_t index_count = indexed ? IndexCount(*this) : 0;
+  // Puts everything back as it was: nothing beyond the counts is live, so the files are cut
+  // back to them.
+  auto undo = [&] {
+    ErrnoKeeper keep;
+    if (indexed) platform::SetFileSize(hndx, EntryOffset(*this, index_count));
+    platform::SetFileSize(hdbf, RecordOffset(*this, count));
+    SetRecordCount(*this, count);
+    recno = old_recno;
+    return static_cast<int16_t>(-1);
+  };
+
+  // The record goes beyond the count first; the count that makes it visible comes last.
+  recno = count;
+  deleted = 0;
+  if (DB_write() != 0) return undo();
+  int32_t position = count;
+  if (indexed) {
+    make_index();
+    // The slot at the end is written first: a file that cannot grow fails here, before any
+    // entry moves. While entries move, the header says so, so that a stop in the middle leaves
+    // an index that is known to be incomplete.
+    char image[4 + kKeyArea] = {};
+    PutI32(reinterpret_cast<uint8_t*>(image), count);
+    if (!platform::WriteAll(hndx, EntryOffset(*this, index_count), image,
+                            static_cast<size_t>(EntrySize(*this)))) {
+      return undo();
+    }
+    if (!WriteIndexHeader(*this, kIndexBusy)) return undo();
+    if (!InsertEntry(*this, count, &position)) {
+      // The entries may be half moved: rebuilt from the records as they were.
+      ErrnoKeeper keep;
+      if (RebuildIndex(*this, index_count)) WriteIndexHeader(*this, 0);
+      return undo();
+    }
+    SetIndexCount(*this, index_count + 1);
+    if (!WriteIndexHeader(*this, 0)) {
+      ErrnoKeeper keep;
+      SetIndexCount(*this, index_count);
+      return undo();
+    }
+  }
+  SetRecordCount(*this, count + 1);
+  if (!WriteTableHeader(*this)) {
+    ErrnoKeeper keep;
+    if (indexed) {
+      // The new entry goes again: the old entries are rebuilt and the count put back.
+      SetIndexCount(*this, index_count);
+      if (RebuildIndex(*this, index_count)) WriteIndexHeader(*this, 0);
+    }
+    return undo();
+  }
+  MarkChanged(*this);
+  if (indexed) DB_goto(position);
+  return 0;
 }
 
-void TLedrix::DB_pack() {
-  if (!isopen) return;
+int16_t TLedrix::DB_pack() {
+  if (!isopen || !MakeWritable(*this, true, true)) return -1;
   WriterLock lock(*this);
-  DB_loadheader();
+  if (const int16_t ready = PrepareWrite(*this); ready != 0) return ready;
   const int32_t total = RecordCount(*this);
   const int64_t record_length = RecordLength(*this);
   const bool indexed = HasIndex(*this);
@@ -137,37 +204,60 @@ void TLedrix::DB_pack() {
   if (indexed) index_lock.emplace(hndx, 0, EntryOffset(*this, total));
   platform::RangeLock table_lock(hdbf, 0, RecordOffset(*this, total));
 
-  // Compaction: the records not marked move down over the deleted ones, a block at a time;
-  // nothing is written while no record has been dropped yet.
+  // The records before the first one marked stay where they are. The kept records after it
+  // are copied, in order, beyond the count (invisible to every reader of the count); a marker
+  // in the header then says that they are being copied back over the records from `from` on.
+  // A stop before the marker leaves the table as it was; after it, whoever opens or writes the
+  // table next copies them back again (FinishPack), which gives the same result.
   const int32_t per_block =
       std::max<int32_t>(1, static_cast<int32_t>(kBlockBytes / std::max<int64_t>(1, record_length)));
+  const int32_t from = FirstDeleted(*this, total, per_block);
   std::vector<uint8_t> block;
-  int32_t kept = 0;
-  for (int32_t first = 0; first < total; first += per_block) {
-    const int32_t n = std::min(per_block, total - first);
-    const int32_t got = ReadRecords(*this, first, n, block);
-    int32_t out = 0;
-    for (int32_t i = 0; i < got; ++i) {
-      MsgLoop();
-      const uint8_t* image = block.data() + static_cast<size_t>(i) * record_length;
-      if (image[0] == '*') continue;
-      if (out != i) {
-        std::memmove(block.data() + static_cast<size_t>(out) * record_length, image,
-                     static_cast<size_t>(record_length));
+  int32_t kept = from;
+  for (int32_t i = 0; i < from; ++i) MsgLoop();
+  if (from < total) {
+    int32_t copied = 0;
+    for (int32_t first = from; first < total; first += per_block) {
+      const int32_t n = std::min(per_block, total - first);
+      const int32_t got = ReadRecords(*this, first, n, block);
+      int32_t out = 0;
+      for (int32_t i = 0; i < got; ++i) {
+        MsgLoop();
+        const uint8_t* image = block.data() + static_cast<size_t>(i) * record_length;
+        if (image[0] == '*') continue;
+        if (out != i) {
+          std::memmove(block.data() + static_cast<size_t>(out) * record_length, image,
+                       static_cast<size_t>(record_length));
+        }
+        ++out;
       }
-      ++out;
+      if (out > 0 && !platform::WriteAll(hdbf, RecordOffset(*this, total + copied), block.data(),
+                                         static_cast<size_t>(out) * record_length)) {
+        ErrnoKeeper keep;
+        platform::SetFileSize(hdbf, RecordOffset(*this, total));
+        return -1;
+      }
+      copied += out;
     }
-    if (out > 0 && (kept != first || out != got)) {
-      platform::WriteAt(hdbf, RecordOffset(*this, kept), block.data(),
-                        static_cast<size_t>(out) * record_length);
+    PutPackMarker(header, PackMarker{from, total, copied});
+    if (!WriteTableHeader(*this)) {
+      ErrnoKeeper keep;
+      ClearPackMarker(header);
+      platform::SetFileSize(hdbf, RecordOffset(*this, total));
+      return -1;
     }
-    kept += out;
+    MarkChanged(*this);
+    // From here the marker finishes the pack if this call cannot.
+    if (!FinishPack(hdbf, header)) return -1;
+    kept = RecordCount(*this);
   }
-  SetRecordCount(*this, kept);
-  if (indexed) SetIndexCount(*this, kept);
-  DB_saveheader();
   if (indexed) {
-    RebuildIndex(*this, kept);
+    // The entries are rebuilt within the file's old length (kept <= total), then cut.
+    if (!WriteIndexHeader(*this, kIndexBusy) || !RebuildIndex(*this, kept) ||
+        !WriteIndexHeader(*this, 0)) {
+      return -1;
+    }
+    MarkChanged(*this, kIndexChanged);
     platform::SetFileSize(hndx, EntryOffset(*this, kept));
   }
   // The file is shortened before the lock goes, so that a waiting writer appends after it.
@@ -180,25 +270,36 @@ void TLedrix::DB_pack() {
   }
   DB_goto(0);
   DB_read();
+  return 0;
 }
 
 int16_t TLedrix::DB_zap() {
-  if (!isopen) return -1;
+  if (!isopen || !MakeWritable(*this, true, true)) return -1;
   uint8_t today[3];
   StampToday(today);
   WriterLock lock(*this);
+  if (const int16_t ready = PrepareWrite(*this); ready != 0) return ready;
+  // The table's count goes first: a stop after it leaves an index whose count is not the
+  // table's, which is known to be stale.
+  platform::RangeLock table_lock(hdbf, 0, HeaderLength(*this));
+  const int32_t count = RecordCount(*this);
+  std::memcpy(header + 1, today, 3);
+  SetRecordCount(*this, 0);
+  if (!WriteTableHeader(*this)) {
+    SetRecordCount(*this, count);
+    return -1;
+  }
+  MarkChanged(*this);
+  recno = 0;
+  // The table's range stays locked to the end: it holds the writers' bytes too, and locks of
+  // one open file do not nest.
   if (HasIndex(*this)) {
     platform::RangeLock index_lock(hndx, 0, kIndexHeader);
     SetIndexCount(*this, 0);
     ndxpos = 0;
     std::memcpy(ndxheader + 1, today, 3);
-    platform::WriteAt(hndx, 0, ndxheader, sizeof ndxheader);
+    if (!WriteIndexHeader(*this, 0)) return -1;
     platform::SetFileSize(hndx, kIndexHeader);
   }
-  platform::RangeLock table_lock(hdbf, 0, HeaderLength(*this));
-  std::memcpy(header + 1, today, 3);
-  SetRecordCount(*this, 0);
-  recno = 0;
-  platform::WriteAt(hdbf, 0, header, static_cast<size_t>(HeaderLength(*this)));
   return static_cast<int16_t>(platform::SetFileSize(hdbf, HeaderLength(*this)));
 }

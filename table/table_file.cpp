@@ -21,9 +21,11 @@ void DropFields(TLedrix& t) {
 
 // Leaves the object closed after a failed open: nothing attached, no buffers.
 int16_t FailOpen(TLedrix& t, int16_t result) {
+  ErrnoKeeper keep;
   t.isopen = 0;
   t.ndxname[0] = '\0';
   DropFields(t);
+  ForgetObject(t);
   return result;
 }
 
@@ -38,7 +40,10 @@ TLedrix::TLedrix(TModule* module_object) {
 TLedrix::TLedrix() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
 #endif
 
-TLedrix::~TLedrix() { DB_close(); }
+TLedrix::~TLedrix() {
+  DB_close();
+  ForgetObject(*this);
+}
 
 int16_t TLedrix::DB_use(char* table, char* index) {
   if (isopen) DB_close();
@@ -46,7 +51,7 @@ int16_t TLedrix::DB_use(char* table, char* index) {
   const bool with_index = index != nullptr && index[0] != '\0';
   if (with_index && strnlen(index, kPathSize) >= kPathSize) return FailOpen(*this, -1);
 
-  platform::File dbf(platform::OpenReadWrite(dbfname));
+  platform::File dbf(platform::OpenForUse(dbfname));
   if (!dbf.IsOpen()) return FailOpen(*this, -1);
   platform::File ndx;
   {
@@ -54,23 +59,38 @@ int16_t TLedrix::DB_use(char* table, char* index) {
     platform::RangeLock reading(dbf.Get(), 0, 32);
     std::memset(header, 0, sizeof header);
     const int64_t size = platform::FileSize(dbf.Get());
-    if (platform::ReadAt(dbf.Get(), 0, header, 32) != 32) return FailOpen(*this, -2);
-    const int length = GetU16(header + 8);
-    if (length > kHeaderSize || length < 32) return FailOpen(*this, -2);
-    platform::ReadAt(dbf.Get(), 32, header + 32, static_cast<size_t>(length - 32));
-    int n = 0;
-    if (!ValidTableHeader(header, size, &n)) return FailOpen(*this, -2);
-    nfields = static_cast<uint8_t>(n);
-    for (int i = 0; i < n; ++i) fieldlen[i] = header[32 + 32 * i + 16];
+    const size_t got = platform::ReadAt(dbf.Get(), 0, header, sizeof header);
+    TableShape shape;
+    if (CheckTableHeader(header, got, size, &shape) != TableState::kSound) {
+      return FailOpen(*this, -2);
+    }
+    std::memset(header + shape.header_length, 0, sizeof header - shape.header_length);
+    if (HasPackMarker(header)) {
+      // Another program stopped in the middle of a pack: finished here, before anything reads
+      // the records it was moving. A table that may only be read cannot be finished.
+      // Reopening for writing drops the lock a moment: taken again, the header read again.
+      if (!platform::ReopenForWriting(dbf.Get())) return FailOpen(*this, -2);
+      platform::LockRange(dbf.Get(), 0, 32);
+      const size_t again = platform::ReadAt(dbf.Get(), 0, header, sizeof header);
+      if (CheckTableHeader(header, again, platform::FileSize(dbf.Get()), &shape) !=
+          TableState::kSound) {
+        return FailOpen(*this, -2);
+      }
+      std::memset(header + shape.header_length, 0, sizeof header - shape.header_length);
+      if (HasPackMarker(header) && !FinishPack(dbf.Get(), header)) return FailOpen(*this, -2);
+    }
+    nfields = static_cast<uint8_t>(shape.nfields);
+    for (int i = 0; i < shape.nfields; ++i) fieldlen[i] = header[32 + 32 * i + 16];
     recno = 0;
 
     if (with_index) {
       CopyPath(ndxname, index);
-      ndx = platform::File(platform::OpenReadWrite(ndxname));
+      ndx = platform::File(platform::OpenForUse(ndxname));
       if (!ndx.IsOpen()) return FailOpen(*this, -1);
       std::memset(ndxheader, 0, sizeof ndxheader);
       platform::ReadAt(ndx.Get(), 0, ndxheader, sizeof ndxheader);
-      if (!ValidIndexHeader(*this, ndxheader, platform::FileSize(ndx.Get()))) {
+      if (IndexHeaderState(*this, ndxheader, platform::FileSize(ndx.Get())) !=
+          IndexState::kSound) {
         return FailOpen(*this, -2);
       }
     } else {
@@ -81,6 +101,7 @@ int16_t TLedrix::DB_use(char* table, char* index) {
   for (int i = 0; i < nfields; ++i) {
     fieldbuf[i] = new char[static_cast<size_t>(fieldlen[i]) + 2]();
   }
+  ForgetObject(*this);
   hdbf = static_cast<int16_t>(dbf.Release());
   isopen = 1;
   if (with_index) {
@@ -92,12 +113,11 @@ int16_t TLedrix::DB_use(char* table, char* index) {
   return 0;
 }
 
-int16_t TLedrix::DB_creat(char* table, FIELD* fields) {
-  if (table == nullptr || fields == nullptr || strnlen(table, kPathSize) >= kPathSize) {
-    return -1;
-  }
-  // The descriptors and the terminator element, as they will stand in the file.
-  uint8_t image[kHeaderSize] = {};
+namespace ledrix::internal {
+
+int TableHeaderImage(const FIELD* fields, uint8_t* image) {
+  std::memset(image, 0, kHeaderSize);
+  if (fields == nullptr) return -1;
   int n = 0;
   int record_length = 1;
   for (;; ++n) {
@@ -112,50 +132,89 @@ int16_t TLedrix::DB_creat(char* table, FIELD* fields) {
   PutI32(image + 4, 0);
   PutU16(image + 8, length);
   PutU16(image + 10, record_length);
+  return length;
+}
+
+}  // namespace ledrix::internal
+
+int16_t TLedrix::DB_creat(char* table, FIELD* fields) {
+  if (table == nullptr || fields == nullptr || strnlen(table, kPathSize) >= kPathSize) {
+    return -1;
+  }
+  // The descriptors and the terminator element, as they will stand in the file.
+  uint8_t image[kHeaderSize];
+  const int length = TableHeaderImage(fields, image);
+  if (length < 0) return -1;
 
   // The open table's header must not be replaced under it: close that table first.
   if (isopen) DB_close();
   platform::File file(platform::CreateTruncated(table));
   if (!file.IsOpen()) return -1;
-  const bool written =
-      platform::WriteAt(file.Get(), 0, image, static_cast<size_t>(length)) ==
-      static_cast<size_t>(length);
+  if (!platform::WriteAll(file.Get(), 0, image, static_cast<size_t>(length))) {
+    // A table without its header would be refused by every later open: none is left.
+    ErrnoKeeper keep;
+    file.Reset();
+    platform::RemoveFile(table);
+    return -1;
+  }
   file.Reset();
-  if (!written) return -1;
   char none[] = "";
-  return DB_use(table, none);
+  const int16_t opened = DB_use(table, none);
+  if (opened == 0) MarkChanged(*this);  // the new table is this object's change
+  return opened;
 }
 
 int16_t TLedrix::DB_close() {
   if (!isopen) return -1;
+  int16_t result = 0;
+  const uint8_t changes = ChangesOf(*this);
+  if (changes != 0 && !MakeWritable(*this, (changes & kTableChanged) != 0, true)) result = -1;
+  if (changes != 0 && result == 0) {
+    // Another object or program may have appended since this one last wrote: the counts are
+    // taken from the files before the headers go back. A table only read is left untouched.
+    uint8_t today[3];
+    StampToday(today);
+    WriterLock lock(*this);
+    // A header on disk that no longer fits this table (another program made the file anew,
+    // or damaged it) is not written over: the close reports -1.
+    const int16_t ready = PrepareWrite(*this, (changes & kTableChanged) != 0);
+    if (ready == -2) errno = EINVAL;
+    if (ready == 0) {
+      bool written = true;
+      if (HasIndex(*this)) {
+        std::memcpy(ndxheader + 1, today, 3);
+        written = WriteIndexHeader(*this, ndxheader[0]);
+      }
+      if (changes & kTableChanged) {
+        std::memcpy(header + 1, today, 3);
+        written = WriteTableHeader(*this) && written;
+      }
+      if (!written) result = -1;
+    } else {
+      result = -1;
+    }
+  }
+  // The fields go only now: finishing another program's pack above rebuilds the index from them.
   isopen = 0;
   DropFields(*this);
-  uint8_t today[3];
-  StampToday(today);
   {
-    // Another object or program may have appended since this one last wrote: the counts are
-    // taken from the files before the headers go back.
-    WriterLock lock(*this);
-    ReloadHeaders(*this);
-    if (HasIndex(*this)) {
-      std::memcpy(ndxheader + 1, today, 3);
-      platform::WriteAt(hndx, 0, ndxheader, sizeof ndxheader);
-    }
-    std::memcpy(header + 1, today, 3);
-    platform::WriteAt(hdbf, 0, header, static_cast<size_t>(HeaderLength(*this)));
+    ErrnoKeeper keep;
+    if (HasIndex(*this)) platform::CloseFile(hndx);
+    platform::CloseFile(hdbf);
   }
-  if (HasIndex(*this)) platform::CloseFile(hndx);
-  platform::CloseFile(hdbf);
+  ForgetObject(*this);
   ndxname[0] = '\0';
   hdbf = 0;
   hndx = 0;
-  return 0;
+  return result;
 }
 
-void TLedrix::DB_saveheader() {
-  if (!isopen) return;
-  if (HasIndex(*this)) platform::WriteAt(hndx, 0, ndxheader, sizeof ndxheader);
-  platform::WriteAt(hdbf, 0, header, static_cast<size_t>(HeaderLength(*this)));
+int16_t TLedrix::DB_saveheader() {
+  if (!isopen || !MakeWritable(*this, true, true)) return -1;
+  if (HasIndex(*this) && !WriteIndexHeader(*this, ndxheader[0])) return -1;
+  if (!WriteTableHeader(*this)) return -1;
+  MarkChanged(*this);
+  return 0;
 }
 
 void TLedrix::DB_loadheader() {

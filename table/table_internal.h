@@ -1,46 +1,27 @@
-// Internal helpers of the table library: the byte layout of the table and index headers, the
-// checks that decide whether a file is a usable table, key building and comparison, the
-// block-wise record and entry transfers, and the locks that keep writers of one table apart.
+// Internal helpers of the table library: the table and index header fields of an open object
+// (on the layouts of dbase_format.h), the block-wise record and entry transfers, the checked
+// header writes, and the lock that keeps the writers of one table apart.
+//
+// Failures: the helpers that write return false (or -1) with errno holding the system's reason;
+// the clean-up after a failure keeps that reason (ErrnoKeeper).
 #ifndef TABLE_TABLE_INTERNAL_H
 #define TABLE_TABLE_INTERNAL_H
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "dbase_format.h"
 #include "ledrix.h"
 
 namespace ledrix::internal {
 
-constexpr int kHeaderSize = 4128;   // the in-memory table header: 32 bytes + 128 slots
-constexpr int kMaxFields = 127;
-constexpr int kMaxRecord = 256;     // records are staged in a buffer of this size
-constexpr int kKeyArea = 100;       // key area of an entry; a key must stay below it
-constexpr int kIndexHeader = 16;
-constexpr int kMaxKeyFields = 5;
+using namespace ledrix::format;
+
 constexpr size_t kPathSize = 80;    // path members, terminator included
-constexpr char kTerminator = 0x0D;
 
-// Little-endian integers of the on-disk headers.
-inline int32_t GetI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-inline void PutI32(uint8_t* p, int32_t v) {
-  const auto u = static_cast<uint32_t>(v);
-  p[0] = static_cast<uint8_t>(u);
-  p[1] = static_cast<uint8_t>(u >> 8);
-  p[2] = static_cast<uint8_t>(u >> 16);
-  p[3] = static_cast<uint8_t>(u >> 24);
-}
-inline int GetU16(const uint8_t* p) { return p[0] | p[1] << 8; }
-inline void PutU16(uint8_t* p, int v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-// Table header fields.
+// Table header fields of the open object.
 inline int32_t RecordCount(const TLedrix& t) { return GetI32(t.header + 4); }
 inline void SetRecordCount(TLedrix& t, int32_t n) { PutI32(t.header + 4, n); }
 inline int HeaderLength(const TLedrix& t) { return GetU16(t.header + 8); }
@@ -63,36 +44,39 @@ inline int64_t EntryOffset(const TLedrix& t, int64_t n) {
   return kIndexHeader + n * EntrySize(t);
 }
 
+// Keeps errno across the clean-up of a failed call, so that the caller sees the first reason.
+class ErrnoKeeper {
+ public:
+  ErrnoKeeper() : saved_(errno) {}
+  ~ErrnoKeeper() { errno = saved_; }
+  ErrnoKeeper(const ErrnoKeeper&) = delete;
+  ErrnoKeeper& operator=(const ErrnoKeeper&) = delete;
+
+ private:
+  int saved_;
+};
+
 // Copies a path into an 80-byte member; false (and dst empty) when it does not fit.
 bool CopyPath(char* dst, const char* src);
 
 // Today's date as the three header bytes: year - 1900 (modulo 256), month, day.
 void StampToday(uint8_t* date);
 
-// Checks a table header read from a file of `file_size` bytes: version 3, at most 127 fields
-// ended by the terminator within the header, a header length within 4128 bytes that holds the
-// descriptors, a record length of 1 + the field widths within 256 bytes, and a record count
-// that the file holds. Gives the number of fields.
-bool ValidTableHeader(const uint8_t* header, int64_t file_size, int* nfields);
+// Which files this object has written to since it opened them (DB_close writes their headers
+// back only then: both when the table changed, the index header when only the index did).
+// Kept beside the object, whose layout is fixed.
+enum Changes : uint8_t { kTableChanged = 1, kIndexChanged = 2 };
+void MarkChanged(const TLedrix& t, uint8_t what = kTableChanged | kIndexChanged);
+uint8_t ChangesOf(const TLedrix& t);
+// Forgets what this object changed in its index (the index was given up), or everything.
+void ForgetIndexChanges(const TLedrix& t);
+void ForgetObject(const TLedrix& t);
 
-// Checks a key specification against the open table: 1 to 5 field numbers within the table,
-// ended by a zero within the 6 bytes, their widths summing to less than 100. Gives the key
-// length.
-bool ValidKeySpec(const TLedrix& t, const uint8_t* spec, int* key_length);
+// Checks a key specification against the open table; gives the key length.
+bool ValidKeySpec(const TLedrix& t, const uint8_t* key_fields, int* key_length);
 
-// Checks an index header read from a file of `file_size` bytes against the open table.
-bool ValidIndexHeader(const TLedrix& t, const uint8_t* ndx, int64_t file_size);
-
-// Folds the accents of n bytes (zero bytes included, which stay).
-void FoldBytes(char* text, size_t n);
-
-// Keys are compared as zero-terminated strings of unsigned characters.
-int CompareKeys(const char* a, const char* b);
-
-// Builds into `key` (100 bytes, zero-filled first) the key of a record image `record` (the
-// record's bytes as in the file, deletion flag first): each key field at its full width, with
-// the text ending at a zero byte as the field buffer would hold it, then folded.
-void KeyOfRecord(const TLedrix& t, const uint8_t* record, char* key);
+// The state of an index header read from a file of `file_size` bytes, for the open table.
+IndexState IndexHeaderState(const TLedrix& t, const uint8_t* ndx, int64_t file_size);
 
 // Reads record images [first, first + count) into `buffer` (count * record length bytes).
 // Returns the number of whole records read.
@@ -104,19 +88,36 @@ std::vector<char> BuildEntries(const TLedrix& t, int32_t count);
 // Sorts `count` entries in memory by key, yielding at intervals.
 void SortEntries(std::vector<char>& entries, int entry_size, int32_t count);
 
-// Writes `count` entries at index position `first`.
-void WriteEntries(const TLedrix& t, int32_t first, const char* entries, int32_t count);
+// Writes `count` entries at index position `first`, the last block first, so that a file that
+// must grow does so (or fails) before any entry inside it changes. False on a failed write.
+bool WriteEntries(const TLedrix& t, int32_t first, const char* entries, int32_t count);
 
-// Rebuilds the index of the first `count` records (built, sorted, written after the header),
-// sets the index count and leaves the file as long as it was.
-void RebuildIndex(TLedrix& t, int32_t count);
+// Rebuilds the index of the first `count` records (built, sorted, written after the header)
+// and sets the index count in memory; the header on disk is not written. False on a failed
+// write.
+bool RebuildIndex(TLedrix& t, int32_t count);
 
-// Re-reads the headers under the writer's lock: the whole header and index header are taken
-// from disk when their shape still matches the open table; otherwise the in-memory copies stay.
-void ReloadHeaders(TLedrix& t);
+// Writes the in-memory index header, its state byte 0 (complete) or kIndexBusy (entries
+// being changed). Writes the table header (header-length bytes). False on a failed write.
+bool WriteIndexHeader(TLedrix& t, uint8_t state);
+bool WriteTableHeader(TLedrix& t);
+
+// Re-reads both headers. A header is taken from disk only when it has the open table's shape
+// and passes the checks of a fresh open against the file's size (a pack in progress included);
+// otherwise the in-memory copy stays, its count cut to what the file holds, and the result is
+// false. Without `always_check` (readers) a header unchanged since this object's last look is
+// taken without looking at the file's size again.
+bool ReloadHeaders(TLedrix& t, bool always_check = false);
+
+// Finishes a pack that was interrupted after its records were copied to the file's tail (the
+// header on `file` carries the marker, `header` is its copy): copies them back, writes the
+// count and clears the marker, shortens the file. Under the writer's lock. False on a failed
+// write (errno).
+bool FinishPack(int file, uint8_t* header);
 
 // The lock every writer of a table takes first, on the table header's bytes, so that appends,
-// packs, empty-outs and closes of several objects or programs follow one another.
+// packs, empty-outs and closes of several objects or programs follow one another. Locks of one
+// open file do not nest: the operations that take it call helpers that assume it is held.
 class WriterLock {
  public:
   explicit WriterLock(const TLedrix& t);
@@ -128,6 +129,31 @@ class WriterLock {
   int handle_;
   int64_t length_;
 };
+
+// The table's and (with `index`) the index's handles made writable: a table is opened for
+// reading and reopened for writing by its first writer, before the writer takes its lock.
+// False (errno) when the system refuses writing.
+bool MakeWritable(TLedrix& t, bool table, bool index);
+
+// For writers of the index alone: the table's handle made writable where the system allows,
+// so that their lock on the table's header keeps other writers out (a handle that may only
+// read takes a shared lock, which keeps out the writers of the table but not each other).
+void TryWritableTable(TLedrix& t);
+
+// What a writer does first, under its WriterLock: re-reads the headers and finishes a pack that
+// another writer left half done. 0, or -1 (a write failed, errno; also when the table may only
+// be read and `writes_table`) or -2 (the header on disk is not a sound table header). A writer
+// of the index alone (`writes_table` false) may work on a table that it may only read.
+int16_t PrepareWrite(TLedrix& t, bool writes_table = true);
+
+// The header of a new, empty table of `fields` (ended by the 0x0D element) into image[4128]:
+// gives its length, or -1 for more than 127 fields or a record above 256 bytes.
+int TableHeaderImage(const FIELD* fields, uint8_t* image);
+
+// Builds a new index file at `path` for the open table (no index attached) on `key_fields`
+// (6 bytes, checked by the caller) and attaches it. Under the writer's lock. 0, or -1 with
+// nothing attached and no file left behind.
+int16_t BuildIndexFile(TLedrix& t, const char* path, const uint8_t* key_fields);
 
 }  // namespace ledrix::internal
 

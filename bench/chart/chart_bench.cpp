@@ -106,6 +106,64 @@ void BM_SwissEphemerisChart(benchmark::State& state) {
 }
 BENCHMARK(BM_SwissEphemerisChart);
 
+// Consecutive dates: the same place, an hour apart, one chart after the other (what a host
+// stepping a chart through time asks for; the peer's caches are at their best there).
+std::vector<RADIX> ConsecutiveRecords(size_t n) {
+  std::vector<RADIX> records;
+  for (size_t i = 0; i < n; ++i) {
+    const double jd = 36525.0 + static_cast<double>(i) / 24.0;
+    double hours;
+    int16_t day, month, year;
+    from_julian(jd, &hours, &day, &month, &year);
+    Birth b{day, month, year, "", "00w00", "013w24", "52n31"};
+    const int hour = static_cast<int>(hours) % 24;
+    b.time[0] = static_cast<char>('0' + hour / 10);
+    b.time[1] = static_cast<char>('0' + hour % 10);
+    std::memcpy(b.time + 2, "0000", 5);
+    records.push_back(Record(b));
+  }
+  return records;
+}
+
+void BM_CalcmapConsecutive(benchmark::State& state) {
+  std::vector<RADIX> records = ConsecutiveRecords(1024);
+  DEFAULTS d = Placidus();
+  size_t i = 0;
+  for (auto _ : state) {
+    RADIX& r = records[i++ & 1023];
+    calcmap(&r, &d);
+    benchmark::DoNotOptimize(r.lon[BODY_MOON]);
+  }
+}
+BENCHMARK(BM_CalcmapConsecutive);
+
+void BM_SwissEphemerisChartConsecutive(benchmark::State& state) {
+  char path[] = SWE_EPHE_DIR;
+  swe_set_ephe_path(path);
+  std::vector<RADIX> records = ConsecutiveRecords(1024);
+  std::vector<double> jd_ut;
+  for (RADIX& r : records) {
+    DEFAULTS d = Placidus();
+    { AngPlanMoon parse(&r, &d, 0); }
+    jd_ut.push_back(r.jd + 2415020.0);
+  }
+  const int bodies[] = {SE_SUN,     SE_MOON,   SE_MERCURY, SE_VENUS,   SE_MARS,  SE_JUPITER,
+                        SE_SATURN, SE_URANUS, SE_NEPTUNE, SE_PLUTO,  SE_TRUE_NODE};
+  size_t i = 0;
+  for (auto _ : state) {
+    const size_t k = i++ & 1023;
+    double x[6], cusps[13], ascmc[10];
+    char serr[256];
+    for (int body : bodies) {
+      swe_calc_ut(jd_ut[k], body, SEFLG_SWIEPH | SEFLG_SPEED, x, serr);
+      benchmark::DoNotOptimize(x[0]);
+    }
+    swe_houses_ex(jd_ut[k], 0, 52.5167, -13.4, 'P', cusps, ascmc);
+    benchmark::DoNotOptimize(cusps[1]);
+  }
+}
+BENCHMARK(BM_SwissEphemerisChartConsecutive);
+
 RADIX NatalChart() {
   Birth b{4, 7, 1976, "153000", "04w00", "074w00", "40n43"};
   RADIX r = Record(b);
@@ -223,7 +281,11 @@ BENCHMARK(BM_MeldOf15FromTable)->Unit(benchmark::kMicrosecond);
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // One time per benchmark: its only run, or the median of its repetitions.
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
@@ -235,11 +297,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto ours = reporter.times.find("BM_Calcmap");
-  const auto theirs = reporter.times.find("BM_SwissEphemerisChart");
-  if (ours != reporter.times.end() && theirs != reporter.times.end() && ours->second > 0)
-    std::printf("calcmap is %.1fx faster than a Swiss Ephemeris full chart (target 30x)\n",
-                theirs->second / ours->second);
+  const char* pairs[][3] = {
+      {"BM_Calcmap", "BM_SwissEphemerisChart", "random dates"},
+      {"BM_CalcmapConsecutive", "BM_SwissEphemerisChartConsecutive", "consecutive dates"}};
+  for (const auto& pair : pairs) {
+    const auto ours = reporter.times.find(pair[0]);
+    const auto theirs = reporter.times.find(pair[1]);
+    if (ours != reporter.times.end() && theirs != reporter.times.end() && ours->second > 0)
+      std::printf("%s: calcmap is %.1fx faster than a Swiss Ephemeris full chart (target 30x)\n",
+                  pair[2], theirs->second / ours->second);
+  }
   swe_close();
   return 0;
 }

@@ -6,7 +6,8 @@
 //
 // CpuShare/<speed>: the running saver (planets) in an Xvfb for three seconds; the processor
 // time of the saver's process as a share of one core (target at Fast: 10 % or less), with the
-// X server's share beside it.
+// X server's share beside it. HostedCpuShare/<objects>: the same for the hack in a 1920 x 1080
+// root window at Fast (target for the planets: 4 % or less).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -23,7 +24,8 @@
 #include <vector>
 
 #include "my_window.h"
-#include "owl/display.h"
+#include "casement/display.h"
+#include "casement/test_hooks.h"
 #include "quorin_module.h"
 #include "x11_harness.h"
 
@@ -34,10 +36,10 @@ std::string g_ini;
 void WriteIni(const std::string& text) { std::ofstream(g_ini, std::ios::binary) << text; }
 
 void Compose(benchmark::State& state, const char* set) {
-  owl::SetScreenForTesting(640, 480);
+  casement::testing::SetScreen(640, 480);
   WriteIni(std::string("[QUORINScreenSaver]\nObjects=") + set + "\n");
   quorin::TMyScrnSavWindow w(nullptr, "QUORIN Screen Saver", &quorin::Module());
-  w.CreateOffscreen(640, 480);
+  casement::testing::CreateOffscreen(w, 640, 480);
   for (auto _ : state) {
     w.Animate();
     benchmark::DoNotOptimize(w.ClientSurface()->pixels.data());
@@ -74,32 +76,47 @@ double CpuSeconds(pid_t pid) {
   return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Runs quorin with `args` in an Xvfb of w x h for three seconds (after one of start-up) and
+// sets the counters: the saver's and the X server's processor time as shares of one core.
+void MeasureShare(benchmark::State& state, int w, int h, const std::vector<std::string>& args) {
+  x11_test::Xvfb x(w, h);
+  if (!x.Ok()) {
+    state.SkipWithError("Xvfb did not start");
+    return;
+  }
+  std::vector<std::string> argv = {std::string(ORBEXA_BINARY_DIR) + "/bin/quorin"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t saver = x11_test::Spawn(argv, {x.Env(), "WININI=" + g_ini});
+  const pid_t server = x.Pid();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // past the start-up
+  const double s0 = CpuSeconds(saver), x0 = server > 0 ? CpuSeconds(server) : 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const double s1 = CpuSeconds(saver), x1 = server > 0 ? CpuSeconds(server) : 0;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  x11_test::Kill(saver);  // SIGTERM: both modes end at once
+  state.counters["saver_cpu_pct"] = 100.0 * (s1 - s0) / wall;
+  state.counters["xserver_cpu_pct"] = 100.0 * (x1 - x0) / wall;
+  state.counters["ratio_to_xserver"] = (x1 - x0) > 0 ? (s1 - s0) / (x1 - x0) : 0;
+}
+
+// The stand-alone saver (planets) on 640 x 480 at each speed.
 void CpuShare(benchmark::State& state) {
   const int speed = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    x11_test::Xvfb x(640, 480);
-    if (!x.Ok()) {
-      state.SkipWithError("Xvfb did not start");
-      return;
-    }
     WriteIni("[QUORINScreenSaver]\nObjects=1\nSpeed=" + std::to_string(speed) + "\n");
-    const pid_t saver = x11_test::Spawn({std::string(ORBEXA_BINARY_DIR) + "/bin/quorin"}, {x.Env(), "WININI=" + g_ini});
-    const pid_t server = x.Pid();
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // past the start-up
-    const double s0 = CpuSeconds(saver), x0 = server > 0 ? CpuSeconds(server) : 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    const double s1 = CpuSeconds(saver), x1 = server > 0 ? CpuSeconds(server) : 0;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    x.Run("xdotool key space");
-    x11_test::WaitExit(saver, std::chrono::seconds(2));
-    x11_test::Kill(saver);
-    state.counters["saver_cpu_pct"] = 100.0 * (s1 - s0) / wall;
-    state.counters["xserver_cpu_pct"] = 100.0 * (x1 - x0) / wall;
-    state.counters["ratio_to_xserver"] = (x1 - x0) > 0 ? (s1 - s0) / (x1 - x0) : 0;
+    MeasureShare(state, 640, 480, {});
   }
 }
 BENCHMARK(CpuShare)->Arg(0)->Arg(1)->Arg(2)->ArgName("speed")->Iterations(1)->Unit(benchmark::kSecond);
+
+// The hack of the system's screen saver at Fast on a 1920 x 1080 root window, the canvas
+// enlarged 2.57 times (target for the planets, the default set: 4 % of a core or less).
+void HostedCpuShare(benchmark::State& state) {
+  const std::string objects = std::to_string(state.range(0));
+  for (auto _ : state) MeasureShare(state, 1920, 1080, {"-root", "-objects", objects, "-speed", "2"});
+}
+BENCHMARK(HostedCpuShare)->Arg(1)->Arg(0)->Arg(2)->ArgName("objects")->Iterations(1)->Unit(benchmark::kSecond);
 
 // Keeps the times of the compose runs to print the ratios to the peer at the end.
 class RatioReporter : public benchmark::ConsoleReporter {

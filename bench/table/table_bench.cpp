@@ -1,11 +1,14 @@
 // The table library on a chart-like table of 100,000 records (a 16-character key, a name of
 // 40 characters, date, time, zone, longitude and latitude texts): index build, seeks, a full
-// scan beside shapelib's reader over the same file, indexed appends, pack and bulk import.
+// scan beside shapelib's reader over the same file, indexed appends, pack and bulk import; and
+// beside SQLite holding the same records with an index on the key: a seek, a scan in key order
+// and an indexed insert of one transaction each (neither side syncs to the disk).
 //
-// Medians of single operations are reported as counters (median_us); the scan reports the
+// Medians of single operations are reported as counters (median_us); the comparisons report the
 // peer's time and the ratio peer / ours (at least 1 means at least as fast as the peer).
 #include <benchmark/benchmark.h>
 #include <shapefil.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -319,5 +322,154 @@ void BM_BulkAppendThenReindex(benchmark::State& state) {
 BENCHMARK(BM_BulkAppendThenReindex)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+// The same records in an SQLite database, with an index on the key.
+const std::string& SqliteDatabase() {
+  static const std::string path = [] {
+    std::string p = Dir().File("big.sqlite");
+    sqlite3* db = nullptr;
+    sqlite3_open(p.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA synchronous=OFF; CREATE TABLE people(key TEXT, name TEXT, date TEXT, "
+                 "time TEXT, zone TEXT, lon TEXT, lat TEXT); BEGIN;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO people VALUES(?,?,?,?,?,?,?)", -1, &insert, nullptr);
+    Table t;
+    t.Use(BigTable());
+    t.DB_goto(0);
+    for (int32_t i = 0, n = t.DB_reccount(); i < n; ++i) {
+      for (int f = 0; f < 7; ++f) sqlite3_bind_text(insert, f + 1, t.fieldbuf[f], -1, SQLITE_TRANSIENT);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+      t.DB_skip(1);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "COMMIT; CREATE INDEX people_key ON people(key);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return p;
+  }();
+  return path;
+}
+
+sqlite3* OpenSqlite(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+  return db;
+}
+
+void Report(benchmark::State& state, const char* what, double ours, double peer, const char* unit) {
+  state.counters[std::string("ours_") + unit] = ours;
+  state.counters[std::string("sqlite_") + unit] = peer;
+  state.counters["ratio_sqlite_over_ours"] = peer / ours;
+  std::printf("%s: ours %.2f %s, SQLite %.2f %s, ratio %.2f\n", what, ours, unit, peer, unit,
+              peer / ours);
+}
+
+// Median of one seek of a random key, each side reading the found record's fields.
+void BM_SeekVsSqlite(benchmark::State& state) {
+  Table t;
+  t.Use(BigTable(), BigIndex());
+  sqlite3* db = OpenSqlite(SqliteDatabase());
+  sqlite3_stmt* find = nullptr;
+  sqlite3_prepare_v2(db, "SELECT * FROM people WHERE key = ?", -1, &find, nullptr);
+  std::vector<uint32_t> keys = ShuffledNumbers(kRecords, 3);
+  std::vector<double> ours, peer;
+  size_t next = 0, checksum = 0;
+  for (auto _ : state) {
+    std::string key = KeyOf(keys[next++ % keys.size()]);
+    auto start = Clock::now();
+    t.DB_seek(key.data());
+    for (int f = 0; f < t.nfields; ++f) checksum += static_cast<unsigned char>(t.fieldbuf[f][0]);
+    ours.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    start = Clock::now();
+    sqlite3_bind_text(find, 1, key.c_str(), -1, SQLITE_STATIC);
+    if (sqlite3_step(find) == SQLITE_ROW) {
+      for (int f = 0; f < 7; ++f) checksum += sqlite3_column_text(find, f)[0];
+    }
+    sqlite3_reset(find);
+    peer.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  benchmark::DoNotOptimize(checksum);
+  sqlite3_finalize(find);
+  sqlite3_close(db);
+  t.DB_close();
+  Report(state, "seek of a random key (median)", MedianMicros(ours), MedianMicros(peer), "us");
+}
+BENCHMARK(BM_SeekVsSqlite)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+// Every record in key order: ours through the index, SQLite's SELECT ... ORDER BY key.
+void BM_KeyOrderScanVsSqlite(benchmark::State& state) {
+  double ours = 0, peer = 0;
+  size_t checksum = 0;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    {
+      Table t;
+      t.Use(BigTable(), BigIndex());
+      const int32_t n = t.DB_reccount();
+      t.DB_goto(0);
+      for (int32_t i = 0; i < n; ++i) {
+        for (int f = 0; f < t.nfields; ++f) checksum += static_cast<unsigned char>(t.fieldbuf[f][0]);
+        t.DB_skip(1);
+      }
+      t.DB_close();
+    }
+    ours += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    start = Clock::now();
+    {
+      sqlite3* db = OpenSqlite(SqliteDatabase());
+      sqlite3_stmt* all = nullptr;
+      sqlite3_prepare_v2(db, "SELECT * FROM people ORDER BY key", -1, &all, nullptr);
+      while (sqlite3_step(all) == SQLITE_ROW) {
+        for (int f = 0; f < 7; ++f) checksum += sqlite3_column_text(all, f)[0];
+      }
+      sqlite3_finalize(all);
+      sqlite3_close(db);
+    }
+    peer += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  }
+  benchmark::DoNotOptimize(checksum);
+  const double n = static_cast<double>(state.iterations());
+  Report(state, "scan of 100000 records in key order", ours / n, peer / n, "ms");
+}
+BENCHMARK(BM_KeyOrderScanVsSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Median of one append of a random key into the indexed 100,000 records, beside SQLite's
+// insert into its indexed table as a transaction of its own.
+void BM_IndexedAppendVsSqlite(benchmark::State& state) {
+  const std::string table = Dir().File("grow.dbf"), index = Dir().File("grow.ndx");
+  const std::string database = Dir().File("grow.sqlite");
+  fs::copy_file(BigTable(), table, fs::copy_options::overwrite_existing);
+  fs::copy_file(BigIndex(), index, fs::copy_options::overwrite_existing);
+  fs::copy_file(SqliteDatabase(), database, fs::copy_options::overwrite_existing);
+  Table t;
+  t.Use(table, index);
+  sqlite3* db = OpenSqlite(database);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO people VALUES(?,?,?,?,?,?,?)", -1, &insert, nullptr);
+  std::mt19937 rng(4);
+  std::vector<double> ours, peer;
+  for (auto _ : state) {
+    // A key anywhere among the existing ones, so that half the index moves on average.
+    const uint32_t k = static_cast<uint32_t>(rng() % 1000003u);
+    FillRecord(t, k, KeyOf(k));
+    auto start = Clock::now();
+    t.DB_append();
+    ours.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    start = Clock::now();
+    for (int f = 0; f < 7; ++f) sqlite3_bind_text(insert, f + 1, t.fieldbuf[f], -1, SQLITE_STATIC);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+    peer.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  t.DB_close();
+  Report(state, "indexed append of a random key (median)", MedianMicros(ours), MedianMicros(peer),
+         "us");
+}
+BENCHMARK(BM_IndexedAppendVsSqlite)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 BENCHMARK_MAIN();

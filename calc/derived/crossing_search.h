@@ -102,12 +102,18 @@ double wrap_adjustment(double v, double target, double w, Evaluate&& evaluate) {
   return v;
 }
 
-// The target the returns search for: kept 1/300 of a degree inside the circle, so that a
-// target of 0 (or one too close to 360 for any angle to land between it and 360) still gets
-// bracketed; the interpolation then goes to the real target.
+// Targets closer than this to 0 or to 360 degrees are below what the search resolves: the day
+// number carries about 1e-11 days at the present (a ten-thousandth of a second), in which the
+// Moon moves about 2e-10 degrees, so phase 1 could not come down to such a target from above 0
+// (or phase 2 up to it from below 360) before its bound.
+inline constexpr double kUnresolvableTarget = 1e-9;
+
+// The target the returns search for: the target itself, except one that the search cannot
+// resolve (0 above all, or one within kUnresolvableTarget of 0 or 360), which is searched at
+// 1/300 of a degree inside the circle; the interpolation then goes to the real target.
 inline double searchable_target(double target) {
-  if (target < kSmallestTarget) return kSmallestTarget;
-  if (target > 360.0 - kSmallestTarget) return 360.0 - kSmallestTarget;
+  if (target < kUnresolvableTarget) return kSmallestTarget;
+  if (target > 360.0 - kUnresolvableTarget) return 360.0 - kSmallestTarget;
   return target;
 }
 

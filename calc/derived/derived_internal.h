@@ -27,6 +27,13 @@ void write_return(RADIX* r, const Crossing& c, double target, double zone, char*
 // The first 18 characters of one name, " & ", at most 18 of the other (39 at most) into `out`.
 void join_chart_names(char* out, const char* first, const char* second);
 
+// Mean longitude of n places (degrees, west positive, each in [-180, 180]), taken on the circle:
+// the plain mean where the places lie within 180 degrees of each other, else the midpoint of
+// the shorter arc for two and the circular mean (the direction of the sum of unit vectors)
+// for more, in (-180, 180]. Places spread evenly round the circle, whose vectors cancel, keep
+// the plain mean.
+double mean_place_longitude(const double* longitudes, int n);
+
 // Circular midpoint of two angles in 0..360: the mean, turned by 180 when they lie more than
 // 180 apart.
 double circular_midpoint(double a, double b);

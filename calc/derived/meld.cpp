@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "derived_internal.h"
+#include "host_yield.h"
 
 namespace orbexa::derived {
 
@@ -30,7 +31,7 @@ void RltMeld::calc_meld() {
   orbexa::derived::meld_angles(angles_part, &result, circular_midpoint(chart1.mc, chart2.mc));
 
   for (int i = 1; i <= 15; ++i) {
-    MsgLoop();
+    orbexa::yield_to_host();
     if (i == BODY_ASC || i == BODY_MC) continue;
     result.lon[i] = circular_midpoint(chart1.lon[i], chart2.lon[i]);
     result.lat[i] = circular_midpoint(chart1.lat[i], chart2.lat[i]);

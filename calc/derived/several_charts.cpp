@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "derived_internal.h"
+#include "host_yield.h"
 
 namespace orbexa::derived {
 
@@ -47,7 +48,7 @@ int read_charts(MRltMeld& o, Take&& take) {
   std::vector<char> buffer(kLargestFlatRecord);
   int n = 0;
   for (int k = 0; k < kSlots; ++k) {
-    MsgLoop();
+    orbexa::yield_to_host();
     if (o.keys[k][0] == '\0') break;
     char key[kKeyChars + 1];
     orbexa::texts::copy_text(key, o.keys[k], kKeyChars);
@@ -72,11 +73,13 @@ int read_charts(MRltMeld& o, Take&& take) {
 }  // namespace
 
 // The mean instant at the mean place, from the birth texts alone (latitudes averaged in
-// degrees), computed once at the end. An empty list (or one of keys the index does not hold)
-// computes nothing and leaves the record marked as not calculated.
+// degrees, longitudes on the circle), computed once at the end. An empty list (or one of keys
+// the index does not hold) computes nothing and leaves the record marked as not calculated.
 void MRltMeld::calc_mrltship() {
   defaults.combined = 1;
-  double sum_zone = 0, sum_latitude = 0, sum_longitude = 0, sum_jd = 0;
+  double sum_zone = 0, sum_latitude = 0, sum_jd = 0;
+  double longitudes[kSlots];
+  int places = 0;
   const int n = read_charts(*this, [&] {
     int16_t day = 0, month = 0, year = 0;
     stod(radix.date_txt, &day, &month, &year);
@@ -89,11 +92,11 @@ void MRltMeld::calc_mrltship() {
     radix.zone = zone;
     radix.ut = ut;
     radix.geolon = longitude;
-    radix.geolat = latitude;
+    radix.geolat = torad(latitude);
     radix.jd = jd;
     sum_zone = sum_zone + zone;
     sum_latitude = sum_latitude + latitude;
-    sum_longitude = sum_longitude + longitude;
+    longitudes[places++] = longitude;
     sum_jd = sum_jd + jd;
   });
   if (n == 0) {
@@ -103,8 +106,8 @@ void MRltMeld::calc_mrltship() {
   std::memset(&radix, 0, sizeof radix);
   radix.zone = sum_zone / n;
   const double latitude = sum_latitude / n;
-  radix.geolat = latitude;
-  radix.geolon = sum_longitude / n;
+  radix.geolat = torad(latitude);
+  radix.geolon = orbexa::derived::mean_place_longitude(longitudes, places);
   radix.jd = sum_jd / n - radix.zone / 24;
   orbexa::derived::cast_mean_chart(&radix, &defaults, latitude);
 }

@@ -1,13 +1,14 @@
 // The solar return: the instant near a start date at which the Sun comes back to its natal
 // longitude, written as a local date and clock time in the zone of the record's zone_txt.
 #include "derived_internal.h"
+#include "host_yield.h"
 
 using orbexa::derived::Crossing;
 
 // One evaluation of the search: yield, then the sidereal time and offset and the Sun alone for
 // the record's jd. The other bodies keep their values.
 double SolRet::new_sun() {
-  MsgLoop();
+  orbexa::yield_to_host();
   angles_part.ramc();
   planet_part.jdEE_t();
   planet_part.planpos(BODY_SUN);

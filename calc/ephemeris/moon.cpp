@@ -3,7 +3,7 @@
 // the ascendant and midheaven, and the south node.
 #include <cmath>
 
-#include "ephemeris_internal.h"
+#include "lunar_theory.h"
 #include "orbexa.h"
 
 using namespace orbexa::ephemeris;

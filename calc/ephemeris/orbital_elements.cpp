@@ -3,7 +3,7 @@
 // January 1, 0h; and their evaluation.
 #include <cmath>
 
-#include "ephemeris_internal.h"
+#include "planet_theory.h"
 #include "orbexa.h"
 
 namespace orbexa::ephemeris {

@@ -4,79 +4,11 @@
 // long-period terms, and the perturbations by Venus, Mars, Jupiter, Saturn and the Moon).
 #include <cmath>
 
-#include "ephemeris_internal.h"
-#include "fast_trig.h"
 #include "orbexa.h"
+#include "outer_corrections.h"
+#include "planet_theory.h"
 
 namespace orbexa::ephemeris {
-
-namespace {
-
-// Periodic records (A arcseconds or 0.0001 AU, f radians per Julian century, p radians) of
-// A sin(f t - p); record 0 holds the term counts of longitude, latitude and radius.
-constexpr float kJupiter[][3] = {
-    {16, 0, 2},
-    // longitude
-    {197.4f, 63.4009f, 4.1518f}, {128.3f, 51.9441f, 6.1502f}, {122.5f, 10.2474f, 2.174f},
-    {83.9f, 41.9482f, 3.441f}, {77.6f, 31.5692f, 0.5031f}, {25.3f, 54.5981f, 3.3047f},
-    {17.7f, 20.6698f, 5.4193f}, {15.8f, 61.7729f, 3.9419f}, {23.6f, 2.87f, 0.4192f},
-    {15.6f, 73.6922f, 0.8073f}, {18.1f, 94.8716f, 4.9227f}, {12.f, 116.3829f, 0.1893f},
-    {11.1f, 64.8229f, 1.164f}, {9.2f, 104.9286f, 2.0322f}, {8.4f, 49.9369f, 2.7671f},
-    {6.9f, 11.1285f, 3.6367f},
-    // radius
-    {27.9f, 63.3847f, 5.7078f}, {16.f, 51.9441f, 1.43f},
-};
-
-constexpr float kSaturn[][3] = {
-    {16, 5, 2},
-    // longitude
-    {747.6f, 20.6034f, 2.7143f}, {365.6f, 10.2712f, 5.3969f}, {118.9f, 22.6111f, 1.0773f},
-    {71.1f, 2.8977f, 3.5324f}, {50.1f, 19.7834f, 3.7952f}, {30.4f, 31.7864f, 2.5648f},
-    {30.f, 41.9617f, 5.2289f}, {26.7f, 11.1874f, 0.2425f}, {24.9f, 9.0779f, 4.4729f},
-    {32.2f, 63.3294f, 1.0491f}, {17.1f, 27.5801f, 2.3741f}, {16.5f, 5.2163f, 0.2399f},
-    {14.6f, 24.1548f, 4.9535f}, {14.f, 21.4596f, 2.9528f}, {9.f, 53.1228f, 4.1254f},
-    {7.f, 18.1848f, 5.8782f},
-    // latitude
-    {75.3f, 21.0551f, 2.2154f}, {42.8f, 22.7392f, 1.0069f}, {23.4f, 19.803f, 3.5259f},
-    {17.7f, 42.0219f, 6.1064f}, {9.3f, 31.9479f, 2.6066f},
-    // radius
-    {177.f, 20.512f, 4.3254f}, {79.7f, 31.6163f, 2.1018f},
-};
-
-constexpr float kUranus[][3] = {
-    {7, 1, 1},
-    // longitude
-    {619.9f, 7.395f, 0.9271f}, {59.8f, 3.9806f, 2.7097f}, {52.1f, 45.5108f, 3.2202f},
-    {35.f, 9.1864f, 5.1809f}, {38.2f, 6.3255f, 1.5215f}, {25.4f, 11.4791f, 1.8719f},
-    {21.7f, 15.0947f, 5.6268f},
-    // latitude
-    {40.9f, 7.4362f, 1.6994f},
-    // radius
-    {275.3f, 7.0105f, 2.416f},
-};
-
-constexpr float kNeptune[][3] = {
-    {4, 1, 0},
-    // longitude
-    {288.7f, 3.4439f, 0.1681f}, {35.3f, 5.2137f, 0.2375f}, {34.2f, 49.0863f, 0.4828f},
-    {18.7f, 17.7084f, 6.188f},
-    // latitude
-    {56.6f, 4.142f, 2.4115f},
-};
-
-constexpr float kPluto[][3] = {
-    {10, 4, 0},
-    // longitude
-    {428.8f, 3.1071f, 0.0496f}, {125.2f, 5.4618f, 2.5273f}, {33.3f, 9.1345f, 5.206f},
-    {26.3f, 50.4694f, 0.638f}, {15.5f, 18.9306f, 0.2856f}, {15.5f, 12.1262f, 1.2802f},
-    {14.f, 6.7392f, 3.6162f}, {9.1f, 47.8212f, 4.5424f}, {11.9f, 2.8442f, 6.1097f},
-    {9.5f, 15.0714f, 3.9958f},
-    // latitude
-    {74.2f, 2.6844f, 2.4298f}, {43.7f, 5.7941f, 6.2825f}, {27.2f, 8.5059f, 2.5498f},
-    {13.6f, 10.5966f, 4.9333f},
-};
-
-}  // namespace
 
 // Secular parts s0, s1, s2 (s0 t^2 + s1 t + s2) of longitude, latitude (arcseconds) and
 // radius (0.0001 AU).
@@ -92,83 +24,7 @@ const OuterCorrection kOuterCorrections[5] = {
 
 namespace orbexa::ephemeris {
 
-namespace {
-
-// The periodic terms of one body as three columns of doubles (amplitude, frequency, phase),
-// converted once at compile time: each float widens to the double the arithmetic would make of
-// it anyway, so the arguments and sums keep their bits, and the argument loop runs two lanes at
-// a time without conversions. Lanes is the term count rounded up to even; the spare lane has
-// amplitude, frequency and phase 0 and is never summed.
-template <int Lanes>
-struct Columns {
-  double amplitude[Lanes] = {};
-  double frequency[Lanes] = {};
-  double phase[Lanes] = {};
-  int count[3] = {};
-};
-
-template <int Terms, const auto& Records>
-constexpr Columns<(Terms + 1) / 2 * 2> columns_of() {
-  Columns<(Terms + 1) / 2 * 2> c;
-  for (int j = 0; j < Terms; ++j) {
-    c.amplitude[j] = Records[j + 1][0];
-    c.frequency[j] = Records[j + 1][1];
-    c.phase[j] = Records[j + 1][2];
-  }
-  for (int k = 0; k < 3; ++k) c.count[k] = static_cast<int>(Records[0][k]);
-  return c;
-}
-
-constexpr auto kJupiterColumns = columns_of<16 + 0 + 2, kJupiter>();
-constexpr auto kSaturnColumns = columns_of<16 + 5 + 2, kSaturn>();
-constexpr auto kUranusColumns = columns_of<7 + 1 + 1, kUranus>();
-constexpr auto kNeptuneColumns = columns_of<4 + 1 + 0, kNeptune>();
-constexpr auto kPlutoColumns = columns_of<10 + 4 + 0, kPluto>();
-
-// The three corrections of one body: the secular polynomial, then its periodic terms added in
-// table order, scaled to radians or AU and faded by w.
-template <int Lanes>
-void corrections_of(const Columns<Lanes>& terms, const OuterCorrection& table, double t,
-                    double w, double out[3]) {
-  // The sines of every periodic term of the body, side by side.
-  double argument[Lanes], sines[Lanes];
-  for (int j = 0; j < Lanes; ++j) argument[j] = terms.frequency[j] * t - terms.phase[j];
-  sine_lanes<Lanes>(argument, sines);
-
-  int g = 0;
-  for (int c = 0; c < 3; ++c) {
-    const float* s = table.secular[c];
-    double f = (s[0] * t + s[1]) * t + s[2];
-    const int end = g + terms.count[c];
-    for (int j = g; j < end; ++j) f = f + terms.amplitude[j] * sines[j];
-    g = end;
-    if (c == 2)
-      f = f / 10000;
-    else
-      f = f * kArcsecond;
-    out[c] = f * w;
-  }
-}
-
-}  // namespace
-
-void outer_corrections(int k, double t, double out[3]) {
-  out[0] = out[1] = out[2] = 0;
-  if (k < 6 || k > 10) return;
-  const double d = std::fabs(t - 0.1);
-  if (d > 2.0) return;
-  double w = 1;
-  if (d > 1.3) w = (std::cos((d - 1.3) / 0.7 * kPi) + 1) / 2;
-
-  const OuterCorrection& table = kOuterCorrections[k - 6];
-  switch (k) {
-    case 6: return corrections_of(kJupiterColumns, table, t, w, out);
-    case 7: return corrections_of(kSaturnColumns, table, t, w, out);
-    case 8: return corrections_of(kUranusColumns, table, t, w, out);
-    case 9: return corrections_of(kNeptuneColumns, table, t, w, out);
-    default: return corrections_of(kPlutoColumns, table, t, w, out);
-  }
-}
+void outer_corrections(int k, double t, double out[3]) { outer_corrections_of(k, t, out); }
 
 }  // namespace orbexa::ephemeris
 

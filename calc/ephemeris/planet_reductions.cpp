@@ -3,7 +3,7 @@
 // angle of a plane vector. All with the theory's twelve-digit pi.
 #include <cmath>
 
-#include "ephemeris_internal.h"
+#include "planet_theory.h"
 #include "orbexa.h"
 
 using orbexa::ephemeris::kPi;

@@ -1,124 +1,54 @@
 // Heliocentric and geocentric positions of the Sun and the planets Mercury to Pluto: Keplerian
 // mean elements, six fixed iterations of Kepler's equation, rotation into the ecliptic of
 // date, the outer-planet and optional solar corrections, and the subtraction of the Earth's
-// position and velocity.
-//
-// The bodies of one call are computed side by side, one lane each, so that the sines and
-// cosines of the theory run two lanes at a time; every lane follows the single-body formulas
-// in their order. The records are written body by body afterwards, in the order of the body
-// indexes, with the yields between them.
+// position and velocity (planet_lanes.h). The records are written body by body afterwards, in
+// the order of the body indexes, with the yields between them.
 #include <cmath>
 
-#include "ephemeris_internal.h"
-#include "fast_trig.h"
 #include "ledrix.h"
+#include "model/host_yield.h"
+#include "model/wide_path.h"
 #include "orbexa.h"
+#include "planet_lanes.h"
 
 using namespace orbexa::ephemeris;
 
-namespace {
+namespace orbexa::ephemeris {
 
-// Heliocentric results of up to N bodies.
-template <int N>
-struct Lanes {
-  int16_t body[N];
-  double L[N], B[N];         // longitude and latitude, radians
-  double X[N], Y[N], Z[N];   // position, AU
-  double VX[N], VY[N];       // velocity in the ecliptic plane, AU per day
-};
+void compute_bodies(PlanPos& p, Lanes<10>& b, Geocentric* geo) { bodies_of(p, b, geo); }
+void compute_bodies(PlanPos& p, Lanes<2>& b, Geocentric* geo) { bodies_of(p, b, geo); }
 
-inline double moc_of(double x) { return reduce_positive(x, kTwoPi); }
-
-inline double element(int16_t k, int n, double t) {
-  const double* c = kElements[k][n];
-  return moc_of(c[0] + t * (c[1] + t * c[2]));
+void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, double VY,
+                      double ex, double ey, double evx, double evy) {
+  const double x[2] = {X, X}, y[2] = {Y, Y}, z[2] = {Z, Z}, vx[2] = {VX, VX}, vy[2] = {VY, VY};
+  Geocentric g[2];
+  geocentric_lanes<2>(x, y, z, vx, vy, ex, ey, evx, evy, r.sid_offset, g);
+  store_geocentric(r, k, g[0]);
 }
 
-// Bodies body[0..N) at time t (pad unused lanes with a body of the call).
+void store_geocentric(RADIX& r, int k, const Geocentric& g) {
+  r.lat[k] = g.lat;
+  r.speed[k] = g.speed;
+  r.retro[k] = g.speed < 0 ? 1 : 0;
+  r.lon[k] = g.lon;
+}
+
+}  // namespace orbexa::ephemeris
+
+namespace {
+
 template <int N>
-void heliocentric(PlanPos& p, Lanes<N>& out) {
-  const double t = p.t;
-  double M[N], e[N], w[N], inc[N], node[N], a[N], root_a[N];
-  for (int j = 0; j < N; ++j) {
-    const int16_t k = out.body[j];
-    M[j] = element(k, 0, t);
-    e[j] = element(k, 1, t);
-    w[j] = element(k, 2, t);
-    inc[j] = element(k, 3, t);
-    node[j] = element(k, 4, t);
-    a[j] = kSemiMajorAxis[k];
-    root_a[j] = kSqrtSemiMajorAxis[k];
-  }
-
-  // Kepler's equation: six fixed-point steps, no convergence test.
-  double E[N], sinE[N], cosE[N];
-  for (int j = 0; j < N; ++j) E[j] = M[j];
-  for (int step = 0; step < 6; ++step) {
-    sine_lanes<N>(E, sinE);
-    for (int j = 0; j < N; ++j) E[j] = M[j] + e[j] * sinE[j];
-  }
-  sine_cosine_lanes<N>(E, sinE, cosE);
-
-  double r[N], q[N], sinw[N], cosw[N], sini[N], cosi[N], sinN[N], cosN[N], sinu[N], cosu[N];
-  sine_cosine_lanes<N>(w, sinw, cosw);
-  sine_cosine_lanes<N>(inc, sini, cosi);
-  sine_cosine_lanes<N>(node, sinN, cosN);
-  for (int j = 0; j < N; ++j) {
-    const double ecosE = 1 - e[j] * cosE[j];
-    r[j] = a[j] * ecosE;
-    q[j] = std::sqrt(1 - e[j] * e[j]);
-    // The true anomaly v enters only through the sine and cosine of u = v + omega; they
-    // follow from E without the half-angle tangent, which is unbounded at aphelion (v = E
-    // there, as at perihelion).
-    const double cosv = (cosE[j] - e[j]) / ecosE;
-    const double sinv = q[j] * sinE[j] / ecosE;
-    sinu[j] = sinv * cosw[j] + cosv * sinw[j];
-    cosu[j] = cosv * cosw[j] - sinv * sinw[j];
-  }
-
-  const double solar = p.sunpert == 1 ? p.pertsun() : 0.0;
-  double L[N], B[N];
-  for (int j = 0; j < N; ++j) {
-    // Velocity in the orbital plane, then into the ecliptic; no z velocity.
-    const double s = root_a[j] * kGauss / r[j];
-    const double vx = -s * sinE[j];
-    const double vy = s * q[j] * cosE[j];
-    const double vx1 = vx * cosw[j] - vy * sinw[j];
-    const double vy1 = (vx * sinw[j] + vy * cosw[j]) * cosi[j];
-    out.VX[j] = vx1 * cosN[j] - vy1 * sinN[j];
-    out.VY[j] = vx1 * sinN[j] + vy1 * cosN[j];
-
-    L[j] = moc_of(polar_angle(cosu[j], sinu[j] * cosi[j]) + node[j]);
-    if (p.sunpert == 1) L[j] = L[j] + solar;
-    B[j] = std::asin(sini[j] * sinu[j]);
-  }
-  for (int j = 0; j < N; ++j) {
-    const int16_t k = out.body[j];
-    if (k >= 6 && k <= 10) {
-      double c[3];
-      outer_corrections(k, t, c);
-      L[j] = L[j] - c[0];
-      B[j] = B[j] - c[1];
-      r[j] = r[j] - c[2];
-    }
-  }
-
-  double sinB[N], cosB[N], sinL[N], cosL[N];
-  sine_cosine_lanes<N>(B, sinB, cosB);
-  sine_cosine_lanes<N>(L, sinL, cosL);
-  for (int j = 0; j < N; ++j) {
-    out.L[j] = L[j];
-    out.B[j] = B[j];
-    out.X[j] = r[j] * cosB[j] * cosL[j];
-    out.Y[j] = r[j] * cosB[j] * sinL[j];
-    out.Z[j] = r[j] * sinB[j];
-  }
+void bodies(PlanPos& p, Lanes<N>& b, Geocentric* geo) {
+  if (orbexa::wide_path())
+    compute_bodies_wide(p, b, geo);
+  else
+    compute_bodies(p, b, geo);
 }
 
 // Writes body lane j into the record: heliocentric tables, then the Sun (k = 1, which also
 // keeps the Earth's position and velocity) or the planet's geocentric place.
 template <int N>
-void write_body(PlanPos& p, const Lanes<N>& b, int j) {
+void write_body(PlanPos& p, const Lanes<N>& b, const Geocentric* geo, int j) {
   const int16_t k = b.body[j];
   RADIX& r = *p.radix;
   const double X = b.X[j], Y = b.Y[j], VX = b.VX[j], VY = b.VY[j];
@@ -139,7 +69,7 @@ void write_body(PlanPos& p, const Lanes<N>& b, int j) {
     r.speed[1] = r.hspeed[1];
     return;
   }
-  write_geocentric(r, k, X, Y, b.Z[j], VX, VY, p.ex, p.ey, p.evx, p.evy);
+  store_geocentric(r, k, geo[j]);
 }
 
 }  // namespace
@@ -167,45 +97,33 @@ void PlanPos::planets_position() {
     Lanes<2> few;
     few.body[0] = b.body[0];
     few.body[1] = b.body[1];
-    heliocentric(*this, few);
+    Geocentric geo[2];
+    bodies(*this, few, geo);
     for (int16_t i = 1, j = 0; i <= 10; ++i) {
-      MsgLoop();
-      if (j < n && few.body[j] == i) write_body(*this, few, j++);
+      orbexa::yield_to_host();
+      if (j < n && few.body[j] == i) write_body(*this, few, geo, j++);
     }
     return;
   }
-  heliocentric(*this, b);
+  // The places are all found before the yields and written between them: nothing they read
+  // changes in between.
+  Geocentric geo[10];
+  bodies(*this, b, geo);
   for (int16_t i = 1, j = 0; i <= 10; ++i) {
-    MsgLoop();
-    if (j < n && b.body[j] == i) write_body(*this, b, j++);
+    orbexa::yield_to_host();
+    if (j < n && b.body[j] == i) write_body(*this, b, geo, j++);
   }
 }
 
-// One body: k = 1 the Earth (and from it the Sun), 3..10 Mercury to Pluto. planpos(1) must have
-// run for the same t before a planet, as the geocentric step uses the Earth's position and
-// velocity.
+// One body: k = 1 the Earth (and from it the Sun), 3..10 Mercury to Pluto.
 void PlanPos::planpos(int16_t k) {
+  // The Earth in lane 0 and the body in lane 1: the body's geocentric place comes from the
+  // Earth of the same t, the very one planpos(1) writes into ex, ey, evx, evy.
   Lanes<2> b;
-  b.body[0] = k;
-  b.body[1] = 1;  // the spare lane repeats the Earth
-  heliocentric(*this, b);
-  write_body(*this, b, 0);
+  b.body[0] = 1;
+  b.body[1] = k;
+  Geocentric geo[2];
+  bodies(*this, b, geo);
+  write_body(*this, b, geo, k == 1 ? 0 : 1);
 }
 
-namespace orbexa::ephemeris {
-
-void write_geocentric(RADIX& r, int k, double X, double Y, double Z, double VX, double VY,
-                      double ex, double ey, double evx, double evy) {
-  const double dx = X - ex;
-  const double dy = Y - ey;
-  const double dz = Z;  // the Earth's z is 0: its inclination is 0
-  const double dvx = VX - evx;
-  const double dvy = VY - evy;
-  r.lat[k] = to_degrees(std::atan(dz / std::sqrt(dx * dx + dy * dy)));
-  const double speed = to_degrees((dx * dvy - dy * dvx) / (dx * dx + dy * dy));
-  r.speed[k] = speed;
-  r.retro[k] = speed < 0 ? 1 : 0;
-  r.lon[k] = circle(to_degrees(polar_angle(dx, dy)) + r.sid_offset);
-}
-
-}  // namespace orbexa::ephemeris

@@ -4,11 +4,13 @@
 // The systems whose opposite cusps are the exact reflections of each other through the centre
 // (Meridian, Regiomontanus, Morinus, Koch, Campanus) compute cusps 1 to 6 and set 7 to 12 half a
 // turn on; evaluating the second half separately differs only in the last bits. Where Placidus or
-// Koch is undefined (beyond the polar circles for part of the day) the chart falls back to
-// Porphyry, so a chart record never receives NaN cusps.
+// Koch is undefined (beyond the polar circles: Placidus for part of the day, and where the
+// ascendant formula gives the setting point; Koch all day), the chart falls back to Porphyry,
+// so a chart record never receives NaN cusps.
 #include <cmath>
 
 #include "house_math.h"
+#include "model/host_yield.h"
 #include "orbexa.h"
 
 namespace {
@@ -161,18 +163,29 @@ void campanus(const Chart& c, Cusps cusp) {
   opposite_half(cusp);
 }
 
-// Trisection of the semi-arcs by the fixed-count iteration; false where a semi-arc is undefined.
+// Trisection of the semi-arcs; false where a semi-arc is undefined.
 bool placidus(const Chart& c, Cusps cusp) {
-  double lon[4];
   const PlacidusFrame frame{c.sin_ramc, c.cos_ramc, c.sin_obliq / c.cos_obliq, c.tan_lat,
                             c.cos_obliq};
-  if (!placidus_cusps(frame, lon)) return false;
+  // The four intermediate cusps start at ramc + 30, 60, 120, 150 degrees (sin and cos by the
+  // angle sums): f = -1 and divisor 3, -1 and 1.5, +1 and 1.5, +1 and 3.
+  const double half = 0.5, root3_half = 0.8660254037844386;
+  const double cos_step[4] = {root3_half, half, -half, -root3_half};
+  const double sin_step[4] = {half, root3_half, root3_half, half};
+  const double f[4] = {-1.0, -1.0, 1.0, 1.0};
+  const double divisor[4] = {3.0, 1.5, 1.5, 3.0};
+  SemiArcLane lane[4];
+  for (int i = 0; i < 4; ++i) {
+    lane[i] = SemiArcLane{f[i], divisor[i], c.sin_ramc * cos_step[i] + c.cos_ramc * sin_step[i],
+                          c.cos_ramc * cos_step[i] - c.sin_ramc * sin_step[i]};
+  }
+  if (!placidus_semi_arcs(frame, lane, 4, false)) return false;
   cusp[4] = circle(c.mc + 180.0 - c.sid);
   cusp[1] = circle(c.asc - c.sid);
-  cusp[5] = circle(lon[0] + 180.0);
-  cusp[6] = circle(lon[1] + 180.0);
-  cusp[2] = lon[2];
-  cusp[3] = lon[3];
+  cusp[5] = circle(lane[0].longitude + 180.0);
+  cusp[6] = circle(lane[1].longitude + 180.0);
+  cusp[2] = lane[2].longitude;
+  cusp[3] = lane[3].longitude;
   for (int k = 1; k <= 6; ++k) cusp[k] = circle(cusp[k] + c.sid);
   opposite_half(cusp);
   return true;
@@ -180,8 +193,9 @@ bool placidus(const Chart& c, Cusps cusp) {
 
 }  // namespace
 
-void Angles::houses() {
-  RADIX* r = radix;
+namespace orbexa::houses {
+
+void cast_houses(RADIX* r, const DEFAULTS* d, const FrameTrig& t) {
   Chart c{};
   c.ramc = r->ramc;
   c.obliq = r->obliq;
@@ -189,15 +203,21 @@ void Angles::houses() {
   c.sid = r->sid_offset;
   c.asc = r->asc;
   c.mc = r->mc;
-  const signed char system = defaults->house_system;
-  if (system != 2 && system != 3) {  // Porphyry and Equal need only the angles
-    c.sin_obliq = std::sin(c.obliq);
-    c.cos_obliq = std::cos(c.obliq);
-    c.tan_lat = std::tan(c.lat);
-    c.sin_ramc = std::sin(c.ramc);
-    c.cos_ramc = std::cos(c.ramc);
-  }
+  const signed char system = d->house_system;
+  c.sin_obliq = t.sin_obliq;
+  c.cos_obliq = t.cos_obliq;
+  c.tan_lat = t.tan_lat;
+  c.sin_ramc = t.sin_ramc;
+  c.cos_ramc = t.cos_ramc;
 
+  // Beyond the polar circles the first cusp formula of several systems gives the setting point
+  // for part of the day (see ascendant_formula_sets): Regiomontanus, Topocentric and Campanus
+  // then take every cusp half a turn on, so that the first is the rising point; Placidus, whose
+  // trisection needs the rising point, falls back to Porphyry there. Every Koch cusp is an
+  // ascendant formula for its own sidereal time, each of which may give its setting point
+  // there: Koch is not cast beyond the polar circles at all.
+  const bool sets = system != 0 && system != 2 && system != 3 && system != 4 &&
+                    ascendant_formula_sets(r, t);
   Cusps cusp = {};
   switch (system) {
     case 0: meridian(c, cusp); break;
@@ -206,15 +226,26 @@ void Angles::houses() {
     case 3: equal(c, cusp); break;
     case 4: morinus(c, cusp); break;
     case 5:
-      if (!koch(c, cusp)) porphyry(c, cusp);
+      if (beyond_polar_circle(c.lat, c.obliq) || !koch(c, cusp)) porphyry(c, cusp);
       break;
     case 6: topocentric(c, cusp); break;
     case 7: campanus(c, cusp); break;
     default:
-      if (!placidus(c, cusp)) porphyry(c, cusp);
+      if (sets || !placidus(c, cusp)) porphyry(c, cusp);
       break;
   }
+  if (sets && (system == 1 || system == 6 || system == 7))
+    for (int k = 1; k <= 12; ++k) cusp[k] = circle(cusp[k] + 180.0);
   for (int k = 1; k <= 12; ++k) r->cusp[k] = cusp[k];
   r->cusp[13] = cusp[1];
-  MsgLoop();
+  orbexa::yield_to_host();
+}
+
+}  // namespace orbexa::houses
+
+// Porphyry and Equal need only the angles; every other system the frame's trigonometry.
+void Angles::houses() {
+  const signed char system = defaults->house_system;
+  const FrameTrig t = system == 2 || system == 3 ? FrameTrig{} : frame_trig(radix);
+  orbexa::houses::cast_houses(radix, defaults, t);
 }

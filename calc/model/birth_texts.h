@@ -2,8 +2,11 @@
 // "HHxMM", the longitude "DDDxMM" and the latitude "DDxMM" (x a hemisphere letter), and the
 // local date and clock time of a day number. Internal to the calculation library.
 //
-// Reading follows the fixed patterns of the record; a text that yields fewer numbers than its
+// Reading gives the numbers of the fixed patterns of the record ("%2d%2d%2d", "%2d%c%2d",
+// "%3d%c%2d"): a text in the written form (a digit at every place a number is taken from) is
+// read digit by digit, any other by its pattern; a text that yields fewer numbers than its
 // pattern names gives 0 for the missing ones (and no letter, which counts as west or north).
+// The whole chart, the returns and the combined charts all read through here.
 // Writing never goes past the width of the target: a value too large for its digits is cut at
 // the width rather than spilling into the next field.
 #ifndef ORBEXA_MODEL_BIRTH_TEXTS_H
@@ -42,8 +45,10 @@ void write_latitude(char* out, size_t size, double degrees);
 
 // Writes the local date (`dtos`, the table library's date order) and the clock time
 // ("%02d%02d%02d" of INT(h), INT(FRAC(h) 60), INT(FRAC(h 60) 60)) of day number `jd`, which
-// already holds the local clock. A day number that is not finite, or so far out that its year
-// has no 16-bit value, writes two empty texts and returns false.
+// already holds the local clock. The last half second of a day, which the rounding of the
+// seconds would write as 240000, is written as 000000 of the next day. A day number that is not
+// finite, or whose year does not fit the four places of the date text (beyond -999 to 9999),
+// writes two empty texts and returns false.
 bool write_date_time(double jd, char* date_out, size_t date_size, char* time_out,
                      size_t time_size);
 

@@ -4,7 +4,8 @@
 #include "chart_assembly.h"
 
 #include "birth_texts.h"
-#include "ephemeris/ephemeris_internal.h"
+#include "ephemeris/lunar_theory.h"
+#include "houses/house_math.h"
 #include "orbexa.h"
 
 namespace orbexa::model {
@@ -18,67 +19,6 @@ double daily_motion(double after, double before) {
 
 }  // namespace orbexa::model
 
-namespace {
-
-// The birth texts as the library and hosts write them ("%02d%02d%02d", "%02d%c%02d",
-// "%03d%c%02d") have a digit at every place the reading patterns take a number from; for those
-// the patterns' numbers are simply the digits, and formatted scanning, which costs more than
-// the rest of setting up the chart, is not needed. Any other text (blanks, signs, short
-// texts, letters in place of digits) goes to the pattern readers. Reading stops at the first
-// place that is not a digit, so nothing past a text's terminator is looked at.
-
-// The n digits at text[0..n) as a number, or -1 when one of them is not a digit.
-int fixed_digits(const char* text, int n) {
-  int value = 0;
-  for (int i = 0; i < n; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
-orbexa::texts::Clock clock_of(const char* text) {
-  const int h = fixed_digits(text, 2);
-  const int m = h < 0 ? -1 : fixed_digits(text + 2, 2);
-  const int s = m < 0 ? -1 : fixed_digits(text + 4, 2);
-  if (s < 0) return orbexa::texts::read_clock(text);
-  orbexa::texts::Clock clock;
-  clock.hours = static_cast<int16_t>(h);
-  clock.minutes = static_cast<int16_t>(m);
-  clock.seconds = static_cast<int16_t>(s);
-  return clock;
-}
-
-// Units of `width` digits, a letter, two digits of minutes: todecimal of the two numbers,
-// negated for `negative_letter`. False when the text is not in that form.
-bool sexagesimal_of(const char* text, int width, char negative_letter, double* value) {
-  const int whole = fixed_digits(text, width);
-  if (whole < 0 || text[width] == '\0') return false;
-  const int minutes = fixed_digits(text + width + 1, 2);
-  if (minutes < 0) return false;
-  const double v = todecimal(static_cast<int16_t>(whole), static_cast<int16_t>(minutes), 0);
-  *value = text[width] == negative_letter ? -v : v;
-  return true;
-}
-
-double zone_of(const char* text) {
-  double v;
-  return sexagesimal_of(text, 2, 'e', &v) ? v : orbexa::texts::read_zone(text);
-}
-
-double longitude_of(const char* text) {
-  double v;
-  return sexagesimal_of(text, 3, 'e', &v) ? v : orbexa::texts::read_longitude(text);
-}
-
-double latitude_degrees_of(const char* text) {
-  double v;
-  return sexagesimal_of(text, 2, 's', &v) ? v : orbexa::texts::read_latitude_degrees(text);
-}
-
-}  // namespace
-
 // Nothing is parsed when the date or the time is empty: the record keeps its old values and
 // the planet theory's time stays at 0. `ut` is not reduced to one day: a birth late in the
 // evening east of Greenwich gives a negative `ut`, counted from 0h of the local date, and
@@ -90,14 +30,14 @@ AngPlanMoon::AngPlanMoon(RADIX* radix, DEFAULTS* defaults, uint16_t selection)
 
   int16_t day = 0, month = 0, year = 0;
   stod(r->date_txt, &day, &month, &year);
-  const orbexa::texts::Clock clock = clock_of(r->time_txt);
+  const orbexa::texts::Clock clock = orbexa::texts::read_clock(r->time_txt);
 
-  const double zone = zone_of(r->zone_txt);
+  const double zone = orbexa::texts::read_zone(r->zone_txt);
   const double ut = todecimal(clock.hours, clock.minutes, clock.seconds) + zone;
   r->zone = zone;
   r->ut = ut;
-  r->geolon = longitude_of(r->lon_txt);
-  r->geolat = torad(latitude_degrees_of(r->lat_txt));
+  r->geolon = orbexa::texts::read_longitude(r->lon_txt);
+  r->geolat = torad(orbexa::texts::read_latitude_degrees(r->lat_txt));
   r->jd = to_julian(ut, day, month, year);
   PlanPos::t = (dsew(day, month, year) + ut / 24) / 36525;
 }
@@ -110,8 +50,11 @@ AngPlanMoon::AngPlanMoon(RADIX* radix, DEFAULTS* defaults, uint16_t selection)
 // instants compute the two longitudes alone, as that step forms them.
 extern "C" void calcmap(RADIX* radix, DEFAULTS* defaults) {
   AngPlanMoon chart(radix, defaults, 255);
-  chart.angles();
-  chart.houses();
+  // Angles::angles and Angles::houses, on one evaluation of the frame's trigonometry.
+  chart.ramc();
+  const orbexa::houses::FrameTrig trig = orbexa::houses::frame_trig(radix);
+  orbexa::houses::store_angles(radix, trig);
+  orbexa::houses::cast_houses(radix, defaults, trig);
   chart.planets_position();
 
   const double after_jd = radix->jd + 0.5;

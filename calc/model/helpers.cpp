@@ -3,12 +3,11 @@
 // sign. No state.
 #include <cmath>
 
+#include "constants.h"
 #include "orbexa.h"
 
-namespace {
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
-}  // namespace
+using orbexa::kPi;
+using orbexa::kTwoPi;
 
 extern "C" {
 

@@ -75,7 +75,7 @@ TEST(BadInput, OneLineExitTwoNothingChanged) {
       // Keys over 16 characters, unknown house systems, characters the code page lacks.
       {Cat({"table", "add", "ABCDEFGHIJKLMNOPQ"}, ok), "key: 'ABCDEFGHIJKLMNOPQ'", 2},
       {Cat({"table", "add", "TWO WORDS"}, ok), "key: 'TWO WORDS'", 2},
-      {Cat({"chart", "--houses", "whole-sign"}, ok), "--houses: 'whole-sign'", 2},
+      {Cat({"chart", "--houses", "vedic"}, ok), "--houses: 'vedic'", 2},
       {{"chart", "ANA", "--houses", "plac"}, "--houses: 'plac'", 2},
       {Cat({"table", "add", "ZOE", "--name", "Zoë ☃"}, ok), "name: 'Zoë ☃' holds '☃'", 2},
       {Cat({"table", "add", "ZOE", "--name", std::string(41, 'n')}, ok), "longer than 40", 2},

@@ -37,6 +37,15 @@ RADIX LibraryChart(const char* date_ddmmyyyy, const char* time, const char* zone
   d.house_system = houses;
   d.sidereal = sidereal ? 1 : 0;
   calcmap(&r, &d);
+  // The host's default: the Sun and the planets again with the theory's solar terms, and the
+  // part of fortune from that Sun.
+  {
+    AngPlanMoon work(&r, &d, 255);
+    work.sunpert = 1;
+    work.planets_position();
+  }
+  double fortune = std::fmod(r.asc + r.lon[2] - r.lon[1], 360.0);
+  r.lon[12] = fortune < 0 ? fortune + 360.0 : fortune;
   return r;
 }
 
@@ -93,7 +102,10 @@ TEST(Chart, PrintedAndJsonValuesAreTheLibraryRecord) {
       EXPECT_EQ(b["longitude"].get<double>(), lon) << b["name"];
       EXPECT_EQ(b["latitude"].get<double>(), lat) << b["name"];
       EXPECT_EQ(b["speed"].get<double>(), speed) << b["name"];
-      EXPECT_EQ(b["retrograde"].get<bool>(), r.retro[i] != 0) << b["name"];
+      // The nodes are retrograde when the north node's motion is negative.
+      const double node_speed = r.speed[11];
+      const bool retro = (i == 11 || i == 15) ? node_speed < 0 : r.retro[i] != 0;
+      EXPECT_EQ(b["retrograde"].get<bool>(), retro) << b["name"];
     }
 
     // The text shows every body and cusp truncated to the minute of the same values.

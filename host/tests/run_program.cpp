@@ -63,6 +63,7 @@ Result Sandbox::Exec(const std::vector<std::string>& argv, const std::string& in
     if (chdir(dir_.c_str()) != 0) _exit(127);
     setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
     setenv("WININI", (dir_ + "/win.ini").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);  // the settings file
     setenv("LC_ALL", "C.UTF-8", 1);
     std::vector<char*> av;
     for (const std::string& a : argv) av.push_back(const_cast<char*>(a.c_str()));

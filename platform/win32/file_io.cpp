@@ -5,6 +5,7 @@
 #include "file_io.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <vector>
 
@@ -54,11 +55,48 @@ HANDLE Lookup(int handle) {
   return static_cast<size_t>(handle) < table.size() ? table[static_cast<size_t>(handle)] : nullptr;
 }
 
-HANDLE Open(const char* path, DWORD disposition) {
+HANDLE Open(const char* path, DWORD disposition, DWORD access = GENERIC_READ | GENERIC_WRITE) {
   if (path == nullptr) return INVALID_HANDLE_VALUE;
-  return ::CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return ::CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The C library's name for the reason of the last failed Windows call.
+int ErrnoOfLastError() {
+  switch (::GetLastError()) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    default: return EIO;
+  }
+}
+
+// Why writing was refused to each handle opened for reading only (0 for read/write handles).
+std::vector<int>& RefusedWriting() {
+  static std::vector<int> refused;
+  return refused;
+}
+
+void SetRefused(int handle, int reason) {
+  if (handle < 0) return;
+  TableGuard guard;
+  std::vector<int>& refused = RefusedWriting();
+  if (refused.size() <= static_cast<size_t>(handle)) refused.resize(static_cast<size_t>(handle) + 1);
+  refused[static_cast<size_t>(handle)] = reason;
+}
+
+int RefusedReason(int handle) {
+  if (handle < 0) return 0;
+  TableGuard guard;
+  const std::vector<int>& refused = RefusedWriting();
+  return static_cast<size_t>(handle) < refused.size() ? refused[static_cast<size_t>(handle)] : 0;
 }
 
 OVERLAPPED At(int64_t offset) {
@@ -88,9 +126,55 @@ constexpr size_t kChunk = 1u << 30;
 
 }  // namespace
 
-int OpenReadWrite(const char* path) { return Admit(Open(path, OPEN_EXISTING)); }
+int OpenReadWrite(const char* path) {
+  const int handle = Admit(Open(path, OPEN_EXISTING));
+  if (handle == kNoFile) errno = ErrnoOfLastError();
+  SetRefused(handle, 0);
+  return handle;
+}
 
-int CreateTruncated(const char* path) { return Admit(Open(path, CREATE_ALWAYS)); }
+int OpenReadWriteOrRead(const char* path) {
+  const int handle = OpenReadWrite(path);
+  if (handle != kNoFile) return handle;
+  const int reason = errno;
+  if (reason != EACCES && reason != EROFS) return kNoFile;
+  const int reader = OpenForReading(path);
+  SetRefused(reader, reason);
+  return reader;
+}
+
+int OpenForReading(const char* path) {
+  const int handle = Admit(Open(path, OPEN_EXISTING, GENERIC_READ));
+  if (handle == kNoFile) errno = ErrnoOfLastError();
+  SetRefused(handle, EBADF);
+  return handle;
+}
+
+bool IsReadOnly(int handle) { return RefusedReason(handle) != 0; }
+
+// Windows opens the file for writing at once where it may (no reopening of a handle here).
+int OpenForUse(const char* path) { return OpenReadWriteOrRead(path); }
+
+bool ReopenForWriting(int handle) {
+  const int reason = RefusedReason(handle);
+  if (reason == 0) return true;
+  errno = reason;
+  return false;
+}
+
+int CreateTruncated(const char* path) {
+  const int handle = Admit(Open(path, CREATE_ALWAYS));
+  if (handle == kNoFile) errno = ErrnoOfLastError();
+  SetRefused(handle, 0);
+  return handle;
+}
+
+int CreateExclusive(const char* path) {
+  const int handle = Admit(Open(path, CREATE_NEW));
+  if (handle == kNoFile) errno = ErrnoOfLastError();
+  SetRefused(handle, 0);
+  return handle;
+}
 
 void CloseFile(int handle) {
   HANDLE h = nullptr;
@@ -123,14 +207,24 @@ size_t ReadAt(int handle, int64_t offset, void* buffer, size_t size) {
 
 size_t WriteAt(int handle, int64_t offset, const void* buffer, size_t size) {
   HANDLE h = Lookup(handle);
-  if (h == nullptr || offset < 0) return 0;
+  if (h == nullptr || offset < 0) {
+    errno = EBADF;
+    return 0;
+  }
+  if (const int reason = RefusedReason(handle); reason != 0 && size > 0) {
+    errno = reason;
+    return 0;
+  }
   size_t done = 0;
   const auto* p = static_cast<const char*>(buffer);
   while (done < size) {
     OVERLAPPED ov = At(offset + static_cast<int64_t>(done));
     const DWORD want = static_cast<DWORD>(size - done < kChunk ? size - done : kChunk);
     DWORD put = 0;
-    if (!::WriteFile(h, p + done, want, &put, &ov) || put == 0) break;
+    if (!::WriteFile(h, p + done, want, &put, &ov) || put == 0) {
+      errno = put == 0 && ::GetLastError() == ERROR_SUCCESS ? ENOSPC : ErrnoOfLastError();
+      break;
+    }
     done += put;
   }
   return done;
@@ -138,10 +232,20 @@ size_t WriteAt(int handle, int64_t offset, const void* buffer, size_t size) {
 
 int SetFileSize(int handle, int64_t size) {
   HANDLE h = Lookup(handle);
-  if (h == nullptr || size < 0) return -1;
+  if (h == nullptr || size < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  if (const int reason = RefusedReason(handle); reason != 0) {
+    errno = reason;
+    return -1;
+  }
   LARGE_INTEGER at;
   at.QuadPart = size;
-  if (!::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) return -1;
+  if (!::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) {
+    errno = ErrnoOfLastError();
+    return -1;
+  }
   return 0;
 }
 
@@ -154,6 +258,29 @@ int64_t FileSize(int handle) {
 
 bool FileExists(const char* path) {
   return path != nullptr && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool LinkNew(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) return false;
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when `to` exists.
+  if (::MoveFileExA(from, to, 0) != FALSE) return true;
+  errno = ErrnoOfLastError();
+  return false;
+}
+
+int ProcessId() { return static_cast<int>(::GetCurrentProcessId()); }
+
+// Windows has no short name for an open folder: the folder's own path is used.
+FolderAnchor::FolderAnchor(const char* folder) : folder_(folder != nullptr ? folder : "") {
+  const DWORD attributes = ::GetFileAttributesA(folder_.c_str());
+  handle_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : -1;
+}
+
+FolderAnchor::~FolderAnchor() = default;
+
+std::string FolderAnchor::PathOf(const char* file_name) const {
+  if (handle_ < 0) return "";
+  return folder_ + "\\" + file_name;
 }
 
 bool RemoveFile(const char* path) {
@@ -175,11 +302,12 @@ bool RemoveFile(const char* path) {
 // came from), so each handle's Windows locks are kept as disjoint spans and split on unlock.
 namespace {
 
-// LockFileEx is the waiting form of LockFile: it returns once the range is ours.
-bool LockSpan(HANDLE h, const Span& s) {
+// LockFileEx is the waiting form of LockFile: it returns once the range is ours. Handles open
+// for reading only take shared locks.
+bool LockSpan(HANDLE h, const Span& s, bool shared = false) {
   OVERLAPPED ov = At(s.begin);
   const uint64_t n = static_cast<uint64_t>(s.end - s.begin);
-  return ::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, static_cast<DWORD>(n & 0xFFFFFFFFu),
+  return ::LockFileEx(h, shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK, 0, static_cast<DWORD>(n & 0xFFFFFFFFu),
                       static_cast<DWORD>(n >> 32), &ov) != FALSE;
 }
 
@@ -195,7 +323,9 @@ bool ValidRange(int64_t offset, int64_t length) {
 
 }  // namespace
 
-bool LockRange(int handle, int64_t offset, int64_t length) {
+namespace {
+
+bool LockSpans(int handle, int64_t offset, int64_t length, bool shared) {
   HANDLE h = Lookup(handle);
   if (h == nullptr || !ValidRange(offset, length)) return false;
   const Span want{offset, offset + length};
@@ -214,7 +344,7 @@ bool LockRange(int handle, int64_t offset, int64_t length) {
   }
   bool ok = true;
   for (const Span& gap : gaps) {
-    if (!LockSpan(h, gap)) {
+    if (!LockSpan(h, gap, shared)) {
       ok = false;
       continue;
     }
@@ -222,6 +352,16 @@ bool LockRange(int handle, int64_t offset, int64_t length) {
     Held(handle).push_back(gap);
   }
   return ok;
+}
+
+}  // namespace
+
+bool LockRange(int handle, int64_t offset, int64_t length) {
+  return LockSpans(handle, offset, length, IsReadOnly(handle));
+}
+
+bool LockRangeShared(int handle, int64_t offset, int64_t length) {
+  return LockSpans(handle, offset, length, true);
 }
 
 bool UnlockRange(int handle, int64_t offset, int64_t length) {
@@ -245,7 +385,7 @@ bool UnlockRange(int handle, int64_t offset, int64_t length) {
     // What lies outside the unlocked range stays locked.
     for (const Span& rest : {Span{s.begin, drop.begin}, Span{drop.end, s.end}}) {
       if (rest.begin >= rest.end) continue;
-      if (LockSpan(h, rest)) {
+      if (LockSpan(h, rest, IsReadOnly(handle))) {
         TableGuard guard;
         Held(handle).push_back(rest);
       } else {

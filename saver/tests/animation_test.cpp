@@ -10,9 +10,10 @@
 #include "credit_line.h"
 #include "my_app.h"
 #include "my_window.h"
-#include "owl/bmp_decode.h"
-#include "owl/dc.h"
-#include "owl/font_engine.h"
+#include "casement/bmp_decode.h"
+#include "casement/test_hooks.h"
+#include "casement/dc.h"
+#include "casement/font_engine.h"
 #include "quorin_module.h"
 #include "saver_test_env.h"
 
@@ -25,43 +26,43 @@ class AnimationTest : public saver_test::SaverEnv {
   // A saver window of the set `objects` (empty: no key) on a w x h screen, with its client
   // surface in memory.
   std::unique_ptr<TMyScrnSavWindow> Make(const char* objects, int w = 640, int h = 480, bool create = true) {
-    owl::SetScreenForTesting(w, h);
+    casement::testing::SetScreen(w, h);
     std::string ini = "[QUORINScreenSaver]\r\n";
     if (objects != nullptr) ini += std::string("Objects=") + objects + "\r\n";
     WriteProfile(ini);
     auto win = std::make_unique<TMyScrnSavWindow>(nullptr, "QUORIN Screen Saver", &quorin::Module());
     if (create) {
-      EXPECT_TRUE(win->CreateOffscreen(w, h));
+      EXPECT_TRUE(casement::testing::CreateOffscreen(*win, w, h));
     }
     return win;
   }
-  static owl::Surface Bitmap(const char* name) {
-    const owl::BitmapResource* r = quorin::Module().FindBitmap(name);
+  static casement::Surface Bitmap(const char* name) {
+    const casement::BitmapResource* r = quorin::Module().FindBitmap(name);
     EXPECT_NE(r, nullptr) << name;
-    owl::BmpImage img;
-    EXPECT_TRUE(owl::DecodeBmp(r->data, r->size, &img, nullptr));
-    return owl::ToSurface(img);
+    casement::BmpImage img;
+    EXPECT_TRUE(casement::DecodeBmp(r->data, r->size, &img, nullptr));
+    return casement::ToSurface(img);
   }
   // Whether the client surface shows `bmp` with its top-left corner at (x, y).
-  static bool Shows(const owl::Surface& screen, const owl::Surface& bmp, int x, int y) {
+  static bool Shows(const casement::Surface& screen, const casement::Surface& bmp, int x, int y) {
     for (int r = 0; r < bmp.height; ++r)
       for (int c = 0; c < bmp.width; ++c)
         if (screen.At(x + c, y + r) != bmp.At(c, r)) return false;
     return true;
   }
-  static int CountPixels(const owl::Surface& s, int l, int t, int r, int b, uint32_t pixel) {
+  static int CountPixels(const casement::Surface& s, int l, int t, int r, int b, uint32_t pixel) {
     int n = 0;
     for (int y = t; y < b; ++y)
       for (int x = l; x < r; ++x)
         if (s.At(x, y) == pixel) ++n;
     return n;
   }
-  static int NonBlack(const owl::Surface& s, int l, int t, int r, int b) {
+  static int NonBlack(const casement::Surface& s, int l, int t, int r, int b) {
     return (r - l) * (b - t) - CountPixels(s, l, t, r, b, 0);
   }
-  static owl::TSize CreditExtent(TMyScrnSavWindow& w) {
-    owl::TClientDC dc(w);
-    const owl::TFont font("Arial", 36, 0, 0, 0, 400, false, false, false, 1, 0, 0, 0);
+  static casement::TSize CreditExtent(TMyScrnSavWindow& w) {
+    casement::TClientDC dc(w);
+    const casement::TFont font("Arial", 36, 0, 0, 0, 400, false, false, false, 1, 0, 0, 0);
     dc.SelectObject(font);
     return dc.GetTextExtent(quorin::kCreditLine, static_cast<int>(std::strlen(quorin::kCreditLine)));
   }
@@ -110,7 +111,7 @@ TEST_F(AnimationTest, RingOfSignsOn640x480AndOn800x600) {
     EXPECT_EQ(w->RingAngle, (2 * c.frames) % 360);
     EXPECT_EQ(w->SignPos.x, c.centres[11].x);  // the last sign drawn
     EXPECT_EQ(w->SignPos.y, c.centres[11].y);
-    const owl::Surface& s = *w->ClientSurface();
+    const casement::Surface& s = *w->ClientSurface();
     for (int i = 0; i < 12; ++i) {
       const int x = c.centres[static_cast<size_t>(i)].x - 32, y = c.centres[static_cast<size_t>(i)].y - 32;
       if (y + 64 <= 420) {
@@ -148,7 +149,7 @@ TEST_F(AnimationTest, PlanetsStartInTwoRows) {
   EXPECT_EQ(w->PlanetPos[1].y, 96);
   EXPECT_EQ(w->PlanetPos[2].x, 215);
   EXPECT_EQ(w->PlanetPos[2].y, 98);
-  const owl::Surface& s = *w->ClientSurface();
+  const casement::Surface& s = *w->ClientSurface();
   for (int i = 0; i < 12; ++i) {
     if (w->PlanetPos[i].x - 8 < 0) continue;
     EXPECT_TRUE(Shows(s, Bitmap(TMyScrnSavWindow::kPlanetNames[i]), w->PlanetPos[i].x - 8, w->PlanetPos[i].y - 8)) << i;
@@ -210,7 +211,7 @@ TEST_F(AnimationTest, PlanetsStayOnTheCanvasOverManyFrames) {
     }
   }
   // The canvas shows exactly the twelve glyphs, drawn in index order.
-  const owl::Surface& s = *w->ClientSurface();
+  const casement::Surface& s = *w->ClientSurface();
   EXPECT_TRUE(Shows(s, Bitmap("POF"), w->PlanetPos[11].x - 8, w->PlanetPos[11].y - 8));
 }
 
@@ -238,7 +239,7 @@ TEST_F(AnimationTest, AspectCycle) {
   EXPECT_TRUE(std::equal(ry.begin(), ry.end(), twin->AspectRadiusY));
 
   // A mark on the canvas where no glyph passes stays through frames 1 to 1519.
-  owl::Surface& canvas = w->Background->GetSurface();
+  casement::Surface& canvas = w->Background->GetSurface();
   canvas.Row(1)[320] = 0xFFFFFF;
   for (int f = 1; f < 1520; ++f) {
     w->Animate();
@@ -290,16 +291,16 @@ TEST_F(AnimationTest, CreditLineStartStepWrapAndHeight) {
   for (const Case c : {Case{640, 480}, Case{800, 600}}) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     auto w = Make("1", c.w, c.h);
-    const owl::TSize ext = CreditExtent(*w);
+    const casement::TSize ext = CreditExtent(*w);
     EXPECT_EQ(ext.cy, 36);
     // "Arial" through fontconfig: the metric-compatible Liberation face.
-    const owl::RealizedFont* arial = owl::RealizeFont("Arial", 36, 400, false);
+    const casement::RealizedFont* arial = casement::RealizeFont("Arial", 36, 400, false);
     ASSERT_NE(arial, nullptr);
     EXPECT_NE(arial->File().find("Liberation"), std::string::npos) << arial->File();
     EXPECT_GT(ext.cx, 400);
     EXPECT_EQ(w->CreditPos.x, c.w);
     EXPECT_EQ(w->CreditPos.y, c.h - 4);
-    const owl::Surface& s = *w->ClientSurface();
+    const casement::Surface& s = *w->ClientSurface();
     const uint32_t blue = 0x0000FF;
     w->Animate();  // drawn at x = width: off the screen
     EXPECT_EQ(CountPixels(s, 0, 420, c.w, c.h, blue), 0);
@@ -330,9 +331,9 @@ TEST_F(AnimationTest, CreditLineStartStepWrapAndHeight) {
 
 TEST_F(AnimationTest, ShortScreenCanvasCoversTheLinesUpperPart) {
   auto w = Make("0", 640, 440);  // less than 424 + 36 pixels high; no sign reaches row 400
-  const owl::TSize ext = CreditExtent(*w);
+  const casement::TSize ext = CreditExtent(*w);
   for (int f = 0; f < 100; ++f) w->Animate();
-  const owl::Surface& s = *w->ClientSurface();
+  const casement::Surface& s = *w->ClientSurface();
   // The line's cell is rows 400..435; the canvas (rows 0..419) was copied over it later.
   const int x = w->CreditPos.x + 2;
   EXPECT_EQ(CountPixels(s, std::max(0, x), 400, std::min(640, x + ext.cx), 420, 0x0000FF), 0);
@@ -342,16 +343,16 @@ TEST_F(AnimationTest, ShortScreenCanvasCoversTheLinesUpperPart) {
 TEST_F(AnimationTest, OutOfRangeSetsDrawOnlyTheCreditLine) {
   for (const char* set : {"3", "-1"}) {
     SCOPED_TRACE(set);
-    const int before = owl::TBitmap::LiveCount();
+    const int before = casement::testing::LiveBitmaps();
     auto w = Make(set);
-    EXPECT_EQ(owl::TBitmap::LiveCount(), before + 1);  // "BACK" only
+    EXPECT_EQ(casement::testing::LiveBitmaps(), before + 1);  // "BACK" only
     for (int f = 0; f < 200; ++f) w->Animate();
-    const owl::Surface& s = *w->ClientSurface();
+    const casement::Surface& s = *w->ClientSurface();
     EXPECT_EQ(NonBlack(s, 0, 0, 640, 440), 0);
     EXPECT_GT(CountPixels(s, 0, 440, 640, 476, 0x0000FF), 100);
     EXPECT_EQ(w->CreditPos.x, 640 - 400);
     w.reset();
-    EXPECT_EQ(owl::TBitmap::LiveCount(), before);
+    EXPECT_EQ(casement::testing::LiveBitmaps(), before);
   }
 }
 
@@ -362,38 +363,38 @@ TEST_F(AnimationTest, WithoutADrawingContextNothingChanges) {
     const auto before = std::make_tuple(w->CreditPos.x, w->RingAngle, w->AspectFrame, w->PlanetPos[0].x, w->PlanetPos[0].y);
     for (int f = 0; f < 10; ++f) w->Animate();
     EXPECT_EQ(std::make_tuple(w->CreditPos.x, w->RingAngle, w->AspectFrame, w->PlanetPos[0].x, w->PlanetPos[0].y), before);
-    EXPECT_EQ(w->PresentCount(), 0);
+    EXPECT_EQ(casement::testing::PresentCount(*w), 0);
   }
 }
 
 TEST_F(AnimationTest, OneScreenCopyPerFrame) {
   auto w = Make("0");
   for (int f = 0; f < 5; ++f) w->Animate();
-  EXPECT_EQ(w->PresentCount(), 5);
+  EXPECT_EQ(casement::testing::PresentCount(*w), 5);
 }
 
 TEST_F(AnimationTest, OnlyTheChosenSetIsLoadedAndAllIsFreed) {
   struct Case { const char* set; int bitmaps; };
   for (const Case c : {Case{"0", 13}, Case{"1", 13}, Case{"2", 12}}) {
-    const int before = owl::TBitmap::LiveCount();
-    const int cursor = owl::CursorCount();
+    const int before = casement::testing::LiveBitmaps();
+    const int cursor = casement::testing::CursorCount();
     auto w = Make(c.set);
-    EXPECT_EQ(owl::TBitmap::LiveCount(), before + c.bitmaps) << c.set;
-    EXPECT_EQ(owl::CursorCount(), cursor - 1);
+    EXPECT_EQ(casement::testing::LiveBitmaps(), before + c.bitmaps) << c.set;
+    EXPECT_EQ(casement::testing::CursorCount(), cursor - 1);
     w.reset();
-    EXPECT_EQ(owl::TBitmap::LiveCount(), before) << c.set;
-    EXPECT_EQ(owl::CursorCount(), cursor);
+    EXPECT_EQ(casement::testing::LiveBitmaps(), before) << c.set;
+    EXPECT_EQ(casement::testing::CursorCount(), cursor);
   }
 }
 
 // Twenty thousand frames over the sets; run under LeakSanitizer in the sanitizer build.
 TEST_F(AnimationTest, TwentyThousandFramesLeakNothing) {
-  const int before = owl::TBitmap::LiveCount();
+  const int before = casement::testing::LiveBitmaps();
   for (const char* set : {"0", "1", "2", "3"}) {
     auto w = Make(set);
     for (int f = 0; f < 5000; ++f) w->Animate();
   }
-  EXPECT_EQ(owl::TBitmap::LiveCount(), before);
+  EXPECT_EQ(casement::testing::LiveBitmaps(), before);
 }
 
 }  // namespace

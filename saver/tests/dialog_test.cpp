@@ -5,7 +5,7 @@
 #include <string>
 
 #include "configure_dialog.h"
-#include "owl/dialog_units.h"
+#include "casement/dialog_units.h"
 #include "quorin_module.h"
 #include "saver_test_env.h"
 #include "scrnsav_dlg.h"
@@ -45,9 +45,9 @@ TEST_F(DialogTest, SetUpFromTheProfile) {
 
 TEST_F(DialogTest, OkWritesObjectsThenSpeedAlways) {
   auto d = Open();
-  d->ClickControl(owl::IDOK);
+  d->ClickControl(casement::IDOK);
   EXPECT_TRUE(d->HasEnded());
-  EXPECT_EQ(d->GetResult(), owl::IDOK);
+  EXPECT_EQ(d->GetResult(), casement::IDOK);
   // A new file gets plain line ends.
   EXPECT_EQ(ReadProfile(), "[QUORINScreenSaver]\nObjects=0\nSpeed=2\n");
 }
@@ -67,7 +67,7 @@ TEST_F(DialogTest, OkWritesTheChoiceAndOutOfRangeGroupsAs2) {
     WriteProfile(c.ini);
     auto d = Open();
     for (int id : c.clicks) d->ClickControl(id);
-    d->ClickControl(owl::IDOK);
+    d->ClickControl(casement::IDOK);
     std::string text = ReadProfile();
     std::erase(text, '\r');
     const size_t o = text.find(std::string("Objects=") + c.objects + "\n");
@@ -85,13 +85,13 @@ TEST_F(DialogTest, CancelWritesNothing) {
   auto d = Open();
   d->ClickControl(113);
   d->ClickControl(121);
-  d->ClickControl(owl::IDCANCEL);
+  d->ClickControl(casement::IDCANCEL);
   EXPECT_TRUE(d->HasEnded());
-  EXPECT_EQ(d->GetResult(), owl::IDCANCEL);
+  EXPECT_EQ(d->GetResult(), casement::IDCANCEL);
   EXPECT_EQ(ReadProfile(), ini);
   // Ending as the window manager's close button does: no writing either.
   auto e = Open();
-  e->EndDialog(owl::IDCANCEL);
+  e->EndDialog(casement::IDCANCEL);
   EXPECT_EQ(ReadProfile(), ini);
 }
 
@@ -111,7 +111,7 @@ TEST_F(DialogTest, AutoRadioButtonsKeepOneCheckedPerGroup) {
 }
 
 TEST_F(DialogTest, TemplateAsData) {
-  const owl::DialogTemplate& t = quorin::kConfigureDialog;
+  const casement::DialogTemplate& t = quorin::kConfigureDialog;
   EXPECT_STREQ(t.name, "IDD_CONFIGURE_BWCC");
   EXPECT_EQ(quorin::Module().FindDialog("IDD_CONFIGURE_BWCC"), &t);
   EXPECT_EQ(t.style, 0x90C800C0u);
@@ -132,7 +132,7 @@ TEST_F(DialogTest, TemplateAsData) {
       {112, "Planets", 9, 31, 58, 10, 0x50010009},       {113, "Aspects", 9, 44, 57, 10, 0x50010009},
   };
   for (size_t i = 0; i < 10; ++i) {
-    const owl::DialogItem& it = t.items[i];
+    const casement::DialogItem& it = t.items[i];
     EXPECT_EQ(it.id, items[i].id);
     EXPECT_STREQ(it.text, items[i].text);
     EXPECT_EQ(it.x, items[i].x);
@@ -144,14 +144,14 @@ TEST_F(DialogTest, TemplateAsData) {
 }
 
 TEST(DialogUnits, ConversionWithTheFontsBaseUnits) {
-  EXPECT_EQ(owl::AverageCharWidth(312), 6);  // 312 / 26 = 12, (12 + 1) / 2
-  EXPECT_EQ(owl::AverageCharWidth(338), 7);
-  const owl::TRect dlg = owl::DialogToPixels(22, 27, 125, 121, {6, 13});
+  EXPECT_EQ(casement::AverageCharWidth(312), 6);  // 312 / 26 = 12, (12 + 1) / 2
+  EXPECT_EQ(casement::AverageCharWidth(338), 7);
+  const casement::TRect dlg = casement::DialogToPixels(22, 27, 125, 121, {6, 13});
   EXPECT_EQ(dlg.left, 33);
   EXPECT_EQ(dlg.top, 44);  // 27 * 13 / 8 = 43.875
   EXPECT_EQ(dlg.Width(), 188);  // 187.5 rounds up
   EXPECT_EQ(dlg.Height(), 197);
-  const owl::TRect ok = owl::DialogToPixels(81, 6, 37, 25, {7, 14});
+  const casement::TRect ok = casement::DialogToPixels(81, 6, 37, 25, {7, 14});
   EXPECT_EQ(ok.left, 142);
   EXPECT_EQ(ok.top, 11);
   EXPECT_EQ(ok.Width(), 65);

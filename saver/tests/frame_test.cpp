@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "my_window.h"
-#include "owl/gdi_objects.h"
+#include "casement/gdi_objects.h"
+#include "casement/test_hooks.h"
 #include "quorin_module.h"
 #include "saver_test_env.h"
 #include "scrnsav_app.h"
@@ -60,7 +61,7 @@ TEST_F(FrameTest, OnlyTheWholeTailSlashCOrDashCConfigures) {
                         {"c", false},   {" /c", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("tail \"") + c.tail + "\"");
-    const int cursor = owl::CursorCount();
+    const int cursor = casement::testing::CursorCount();
     TestApp app(c.tail);
     EXPECT_EQ(app.Run(), 0);
     EXPECT_EQ(app.Configuring, c.configures ? 1 : 0);
@@ -68,7 +69,7 @@ TEST_F(FrameTest, OnlyTheWholeTailSlashCOrDashCConfigures) {
     EXPECT_EQ(app.saver_windows_made, c.configures ? 0 : 1);
     EXPECT_EQ(app.ConfigDialog, nullptr);  // deleted after the dialog ran
     EXPECT_EQ(app.SaverWindow, nullptr);   // deleted with the main window
-    EXPECT_EQ(owl::CursorCount(), cursor);  // shown again
+    EXPECT_EQ(casement::testing::CursorCount(), cursor);  // shown again
   }
 }
 
@@ -154,7 +155,7 @@ uint32_t CountingClock() {
 TEST_F(FrameTest, TheClockIsReadAtMostTwicePerIdlePass) {
   TestApp app("");
   app.InitMainWindow();
-  owl::SetClocks(CountingClock, saver_test::FakeCalendar);
+  casement::testing::SetClocks(CountingClock, saver_test::FakeCalendar);
   for (int16_t speed : {0, 1, 2}) {
     app.SpeedSetting = speed;
     for (uint32_t step : {0u, 5u, 60u}) {
@@ -181,23 +182,23 @@ class ResponseTest : public saver_test::SaverEnv {
  protected:
   void SetUp() override {
     saver_test::SaverEnv::SetUp();
-    owl::SetCursorPosForTesting({200, 150});
+    casement::testing::SetCursorPos({200, 150});
     window_ = std::make_unique<CountingWindow>();
-    ASSERT_TRUE(window_->CreateOffscreen(640, 480));
+    ASSERT_TRUE(casement::testing::CreateOffscreen(*window_, 640, 480));
   }
   void TearDown() override {
     window_.reset();
     saver_test::SaverEnv::TearDown();
   }
-  int Closes() { return owl::PendingMessages(window_->GetHandle(), owl::WM_CLOSE); }
-  void Send(uint16_t m, uint16_t w, int32_t l) { window_->HandleMessage(owl::TMsg{m, w, l}); }
+  int Closes() { return casement::testing::PendingMessages(window_->GetHandle(), casement::WM_CLOSE); }
+  void Send(uint16_t m, uint16_t w, int32_t l) { window_->HandleMessage(casement::TMsg{m, w, l}); }
   std::unique_ptr<CountingWindow> window_;
 };
 
 TEST_F(ResponseTest, SetUpTakesTheCursorAndCoversTheScreen) {
   EXPECT_EQ(window_->StartCursorPos.x, 200);
   EXPECT_EQ(window_->StartCursorPos.y, 150);
-  const owl::TRect r = window_->GetWindowRect();
+  const casement::TRect r = window_->GetWindowRect();
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 640);
@@ -205,27 +206,27 @@ TEST_F(ResponseTest, SetUpTakesTheCursorAndCoversTheScreen) {
 }
 
 TEST_F(ResponseTest, MouseMoveEndsOnlyAwayFromTheStartPoint) {
-  Send(owl::WM_MOUSEMOVE, 0, owl::MAKELPARAM(200, 150));
+  Send(casement::WM_MOUSEMOVE, 0, casement::MAKELPARAM(200, 150));
   EXPECT_EQ(Closes(), 0);
-  const owl::TPoint moves[] = {{201, 150}, {199, 150}, {200, 151}, {200, 149}, {0, 0}};
+  const casement::TPoint moves[] = {{201, 150}, {199, 150}, {200, 151}, {200, 149}, {0, 0}};
   int expected = 0;
-  for (const owl::TPoint& p : moves) {
-    Send(owl::WM_MOUSEMOVE, 0, owl::MAKELPARAM(p.x, p.y));
+  for (const casement::TPoint& p : moves) {
+    Send(casement::WM_MOUSEMOVE, 0, casement::MAKELPARAM(p.x, p.y));
     EXPECT_EQ(Closes(), ++expected) << p.x << "," << p.y;
   }
   // The start point is never updated.
-  Send(owl::WM_MOUSEMOVE, 0, owl::MAKELPARAM(200, 150));
+  Send(casement::WM_MOUSEMOVE, 0, casement::MAKELPARAM(200, 150));
   EXPECT_EQ(Closes(), expected);
 }
 
 TEST_F(ResponseTest, KeysButtonsAndLossOfActivationEachPostOneClose) {
   struct Case { uint16_t message; uint16_t wParam; bool closes; };
   const Case cases[] = {
-      {owl::WM_KEYDOWN, 'A', true},         {owl::WM_SYSKEYDOWN, 0x12, true},
-      {owl::WM_LBUTTONDOWN, 0, true},       {owl::WM_RBUTTONDOWN, 0, true},
-      {owl::WM_MBUTTONDOWN, 0, true},       {owl::WM_ACTIVATE, owl::WA_INACTIVE, true},
-      {owl::WM_ACTIVATE, owl::WA_ACTIVE, false}, {owl::WM_ACTIVATE, 2, false},
-      {owl::WM_ACTIVATEAPP, 0, true},       {owl::WM_ACTIVATEAPP, 1, false},
+      {casement::WM_KEYDOWN, 'A', true},         {casement::WM_SYSKEYDOWN, 0x12, true},
+      {casement::WM_LBUTTONDOWN, 0, true},       {casement::WM_RBUTTONDOWN, 0, true},
+      {casement::WM_MBUTTONDOWN, 0, true},       {casement::WM_ACTIVATE, casement::WA_INACTIVE, true},
+      {casement::WM_ACTIVATE, casement::WA_ACTIVE, false}, {casement::WM_ACTIVATE, 2, false},
+      {casement::WM_ACTIVATEAPP, 0, true},       {casement::WM_ACTIVATEAPP, 1, false},
   };
   int expected = 0;
   for (const Case& c : cases) {
@@ -236,47 +237,47 @@ TEST_F(ResponseTest, KeysButtonsAndLossOfActivationEachPostOneClose) {
 }
 
 TEST_F(ResponseTest, ScreenSaveCommandIsSwallowedOthersGetDefaultProcessing) {
-  for (uint16_t low = 0; low < 16; ++low) Send(owl::WM_SYSCOMMAND, owl::SC_SCREENSAVE | low, 0);
-  EXPECT_EQ(window_->DefaultSysCommandCount(), 0);
+  for (uint16_t low = 0; low < 16; ++low) Send(casement::WM_SYSCOMMAND, casement::SC_SCREENSAVE | low, 0);
+  EXPECT_EQ(casement::testing::DefaultSysCommandCount(*window_), 0);
   EXPECT_EQ(Closes(), 0);
-  Send(owl::WM_SYSCOMMAND, 0xF020, 0);  // minimise
-  EXPECT_EQ(window_->DefaultSysCommandCount(), 1);
-  Send(owl::WM_SYSCOMMAND, owl::SC_CLOSE, 0);
-  EXPECT_EQ(window_->DefaultSysCommandCount(), 2);
+  Send(casement::WM_SYSCOMMAND, 0xF020, 0);  // minimise
+  EXPECT_EQ(casement::testing::DefaultSysCommandCount(*window_), 1);
+  Send(casement::WM_SYSCOMMAND, casement::SC_CLOSE, 0);
+  EXPECT_EQ(casement::testing::DefaultSysCommandCount(*window_), 2);
   EXPECT_EQ(Closes(), 1);
 }
 
 TEST_F(ResponseTest, ClosePostedToADestroyedWindowIsDropped) {
-  Send(owl::WM_KEYDOWN, 'A', 0);
+  Send(casement::WM_KEYDOWN, 'A', 0);
   window_->Destroy();
-  EXPECT_EQ(owl::DispatchPostedMessages(), 1);
+  EXPECT_EQ(casement::DispatchPostedMessages(), 1);
 }
 
 TEST_F(FrameTest, WindowClassStyleAndCursor) {
-  const int cursor = owl::CursorCount();
+  const int cursor = casement::testing::CursorCount();
   {
     scrnsav::TScrnSavWindow plain(nullptr, nullptr, nullptr);
-    EXPECT_EQ(owl::CursorCount(), cursor - 1);
-    EXPECT_EQ(plain.Attr.style, owl::WS_POPUP);
+    EXPECT_EQ(casement::testing::CursorCount(), cursor - 1);
+    EXPECT_EQ(plain.Attr.style, casement::WS_POPUP);
     EXPECT_STREQ(plain.GetClassName(), "OWLScreenSaverClass");
-    owl::TWindowClass wc;
+    casement::TWindowClass wc;
     plain.GetWindowClass(wc);
     EXPECT_EQ(wc.icon, 0);
-    EXPECT_NE(wc.style & owl::CS_SAVEBITS, 0);
-    EXPECT_EQ(wc.background, owl::NULL_BRUSH);
+    EXPECT_NE(wc.style & casement::CS_SAVEBITS, 0);
+    EXPECT_EQ(wc.background, casement::NULL_BRUSH);
   }
-  EXPECT_EQ(owl::CursorCount(), cursor);
+  EXPECT_EQ(casement::testing::CursorCount(), cursor);
   {
     quorin::TMyScrnSavWindow mine(nullptr, "QUORIN Screen Saver", &quorin::Module());
     EXPECT_STREQ(mine.GetClassName(), "QUORIN Screen Saver");
-    owl::TWindowClass wc;
+    casement::TWindowClass wc;
     mine.GetWindowClass(wc);
-    EXPECT_EQ(wc.background, owl::BLACK_BRUSH);
-    EXPECT_NE(wc.style & owl::CS_SAVEBITS, 0);
+    EXPECT_EQ(wc.background, casement::BLACK_BRUSH);
+    EXPECT_NE(wc.style & casement::CS_SAVEBITS, 0);
     EXPECT_EQ(wc.icon, 0);
     EXPECT_EQ(mine.GetTitle(), "QUORIN Screen Saver");
   }
-  EXPECT_EQ(owl::CursorCount(), cursor);
+  EXPECT_EQ(casement::testing::CursorCount(), cursor);
 }
 
 TEST_F(FrameTest, ModuleIdentity) {

@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "my_window.h"
-#include "owl/bmp_decode.h"
+#include "casement/bmp_decode.h"
 #include "quorin_module.h"
 
 namespace {
 
 using quorin::TMyScrnSavWindow;
 
-owl::BmpImage Load(const char* name) {
-  owl::BmpImage img;
-  const owl::BitmapResource* r = quorin::Module().FindBitmap(name);
+casement::BmpImage Load(const char* name) {
+  casement::BmpImage img;
+  const casement::BitmapResource* r = quorin::Module().FindBitmap(name);
   EXPECT_NE(r, nullptr) << name;
   if (r == nullptr) return img;
   std::string error;
-  EXPECT_TRUE(owl::DecodeBmp(r->data, r->size, &img, &error)) << name << ": " << error;
+  EXPECT_TRUE(casement::DecodeBmp(r->data, r->size, &img, &error)) << name << ": " << error;
   return img;
 }
 
@@ -48,7 +48,7 @@ TEST(Resources, SetOrderAndNames) {
 }
 
 TEST(Resources, BackIsABlackRunLengthCodedCanvas) {
-  const owl::BmpImage back = Load("BACK");
+  const casement::BmpImage back = Load("BACK");
   EXPECT_EQ(back.width, 640);
   EXPECT_EQ(back.height, 420);
   EXPECT_EQ(back.bits_per_pixel, 4);
@@ -71,7 +71,7 @@ TEST(Resources, GlyphSizesPaletteAndColours) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const owl::BmpImage img = Load(c.name);
+    const casement::BmpImage img = Load(c.name);
     EXPECT_EQ(img.width, c.size);
     EXPECT_EQ(img.height, c.size);
     EXPECT_EQ(img.bits_per_pixel, 4);
@@ -87,7 +87,7 @@ TEST(Resources, GlyphSizesPaletteAndColours) {
 TEST(Resources, SignsAreColouredPicturesMostlyOnBlack) {
   for (const char* name : TMyScrnSavWindow::kSignNames) {
     SCOPED_TRACE(name);
-    const owl::BmpImage img = Load(name);
+    const casement::BmpImage img = Load(name);
     EXPECT_EQ(img.width, 64);
     EXPECT_EQ(img.height, 64);
     EXPECT_EQ(img.bits_per_pixel, 4);
@@ -118,7 +118,7 @@ std::vector<uint8_t> TinyBmp(uint32_t compression, std::vector<uint8_t> data, in
   return f;
 }
 
-std::string Rows(const owl::BmpImage& img) {
+std::string Rows(const casement::BmpImage& img) {
   std::string s;
   for (int y = 0; y < img.height; ++y) {
     for (int x = 0; x < img.width; ++x) s += "0123456789ABCDEF"[img.indices[static_cast<size_t>(y * img.width + x)]];
@@ -141,9 +141,9 @@ TEST(BmpReader, PlainAndRunLengthCoded) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<uint8_t> f = TinyBmp(c.compression, c.data, c.height);
-    owl::BmpImage img;
+    casement::BmpImage img;
     std::string error;
-    ASSERT_TRUE(owl::DecodeBmp(f.data(), f.size(), &img, &error)) << error;
+    ASSERT_TRUE(casement::DecodeBmp(f.data(), f.size(), &img, &error)) << error;
     EXPECT_EQ(Rows(img), c.rows);
   }
 }
@@ -162,9 +162,9 @@ TEST(BmpReader, RejectsWhatItCannotRead) {
       {"a run that runs off the row", TinyBmp(2, {200, 0x11, 0, 0})},
   };
   for (const Case& c : cases) {
-    owl::BmpImage img;
+    casement::BmpImage img;
     std::string error;
-    EXPECT_FALSE(owl::DecodeBmp(c.file.data(), c.file.size(), &img, &error)) << c.what;
+    EXPECT_FALSE(casement::DecodeBmp(c.file.data(), c.file.size(), &img, &error)) << c.what;
     EXPECT_FALSE(error.empty()) << c.what;
   }
 }

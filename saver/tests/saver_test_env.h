@@ -11,9 +11,10 @@
 #include <sstream>
 #include <string>
 
-#include "owl/application.h"
-#include "owl/clock.h"
-#include "owl/display.h"
+#include "casement/application.h"
+#include "casement/test_hooks.h"
+#include "casement/clock.h"
+#include "casement/display.h"
 
 namespace saver_test {
 
@@ -34,15 +35,15 @@ class SaverEnv : public ::testing::Test {
     setenv("WININI", path_.c_str(), 1);
     g_now = 1000;
     g_calendar = 1700000000;
-    owl::SetClocks(FakeNow, FakeCalendar);
-    owl::SetScreenForTesting(640, 480);
-    owl::SetCursorPosForTesting({100, 100});
-    owl::ClearPostedMessages();
+    casement::testing::SetClocks(FakeNow, FakeCalendar);
+    casement::testing::SetScreen(640, 480);
+    casement::testing::SetCursorPos({100, 100});
+    casement::testing::ClearPostedMessages();
   }
   void TearDown() override {
-    owl::SetClocks(nullptr, nullptr);
-    owl::SetScreenForTesting(0, 0);
-    owl::ClearPostedMessages();
+    casement::testing::SetClocks(nullptr, nullptr);
+    casement::testing::SetScreen(0, 0);
+    casement::testing::ClearPostedMessages();
     std::remove(path_.c_str());
   }
   void WriteProfile(const std::string& text) {

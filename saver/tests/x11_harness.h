@@ -78,7 +78,8 @@ inline std::string Capture(const std::string& command) {
 // An Xvfb server on a display number it chooses itself (-displayfd).
 class Xvfb {
  public:
-  Xvfb(int w, int h) {
+  // `extra`: more arguments of the server (e.g. "-extension", "MIT-SHM" to turn one off).
+  Xvfb(int w, int h, const std::vector<std::string>& extra = {}) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_ = fork();
@@ -89,8 +90,12 @@ class Xvfb {
       dup2(null, 2);
       const std::string fd = std::to_string(fds[1]);
       const std::string screen = std::to_string(w) + "x" + std::to_string(h) + "x24";
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+      std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+      args.insert(args.end(), extra.begin(), extra.end());
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execvp("Xvfb", argv.data());
       _exit(127);
     }
     close(fds[1]);

@@ -217,6 +217,20 @@ TEST_F(X11Test, DesktopWindowBecomesTheDialogsParent) {
   XCloseDisplay(d);
 }
 
+TEST_F(X11Test, SigtermClosesTheSaverAndEndsTheDialogAsBefore) {
+  // The saver closes as by an input, with status 0.
+  Start();
+  ASSERT_FALSE(WaitWindow("QUORIN Screen Saver").empty());
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(Wait(1s), std::optional<int>(0));
+  // The dialog has no window to close: the signal ends it, and nothing is written.
+  Start({"-c"});
+  ASSERT_FALSE(WaitWindow("QUORIN Screen Saver").empty());
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(Wait(1s), std::optional<int>(128 + SIGTERM));
+  EXPECT_EQ(ReadIni(), "");
+}
+
 TEST_F(X11Test, WithoutADisplayTheProgramSaysSo) {
   pid_ = x11_test::Spawn({kQuorin}, {"DISPLAY=", "WININI=" + ini_});
   EXPECT_EQ(Wait(5s), std::optional<int>(1));

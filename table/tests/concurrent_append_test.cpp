@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 
@@ -116,5 +117,123 @@ TEST(ConcurrentAppend, TwoProcessesAtOnce) {
   }
   ExpectComplete(table, index, 2 * kEach);
 }
+
+// Two and four processes appending at once while one of them packs (after deleting records of
+// its own) and another rebuilds the index in the middle: every record lands once, the doomed
+// ones are gone, the index is sorted and complete, and an independent dBase reader reads it.
+void WritersWithUpkeep(int writers) {
+  constexpr int kEach = 1500;
+  constexpr int kDoomed = 50;
+  TempDir dir;
+  const std::string table = dir.File("u.dbf"), index = dir.File("u.ndx");
+  auto fields = Fields({Field("KEY", 'C', 16), Field("WHO", 'C', 1)});
+  {
+    Table t;
+    ASSERT_EQ(t.Create(table, fields), 0);
+    ASSERT_EQ(t.CreateIndex(index, "\x01"), 0);
+  }
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int w = 0; w < writers; ++w) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(go[1]);
+      ::alarm(120);
+      char c;
+      if (::read(go[0], &c, 1) != 1) _exit(2);
+      Table t;
+      if (t.Use(table, index) != 0) _exit(3);
+      for (int i = 0; i < kEach; ++i) {
+        t.Set({KeyOf(w, i), std::string(1, static_cast<char>('A' + w))});
+        if (t.DB_append() != 0) _exit(5);
+        if (i == kEach / 2 && w == 0) {
+          for (int d = 0; d < kDoomed; ++d) {
+            t.Set({"DOOMED" + std::to_string(d), "X"});
+            if (t.DB_append() != 0 || t.DB_delete() != 0) _exit(6);
+          }
+          if (t.DB_pack() != 0) _exit(7);
+        }
+        if (i == kEach / 2 && w == 1 && t.DB_reindex() != 0) _exit(8);
+      }
+      _exit(t.DB_close() == 0 ? 0 : 4);
+    }
+    children.push_back(pid);
+  }
+  ::close(go[0]);
+  const std::string start(static_cast<size_t>(writers), 'g');
+  ASSERT_EQ(::write(go[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  ::close(go[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  ExpectComplete(table, index, writers * kEach);
+  // What another dBase reader sees: the same number of records, none of them marked.
+  const std::string peer = std::string(ORBEXA_SOURCE_DIR) + "/table/tests/interop/dbf_peer.py";
+  FILE* p = ::popen(("/usr/bin/python3 " + peer + " dump '" + table + "' 2>&1").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  ASSERT_EQ(::pclose(p), 0) << out;
+  EXPECT_NE(out.find("count " + std::to_string(writers * kEach) + "\n"), std::string::npos);
+  EXPECT_EQ(out.find("record *"), std::string::npos);
+}
+
+// Four programs setting up a table that is not there yet: one creates table and index, the
+// others open them; each one's record is there and the index opens.
+TEST(ConcurrentAppend, FourSetUpOneNewTable) {
+  for (int round = 0; round < 30; ++round) {
+    TempDir dir;
+    const std::string table = dir.File("s.dbf"), index = dir.File("s.ndx");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int w = 0; w < 4; ++w) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(go[1]);
+        ::alarm(20);
+        char c;
+        if (::read(go[0], &c, 1) != 1) _exit(2);
+        auto fields = Fields({Field("KEY", 'C', 16), Field("WHO", 'C', 1)});
+        char keyspec[] = "\x01";
+        Table t;
+        if (t.DB_setup(const_cast<char*>(table.c_str()), const_cast<char*>(index.c_str()),
+                       fields.data(), keyspec) != 1 || t.ndxname[0] == '\0') {
+          _exit(3);
+        }
+        t.Set({KeyOf(w, round), "S"});
+        _exit(t.DB_append() == 0 && t.DB_close() == 0 ? 0 : 4);
+      }
+      children.push_back(pid);
+    }
+    ::close(go[0]);
+    ASSERT_EQ(::write(go[1], "gggg", 4), 4);
+    ::close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "round " << round;
+    }
+    ExpectComplete(table, index, 4);
+    // No temporary file of the creation is left beside them.
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+      (void)e;
+      ++files;
+    }
+    EXPECT_EQ(files, 2u);
+  }
+}
+
+TEST(ConcurrentAppend, TwoWritersWhileOnePacksAndOneReindexes) { WritersWithUpkeep(2); }
+TEST(ConcurrentAppend, FourWritersWhileOnePacksAndOneReindexes) { WritersWithUpkeep(4); }
 
 }  // namespace

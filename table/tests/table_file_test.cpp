@@ -1,5 +1,8 @@
 // Creating, opening and closing tables: the bytes on disk, the refusal of damaged files and the
 // limits of paths and field lists.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include "table_fixture.h"
@@ -265,6 +268,93 @@ TEST(TableFile, SaveAndLoadHeaderSeeTheOtherObject) {
   a.Append({"THREE"});
   EXPECT_EQ(c.DB_close(), 0);
   EXPECT_EQ(b.DB_reccount(), 3);
+}
+
+// A table that is only read is only open for reading: its files keep their bytes and times,
+// and the handles are reopened for writing by the first write.
+TEST(TableFile, ReadingLeavesTheFilesAlone) {
+  TempDir dir;
+  auto fields = Fields({Field("NAME", 'C', 8)});
+  const std::string table = dir.File("r.dbf"), index = dir.File("r.ndx");
+  {
+    Table t;
+    ASSERT_EQ(t.Create(table, fields), 0);
+    for (const char* n : {"CARLOS", "ANA", "BETO"}) t.Append({n});
+    ASSERT_EQ(t.CreateIndex(index, "\x01"), 0);
+    ASSERT_EQ(t.DB_close(), 0);
+  }
+  auto stamp = [](const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return std::make_pair(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+  };
+  const auto table_bytes = ReadBytes(table), index_bytes = ReadBytes(index);
+  const auto table_time = stamp(table), index_time = stamp(index);
+  auto writable = [](int handle) { return (::fcntl(handle, F_GETFL) & O_ACCMODE) == O_RDWR; };
+  Table t;
+  ASSERT_EQ(t.Use(table, index), 0);
+  EXPECT_EQ(t.Column0(), (std::vector<std::string>{"ANA", "BETO", "CARLOS"}));
+  t.Seek("BETO");
+  EXPECT_EQ(t.DB_found(), 1);
+  EXPECT_FALSE(writable(t.hdbf));
+  EXPECT_FALSE(writable(t.hndx));
+  EXPECT_EQ(t.DB_close(), 0);
+  EXPECT_EQ(ReadBytes(table), table_bytes);
+  EXPECT_EQ(ReadBytes(index), index_bytes);
+  EXPECT_EQ(stamp(table), table_time);
+  EXPECT_EQ(stamp(index), index_time);
+
+  ASSERT_EQ(t.Use(table, index), 0);
+  t.Append({"DORA"});
+  EXPECT_TRUE(writable(t.hdbf));
+  EXPECT_TRUE(writable(t.hndx));
+  EXPECT_EQ(t.Column0(), (std::vector<std::string>{"ANA", "BETO", "CARLOS", "DORA"}));
+  EXPECT_EQ(t.DB_close(), 0);
+}
+
+// A header that another program changes under an open table into one that does not fit the file
+// (a huge, a negative, a too large count) is not taken: the writers refuse with -2 and nothing
+// grows, the readers keep to the records the file holds.
+TEST(TableFile, HeaderChangedUnderAnOpenTable) {
+  for (const int32_t count : {0x7FFFFFFF, -1, static_cast<int32_t>(0x80000000u), 9}) {
+    SCOPED_TRACE(count);
+    TempDir dir;
+    auto fields = Fields({Field("NAME", 'C', 8)});
+    const std::string table = dir.File("h.dbf"), index = dir.File("h.ndx");
+    Table t;
+    ASSERT_EQ(t.Create(table, fields), 0);
+    for (const char* n : {"CARLOS", "ANA", "BETO"}) t.Append({n});
+    ASSERT_EQ(t.CreateIndex(index, "\x01"), 0);
+    std::vector<uint8_t> b = ReadBytes(table);
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(count) >> (8 * i));
+    WriteBytes(table, b);
+    const size_t index_size = ReadBytes(index).size();
+    EXPECT_EQ(t.DB_pack(), -2);
+    EXPECT_EQ(t.DB_reindex(), -2);
+    t.Set({"DORA"});
+    EXPECT_EQ(t.DB_append(), -2);
+    EXPECT_EQ(t.DB_zap(), -2);
+    EXPECT_LE(t.DB_reccount(), 3);
+    t.Seek("BETO");
+    EXPECT_EQ(t.DB_found(), 1);
+    EXPECT_EQ(t.Get(0), "BETO");
+    EXPECT_EQ(t.DB_close(), -1);  // the header on disk is left as the other program made it
+    EXPECT_EQ(ReadBytes(table), b);
+    EXPECT_EQ(ReadBytes(index).size(), index_size);
+  }
+  // The header unchanged but the file cut short under it: an append does not write beyond.
+  TempDir dir;
+  auto fields = Fields({Field("NAME", 'C', 8)});
+  const std::string table = dir.File("c.dbf");
+  Table t;
+  ASSERT_EQ(t.Create(table, fields), 0);
+  for (const char* n : {"CARLOS", "ANA", "BETO"}) t.Append({n});
+  std::vector<uint8_t> b = ReadBytes(table);
+  b.resize(b.size() - 2 * 9);
+  WriteBytes(table, b);
+  t.Set({"DORA"});
+  EXPECT_EQ(t.DB_append(), -2);
+  EXPECT_EQ(ReadBytes(table), b);
 }
 
 }  // namespace

@@ -139,6 +139,24 @@ TEST(CrossingSearch, SearchableTargetKeepsTheCrossing) {
   EXPECT_EQ(searchable_target(123.0), 123.0);
 }
 
+// Only a target the search cannot resolve takes the substitute: every other one, however close
+// to 0 or 360, is searched as it stands (and brackets itself).
+TEST(CrossingSearch, OnlyUnresolvableTargetsAreSubstituted) {
+  for (const double target : {2e-9, 1e-8, 1e-5, 0.001, 0.0033, 359.9999, 360 - 1e-8}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(searchable_target(target), target);
+    Steady angle{13.2, 340};
+    const double start = wrap_adjustment(0.0, target, 0.25, angle);
+    const Crossing c = crossing_search(start, searchable_target(target), 0.5, 0.125, angle);
+    ASSERT_TRUE(c.found);
+    EXPECT_LT(c.prev, target);
+    EXPECT_GE(c.last, target);
+  }
+  for (const double target : {0.0, 1e-300, 5e-10, std::nextafter(360.0, 0.0)}) {
+    EXPECT_NE(searchable_target(target), target) << target;
+  }
+}
+
 // The wrap adjustment steps forward while the body is just before 360 and the target just past
 // 0, back while it is the other way round, and stops within its bound for an angle that never
 // leaves the window.

@@ -152,3 +152,103 @@ TEST(LunarReturn, EndsOnBadRecordsAndYields) {
 }
 
 }  // namespace
+
+namespace {
+
+// Our own Moon at day number jd, with the sidereal offset of that instant when asked.
+double MoonAt(double jd, bool sidereal) {
+  RADIX r;
+  std::memset(&r, 0, sizeof r);
+  r.jd = jd;
+  DEFAULTS d = Settings();
+  d.sidereal = sidereal ? 1 : 0;
+  Angles(&r, &d).ramc();
+  MoonPos(&r, &d).calc_moon();
+  return r.lon[BODY_MOON];
+}
+
+double Ahead(double target, double moon) { return std::fmod(target - moon + 720.0, 360.0); }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kRandomReturns = 1500;
+#else
+constexpr int kRandomReturns = 20000;
+#endif
+
+// The return is the first crossing at or after 0h UT of the start date: the Moon brackets the
+// natal Moon at the written instant (half a minute either side: the linear interpolation over
+// the last eighth of a day leaves some seconds, and the texts keep whole seconds),
+// and stepping from the start to there in quarter days it never passes the target. Random
+// births, zones and start dates, tropical and sidereal, mean and true node.
+TEST(LunarReturn, FirstCrossingAtOrAfterTheStart) {
+  std::mt19937 rng(13);
+  std::uniform_real_distribution<double> birth(-20000, 60000), after(0, 20000);
+  std::uniform_int_distribution<int> zone(-12, 12);
+  constexpr double kHalfMinute = 30.0 / 86400;
+  int late_or_early = 0;
+  for (int n = 0; n < kRandomReturns; ++n) {
+    const bool sidereal = n % 3 == 0;
+    DEFAULTS d = Settings();
+    d.sidereal = sidereal ? 1 : 0;
+    d.mean_node = n % 2;
+    const double natal_jd = birth(rng);
+    char zone_txt[16];
+    const int z = zone(rng);
+    std::snprintf(zone_txt, sizeof zone_txt, "%02d%c00", std::abs(z) % 100, z < 0 ? 'e' : 'w');
+    RADIX natal = NatalAt(natal_jd, zone_txt);
+    double h;
+    int16_t sd, sm, sy;
+    from_julian(natal_jd + after(rng), &h, &sd, &sm, &sy);
+    LunarReturn l(natal, d, DateText(sd, sm, sy), zone_txt);
+    const double target = MoonAt(natal_jd, sidereal);
+    l.run();
+    SCOPED_TRACE(testing::Message() << "birth " << natal_jd << " start " << l.start << " zone "
+                                    << zone_txt << " sidereal " << sidereal << " -> " << l.date
+                                    << " " << l.time);
+    ASSERT_EQ(std::strlen(l.time), 6u);
+    const double written = l.instant();
+    const double start = to_julian(0, sd, sm, sy);
+    ASSERT_GE(written, start - kHalfMinute);
+    const double before = Ahead(target, MoonAt(written - kHalfMinute, sidereal));
+    const double past = Ahead(target, MoonAt(written + kHalfMinute, sidereal));
+    ASSERT_LT(before, 0.1);
+    ASSERT_GT(past, 359.9);
+    // No earlier crossing after the start.
+    double gap = Ahead(target, MoonAt(start, sidereal));
+    for (double t = start + 0.25; t < written - kHalfMinute; t += 0.25) {
+      const double next = Ahead(target, MoonAt(t, sidereal));
+      if (next > gap) ++late_or_early;
+      ASSERT_LE(next, gap) << "crossed at " << t;
+      gap = next;
+    }
+  }
+  EXPECT_EQ(late_or_early, 0);
+}
+
+// Two of the charts the mean-Moon scan used to miss: a month late (tropical), and before the
+// start (sidereal).
+TEST(LunarReturn, ChartsTheScanMissed) {
+  struct Case {
+    Birth birth;
+    int sidereal;
+    int day, month, year;
+  } cases[] = {
+      {{"", 1, 12, 1884, "100938", "02e30", "063w42", "03s20"}, 0, 28, 1, 1912},
+      {{"", 27, 4, 2020, "115000", "00w00", "000e00", "40n00"}, 1, 28, 2, 2023},
+  };
+  for (const Case& c : cases) {
+    DEFAULTS d = Settings();
+    d.sidereal = static_cast<unsigned char>(c.sidereal);
+    const RADIX natal = Chart(c.birth, d);
+    LunarReturn l(natal, d, DateText(c.day, c.month, c.year), c.birth.zone);
+    l.run();
+    SCOPED_TRACE(testing::Message() << l.date << " " << l.time);
+    const double start = to_julian(0, static_cast<int16_t>(c.day),
+                                   static_cast<int16_t>(c.month), static_cast<int16_t>(c.year));
+    EXPECT_GE(l.instant(), start);
+    EXPECT_LT(l.instant(), start + 27.6);
+    ExpectMoonAtTarget(l, natal.lon[BODY_MOON], d);
+  }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "birth_texts.h"
+#include "derived_internal.h"
 #include "chart_fixture.h"
 
 using namespace charttest;
@@ -23,20 +24,40 @@ struct Couple {
   Couple(const Couple&) = delete;
 };
 
-// 179 east and 179 west average to Greenwich; a mean zone, latitude and longitude of 0 are
-// written with w, n and w.
+// The mean longitude is taken on the circle: 179 east and 179 west meet on the 180-degree
+// meridian (written with w), Tokyo and Los Angeles in the Pacific, not near Tunisia; places
+// within 180 degrees of each other keep the plain mean. A mean zone, latitude and longitude of 0
+// are written with w, n and w.
 TEST(Relationship, MeanPlaceAcrossTheDateLine) {
-  Couple c({"A", 1, 3, 1970, "120000", "00w00", "179e00", "10n00"},
-           {"B", 1, 3, 1972, "120000", "00w00", "179w00", "10s00"});
-  c.object.calc_rltship();
-  const RADIX& r = c.object.result;
-  EXPECT_STREQ(r.lon_txt, "000w00");
-  EXPECT_STREQ(r.lat_txt, "00n00");
-  EXPECT_STREQ(r.zone_txt, "00w00");
-  EXPECT_EQ(V(r.geolon), 0.0);
-  EXPECT_EQ(V(r.geolat), 0.0);
-  EXPECT_EQ(V(r.chart_state), 2);
-  EXPECT_EQ(c.object.defaults.combined, 1);
+  struct Case {
+    const char *lon1, *lon2, *mean;
+  } cases[] = {{"179e00", "179w00", "180w00"}, {"139e42", "118w15", "169w16"},
+               {"010e00", "010w00", "000w00"}, {"170w00", "010e00", "080w00"},
+               {"100e00", "079w00", "010e30"}};
+  for (const Case& k : cases) {
+    Couple c({"A", 1, 3, 1970, "120000", "00w00", k.lon1, "10n00"},
+             {"B", 1, 3, 1972, "120000", "00w00", k.lon2, "10s00"});
+    c.object.calc_rltship();
+    const RADIX& r = c.object.result;
+    EXPECT_STREQ(r.lon_txt, k.mean) << k.lon1 << " " << k.lon2;
+    EXPECT_STREQ(r.lat_txt, "00n00");
+    EXPECT_STREQ(r.zone_txt, "00w00");
+    EXPECT_EQ(V(r.geolat), 0.0);
+    EXPECT_EQ(V(r.chart_state), 2);
+    EXPECT_EQ(c.object.defaults.combined, 1);
+  }
+}
+
+TEST(Relationship, MeanPlaceLongitudeOfSeveral) {
+  using orbexa::derived::mean_place_longitude;
+  const double within[] = {10, 20, 60};
+  EXPECT_EQ(mean_place_longitude(within, 3), 30.0);
+  const double across[] = {170, -170, 175};  // west positive: 170 W, 170 E, 175 W
+  EXPECT_NEAR(mean_place_longitude(across, 3), 178.317, 0.001);
+  const double two[] = {-139.7, 118.2};
+  EXPECT_NEAR(mean_place_longitude(two, 2), 169.25, 1e-12);
+  const double even[] = {0, 120, -120};  // cancelling vectors keep the plain mean
+  EXPECT_EQ(mean_place_longitude(even, 3), 0.0);
 }
 
 // The mean instant on the local clock of the mean zone; the chart computed from the texts.
@@ -105,14 +126,22 @@ TEST(Relationship, TextsStayWithinTheirWidths) {
     EXPECT_STREQ(buffer, c.text) << c.value;
     for (size_t i = c.size; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << c.value;
   }
-  // Dates of absurd day numbers: empty texts; of years with more digits: cut at eight.
+  // Dates of absurd day numbers, and of years that do not fit four places: empty texts.
   char date[12], time[10];
   std::memset(date, '#', sizeof date);
   std::memset(time, '#', sizeof time);
   EXPECT_FALSE(orbexa::texts::write_date_time(1e300, date, 9, time, 7));
   EXPECT_STREQ(date, "");
   EXPECT_STREQ(time, "");
-  EXPECT_TRUE(orbexa::texts::write_date_time(to_julian(12, 1, 1, -20000), date, 9, time, 7));
+  for (int year : {-20000, -1000, 10000}) {
+    std::memset(date, '#', sizeof date);
+    EXPECT_FALSE(orbexa::texts::write_date_time(to_julian(12, 1, 1, static_cast<int16_t>(year)),
+                                                date, 9, time, 7))
+        << year;
+    EXPECT_STREQ(date, "") << year;
+    EXPECT_STREQ(time, "") << year;
+  }
+  EXPECT_TRUE(orbexa::texts::write_date_time(to_julian(12, 31, 12, 9999), date, 9, time, 7));
   EXPECT_EQ(std::strlen(date), 8u);
   EXPECT_STREQ(time, "120000");
   EXPECT_EQ(date[9], '#');
@@ -126,6 +155,27 @@ TEST(Relationship, TextsStayWithinTheirWidths) {
   EXPECT_EQ(std::strlen(c.object.result.zone_txt), 5u);
   EXPECT_EQ(std::strlen(c.object.result.lon_txt), 6u);
   EXPECT_STREQ(c.object.result.lat_txt, "10n00");
+}
+
+// The last half second of a day is 0h of the next day, not 24h of this one; half a second
+// earlier stays on the day. The dates in the table library's own order.
+TEST(Relationship, LastHalfSecondOfADayCarriesIntoTheNext) {
+  char date[9], time[7], expected[9];
+  const double midnight = to_julian(0, 1, 3, 2024);
+  EXPECT_TRUE(orbexa::texts::write_date_time(midnight - 0.3 / 86400, date, 9, time, 7));
+  dtos(expected, 1, 3, 2024);
+  EXPECT_STREQ(date, expected);
+  EXPECT_STREQ(time, "000000");
+  EXPECT_TRUE(orbexa::texts::write_date_time(midnight - 0.7 / 86400, date, 9, time, 7));
+  dtos(expected, 29, 2, 2024);
+  EXPECT_STREQ(date, expected);
+  EXPECT_STREQ(time, "235959");
+  // The last day of a year into the first of the next.
+  EXPECT_TRUE(
+      orbexa::texts::write_date_time(to_julian(24, 31, 12, 1999) - 0.1 / 86400, date, 9, time, 7));
+  dtos(expected, 1, 1, 2000);
+  EXPECT_STREQ(date, expected);
+  EXPECT_STREQ(time, "000000");
 }
 
 // Charts never computed: a result computed from their zero fields.

@@ -1,5 +1,5 @@
 // The library's evaluation (invariants hoisted, opposite cusps set half a turn on, the semi-arc
-// iteration stopped once it returns its own input) against the line-by-line one, on random
+// rounds carried on the sine and cosine of the iterate) against the line-by-line one, on random
 // charts: every field within 1e-9 degrees, the iterates of the semi-arc exactly.
 #include <gtest/gtest.h>
 
@@ -66,13 +66,16 @@ TEST(LiteralAgreement, AnglesAndCuspsOfRandomChartsInEverySystem) {
   RecordProperty("worst_cusp_difference_degrees", format_g(worst));
 }
 
-// Ten rounds exactly, from every kind of start: the stop at a fixed point must not show.
-double ten_rounds(const RADIX& r, char f, double* rho, double divisor) {
+// Ten rounds, then on while a round still moves rho (by 1.5e-12 radians or more), from every
+// kind of start: the stop must not show.
+double defined_rounds(const RADIX& r, char f, double* rho, double divisor) {
   constexpr double kPi = 3.141592653589793;
   double p = *rho;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 400; ++i) {
     const double a = std::acos(std::sin(p) * f * std::tan(r.obliq) * std::tan(r.geolat));
+    const double before = p;
     p = f == 1 ? r.ramc + kPi - a / divisor : r.ramc + a / divisor;
+    if (i >= 9 && std::fabs(p - before) < 1.5e-12) break;
   }
   *rho = p;
   double l = std::atan2(std::tan(p), std::cos(r.obliq));
@@ -81,7 +84,7 @@ double ten_rounds(const RADIX& r, char f, double* rho, double divisor) {
   return l * 180.0 / kPi;
 }
 
-TEST(LiteralAgreement, SemiArcIterationIsBitForBitTenRounds) {
+TEST(LiteralAgreement, SemiArcIterationIsBitForBitTheDefinedRounds) {
   std::mt19937_64 gen(77);
   std::uniform_real_distribution<double> ramc(0, 6.283185307179586), lat(-66, 66),
       start(-1, 8);
@@ -90,13 +93,13 @@ TEST(LiteralAgreement, SemiArcIterationIsBitForBitTenRounds) {
   for (int i = 0; i < 20000; ++i) {
     chart.radix.ramc = ramc(gen);
     chart.radix.obliq = deg2rad(23.44);
-    // Low latitudes reach a fixed point within ten rounds, high ones do not.
+    // Low latitudes reach a fixed point within ten rounds, high ones go on.
     chart.radix.geolat = deg2rad(i % 4 == 0 ? lat(gen) / 20 : lat(gen));
     const char f = i % 2 ? 1 : -1;
     const double divisor = i % 3 ? 3.0 : 1.5;
     double rho = start(gen), rho_ref = rho;
     const double l = a.func_1770(&chart.radix, f, &rho, divisor);
-    const double l_ref = ten_rounds(chart.radix, f, &rho_ref, divisor);
+    const double l_ref = defined_rounds(chart.radix, f, &rho_ref, divisor);
     ASSERT_EQ(rho, rho_ref) << i;
     ASSERT_EQ(l, l_ref) << i;
   }

@@ -23,7 +23,13 @@ double ang(double y, double x) {
   return t;
 }
 
+// Within 0.57 degrees of theta = 90 and 270 the form without the division by cos theta.
 double func_1670(const RADIX& r, double theta, double pole) {
+  if (std::fabs(std::cos(theta)) < 0.01) {
+    const double y = std::sin(theta);
+    const double x = std::cos(theta) * std::cos(r.obliq) - std::tan(pole) * std::sin(r.obliq);
+    return quotient_rule(y, x, y);
+  }
   const double m = std::atan(std::tan(pole) / std::cos(theta));
   double l = std::atan(std::cos(m) * std::tan(theta) / std::cos(m + r.obliq));
   if (l < 0) l += kPi;
@@ -31,12 +37,15 @@ double func_1670(const RADIX& r, double theta, double pole) {
   return l;
 }
 
+// Ten rounds, then on until a round moves rho by less than 1.5e-12 radians (at most 400).
 double func_1770(const RADIX& r, char f, double* rho, double divisor) {
   double p = *rho;
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 400; ++i) {
     const double a = std::acos(std::sin(p) * f * std::tan(r.obliq) * std::tan(r.geolat));
+    const double before = p;
     if (f == 1) p = r.ramc + kPi - a / divisor;
     else p = r.ramc + a / divisor;
+    if (i >= 9 && std::fabs(p - before) < 1.5e-12) break;
   }
   double l = std::atan2(std::tan(p), std::cos(r.obliq));
   if (l < 0) l += kPi;
@@ -46,6 +55,22 @@ double func_1770(const RADIX& r, char f, double* rho, double divisor) {
 }
 
 double hk(int k) { return torad(30 * k + 60); }
+
+// Beyond the polar circles the ascendant formula gives the setting point when the point lies in
+// the half of the ecliptic before the midheaven (degrees, both with or both without the offset).
+bool east_of(double point, double mc) {
+  const double d = modcircle(point - mc);
+  return d > 0 && d < 180;
+}
+
+bool ascendant_formula_sets(const RADIX& r) {
+  const double R = r.ramc, e = r.obliq, phi = r.geolat;
+  if (std::fabs(phi) < kPi / 2 - e) return false;
+  const double y = std::cos(R), x = -std::sin(R) * std::cos(e) - std::tan(phi) * std::sin(e);
+  const double asc = todeg(quotient_rule(y, x, y));
+  const double mc = todeg(quotient_rule(std::tan(R), std::cos(e), std::sin(R)));
+  return !east_of(asc, mc);
+}
 
 }  // namespace
 
@@ -68,10 +93,13 @@ double angles(RADIX& r, const DEFAULTS& d) {
   double y = std::cos(R), x = -std::sin(R) * std::cos(e) - std::tan(phi) * std::sin(e);
   r.asc = modcircle(todeg(quotient_rule(y, x, y)) + r.sid_offset);
   r.mc = modcircle(todeg(quotient_rule(std::tan(R), std::cos(e), std::sin(R))) + r.sid_offset);
+  if (ascendant_formula_sets(r)) r.asc = modcircle(r.asc + 180);
   const double lat = phi == 0 ? 1.7453e-09 : phi;
   y = std::cos(R + kPi);
   x = -std::sin(R + kPi) * std::cos(e) - std::sin(e) / std::tan(lat);
   r.vertex = modcircle(todeg(quotient_rule(y, x, y)) + r.sid_offset);
+  // The western intersection: within the tropics the formula may give the eastern one.
+  if (std::fabs(phi) <= e && east_of(r.vertex, r.mc)) r.vertex = modcircle(r.vertex + 180);
   y = std::cos(R);
   x = -std::sin(R) * std::cos(e);
   r.eastpoint = modcircle(todeg(quotient_rule(y, x, y)) + r.sid_offset);
@@ -185,6 +213,17 @@ void houses(RADIX& r, const DEFAULTS& d) {
       break;
     }
   }
+  // Where the first cusp formula gives the setting point: Regiomontanus, Topocentric and
+  // Campanus half a turn on, Placidus undefined. Koch is undefined beyond the polar circles.
+  const int system = d.house_system;
+  if (ascendant_formula_sets(r)) {
+    if (system == 1 || system == 6 || system == 7)
+      for (int k = 1; k <= 12; ++k) c[k] = modcircle(c[k] + 180);
+    if (system < 0 || system > 7)
+      for (int k = 1; k <= 12; ++k) c[k] = std::nan("");
+  }
+  if (system == 5 && std::fabs(phi) >= kPi / 2 - e)
+    for (int k = 1; k <= 12; ++k) c[k] = std::nan("");
   for (int k = 1; k <= 12; ++k) r.cusp[k] = c[k];
   r.cusp[13] = c[1];
 }

@@ -1,6 +1,6 @@
-// Beyond the polar circles Placidus and Koch are undefined for part of the day: those charts get
-// Porphyry cusps, never NaN, and nothing else of the record changes. Where the two systems are
-// defined they stay themselves.
+// Beyond the polar circles Placidus is undefined for part of the day and Koch all day: those
+// charts get Porphyry cusps, never NaN, and nothing else of the record changes. Where Placidus is
+// defined it stays itself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,10 +55,10 @@ TEST(Polar, PlacidusAndKochFallBackToPorphyryWhereUndefined) {
         }
       }
       EXPECT_GT(fallbacks, 0) << lat << " " << system;
-      // At 70 degrees Koch is still defined for part of the day (Placidus, whose semi-arcs
-      // reach further from the meridian, is not).
-      if (std::fabs(lat) == 70.0 && system == 5) {
-        EXPECT_GT(defined, 0) << lat;
+      // Koch is never cast beyond the polar circles (each of its cusps is an ascendant formula
+      // that may give its setting point there).
+      if (system == 5) {
+        EXPECT_EQ(defined, 0) << lat;
       }
     }
   }

@@ -1,7 +1,8 @@
 // Independent check of the angles and the nine house systems against Swiss Ephemeris, given the
 // same sidereal time, latitude and obliquity. The bounds are the measured envelope of a faithful
-// evaluation: the fixed ten rounds of the Placidus iteration leave an error that grows with the
-// latitude, and Campanus carries its extra millionth of a degree, amplified near the poles.
+// evaluation: the peer's own Placidus iteration stops short of convergence at high latitudes
+// (about 1e-6 degrees at 65), and Campanus carries its extra millionth of a degree, amplified
+// near the poles.
 #include <gtest/gtest.h>
 
 #include <swephexp.h>
@@ -28,7 +29,7 @@ using houses_test::deg2rad;
 
 // Latitude bands (upper bound of |latitude|, degrees) and the bounds per band.
 constexpr double kBandTop[] = {20, 40, 50, 60, 65};
-constexpr double kPlacidusBound[] = {1e-9, 3e-6, 2e-4, 0.013, 0.18};
+constexpr double kPlacidusBound[] = {1e-9, 3e-9, 3e-8, 2e-7, 1.2e-6};
 constexpr double kCampanusBound[] = {4e-6, 4e-6, 5e-6, 1.2e-5, 5e-5};
 constexpr double kExact = 1e-9;
 
@@ -73,14 +74,7 @@ TEST(SwissEphemeris, CuspsAndAnglesForRandomFrames) {
     EXPECT_LE(arc(r.asc, ascmc[SE_ASC]), kExact);
     EXPECT_LE(arc(r.mc, ascmc[SE_MC]), kExact);
     EXPECT_LE(arc(r.eastpoint, ascmc[SE_EQUASC]), kExact);
-    // Within the tropics the peer moves its vertex into the western half by a convention of its
-    // own; ours keeps the formula and may be the opposite point there.
-    const double vertex_diff = arc(r.vertex, ascmc[SE_VERTEX]);
-    if (std::fabs(lat_deg) <= eps_deg) {
-      EXPECT_LE(std::fmin(vertex_diff, 180 - vertex_diff), kExact);
-    } else {
-      EXPECT_LE(vertex_diff, kExact);
-    }
+    EXPECT_LE(arc(r.vertex, ascmc[SE_VERTEX]), kExact);
 
     const int b = band_of(lat_deg);
     for (int system = 0; system <= 8; ++system) {

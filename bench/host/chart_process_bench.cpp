@@ -1,0 +1,93 @@
+// `orbexa chart` as a whole process (start-up, parsing, the chart, the listing) against a
+// minimal C program that prints the same listing with Swiss Ephemeris (swe_chart.c). The two
+// are run alternately, pair after pair, so that both see the same load; the medians of their
+// wall times and of the per-pair ratios are printed at the end (target: at most 1.5).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+const std::vector<std::string> kBirth = {"--date", "1995-03-21", "--time", "14:30", "--zone",
+                                         "-3", "--lon", "-46.633", "--lat", "-23.55"};
+
+// Runs `argv` with standard output to /dev/null; its wall time in milliseconds.
+double RunMs(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+  auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  int status = -1;
+  if (posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ) != 0 ||
+      waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s did not run\n", args[0]);
+    std::exit(1);
+  }
+  auto end = std::chrono::steady_clock::now();
+  posix_spawn_file_actions_destroy(&files);
+  return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+std::vector<double> orbexa_ms, peer_ms, ratios;
+
+void BM_ChartProcessAgainstSweProgram(benchmark::State& state) {
+  std::vector<std::string> orbexa = {ORBEXA_PROGRAM, "chart"}, peer = {SWE_CHART_PROGRAM};
+  orbexa.insert(orbexa.end(), kBirth.begin(), kBirth.end());
+  peer.insert(peer.end(), kBirth.begin(), kBirth.end());
+  RunMs(orbexa);  // both once, so that their files are in the page cache
+  RunMs(peer);
+  for (auto _ : state) {
+    // Alternate which goes first, so that neither always runs on a warmer machine.
+    bool orbexa_first = state.iterations() % 2 == 0;
+    double a = orbexa_first ? RunMs(orbexa) : 0;
+    double p = RunMs(peer);
+    if (!orbexa_first) a = RunMs(orbexa);
+    orbexa_ms.push_back(a);
+    peer_ms.push_back(p);
+    ratios.push_back(a / p);
+    state.SetIterationTime((a + p) / 1000.0);
+  }
+  state.counters["orbexa_ms"] = Median(orbexa_ms);
+  state.counters["swe_ms"] = Median(peer_ms);
+  state.counters["ratio"] = Median(ratios);
+}
+BENCHMARK(BM_ChartProcessAgainstSweProgram)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The program's table and profile file in a scratch folder of their own, not the user's.
+  char dir[] = "/tmp/orbexa-chart-bench-XXXXXX";
+  if (mkdtemp(dir) == nullptr) return 1;
+  setenv("XDG_DATA_HOME", dir, 1);
+  setenv("WININI", (std::string(dir) + "/win.ini").c_str(), 1);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  if (!ratios.empty())
+    std::printf("orbexa chart as a process: %.2f ms, the Swiss Ephemeris C program %.2f ms; "
+                "median ratio %.2fx (target: at most 1.5x)\n",
+                Median(orbexa_ms), Median(peer_ms), Median(ratios));
+  rmdir(dir);
+  return 0;
+}

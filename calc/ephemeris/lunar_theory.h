@@ -1,0 +1,63 @@
+// The lunar theory's constants, fundamental arguments and series sums, and the Moon and node
+// longitudes the daily motions need, shared by its files and reached by its tests. Not
+// exported.
+#ifndef ORBEXA_EPHEMERIS_LUNAR_THEORY_H
+#define ORBEXA_EPHEMERIS_LUNAR_THEORY_H
+
+#include "model/fast_arithmetic.h"
+#include "orbexa.h"
+
+namespace orbexa::ephemeris {
+
+using orbexa::circle;
+using orbexa::reduce;
+using orbexa::reduce_positive;
+using orbexa::remainder_360;
+using orbexa::to_degrees;
+
+// The lunar theory reduces with full-precision 2 pi and converts degrees with its own constant.
+constexpr double kMoonTwoPi = orbexa::kTwoPi;
+constexpr double kMoonDegree = 0.01745329252;
+
+using orbexa::kArcsecond;
+
+// The fundamental arguments of the lunar theory at day number jd, radians. F, l and D are
+// differences of reduced values and stay unreduced.
+struct MoonArguments {
+  double T;   // Julian centuries from 1900 January 1, 0h
+  double L0;  // mean longitude of the Moon
+  double N;   // mean longitude of the ascending node
+  double F;   // argument of latitude
+  double l;   // mean anomaly of the Moon
+  double lp;  // mean anomaly of the Sun
+  double D;   // mean elongation
+};
+MoonArguments moon_arguments(double jd);
+
+// The four sums of the lunar theory, arcseconds: s1 the longitude series, s2 the auxiliary
+// series of the latitude argument, s3 the latitude (leading term and its series), s4 the true
+// node minus the mean node. Every sine of an integer combination of l, l', F and D comes from
+// the sines and cosines of the four arguments by the angle-addition rules; the terms are summed
+// in the order of the theory.
+struct MoonSums {
+  double s1, s2, s3, s4;
+};
+MoonSums moon_series(const MoonArguments& a);
+
+// s1 and s4 alone (s2 and s3 left 0) of two instants at once, the same values as moon_series
+// gives them: what the daily motions of the Moon and the node need.
+void moon_longitude_node_series(const MoonArguments& a, const MoonArguments& b, MoonSums& sa,
+                                MoonSums& sb);
+
+// The Moon's and the node's longitudes, degrees, at day numbers jd_a and jd_b, as calc_moon
+// writes them into lon[2] and lon[11] (with the sidereal offset when it is not 0; the mean
+// node when mean_node is not 0).
+struct MoonAndNode {
+  double moon, node;
+};
+void moon_and_node(double jd_a, double jd_b, double sid_offset, unsigned char mean_node,
+                   MoonAndNode& at_a, MoonAndNode& at_b);
+
+}  // namespace orbexa::ephemeris
+
+#endif  // ORBEXA_EPHEMERIS_LUNAR_THEORY_H

@@ -1,0 +1,24 @@
+// Any bytes as a place name, with or without qualifiers: a lookup either lists places that
+// match the folded name or refuses the text with an InputError; nothing else may happen, and
+// every place listed must really match.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "atlas/atlas.h"
+#include "errors.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const host::Atlas atlas(ORBEXA_ATLAS_PATH);
+  const std::string query(reinterpret_cast<const char*>(data), size);
+  try {
+    host::PlaceMatches m = atlas.Find("name", query, 5);
+    if (m.places.empty() || m.places.size() > 5 || m.total < m.places.size()) std::abort();
+    const std::string name = atlas.Fold("name", query.substr(0, query.find(',')));
+    for (const host::Place& p : m.places)
+      if (atlas.Fold("name", p.name).compare(0, name.size(), name) != 0) std::abort();
+  } catch (const host::InputError&) {
+  }
+  return 0;
+}

@@ -1,0 +1,96 @@
+// Aspects between chart points: the eleven kinds, their orbs by aspect and by body class, and
+// whether an aspect is applying or separating. Pure functions of longitudes and daily motions;
+// nothing here reads a chart record or a file (the orbs come from settings.h).
+#ifndef HOST_ASPECTS_H
+#define HOST_ASPECTS_H
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The eleven aspects, in this order everywhere (tables, the settings file, the wheel's grid).
+enum AspectKind : int {
+  kConjunction, kOpposition, kTrine, kSquare, kSextile, kQuincunx,
+  kSemiSextile, kSemiSquare, kSesquiquadrate, kQuintile, kBiquintile,
+  kAspectKinds  // the count
+};
+
+struct AspectInfo {
+  const char* key;      // "semi-sextile": the settings file's and the JSON's name
+  const char* name;     // "Semi-sextile": for text
+  int angle;            // exact angle, whole degrees in [0, 180]
+  double default_orb;   // degrees, before the body class factor
+  bool major;           // the five of Ptolemy
+  const char* glyph;    // UTF-8 symbol for the wheel (text presentation; see the wheel)
+};
+// kind in [0, kAspectKinds).
+const AspectInfo& Aspect(int kind);
+// The kind whose key is `key` (exact, lower case), or nullopt.
+std::optional<int> AspectByKey(const std::string& key);
+
+// Classes of chart points for the orbs: Sun and Moon; Mercury, Venus, Mars; Jupiter, Saturn;
+// Uranus, Neptune, Pluto; the nodes and the part of fortune; the ascendant and the midheaven.
+enum BodyClass : int { kClassLuminaries, kClassPersonal, kClassSocial, kClassOuter, kClassPoints, kClassAngles, kBodyClasses };
+const char* BodyClassKey(int body_class);  // "luminaries", "personal", ...
+// Body index of the chart record (1 Sun .. 15 south node) to its class; kClassPoints for others.
+int BodyClassOf(int body);
+
+// Orbs and which aspects are looked for.
+//   orb of a pair = orb[kind] * the larger of factor[class of a], factor[class of b]
+struct AspectSettings {
+  std::array<double, kAspectKinds> orb{};     // degrees, each in [0, 30]
+  std::array<double, kBodyClasses> factor{};  // each in [0, 3]
+  std::array<bool, kAspectKinds> enabled{};   // kinds looked for
+  // The defaults: orbs 8 8 7 7 5 3 2 2 2 1.5 1.5 (in kind order), factors luminaries 1.25,
+  // the others 1; all eleven aspects enabled.
+  static AspectSettings Defaults();
+  // Degrees within which `kind` holds between bodies `a` and `b` (body indexes).
+  double OrbFor(int kind, int a, int b) const;
+};
+
+// A point of a chart as the aspects see it.
+struct AspectPoint {
+  int body = 0;        // body index of the chart record (1 Sun .. 15 south node)
+  double lon = 0;      // ecliptic longitude, degrees (any value; reduced to [0, 360))
+  double speed = 0;    // daily motion, degrees per day (0 for a point taken as fixed)
+};
+
+struct AspectHit {
+  int a = 0, b = 0;    // body indexes of the two points, as given
+  int kind = 0;        // AspectKind
+  const char* name = "";  // Aspect(kind).key
+  int angle = 0;       // Aspect(kind).angle
+  double orb = 0;      // separation minus the aspect's angle, degrees, in [-allowed, allowed]
+  double allowed = 0;  // the orb the settings allow for this pair, degrees
+  bool applying = false;  // the separation moves towards the exact angle (false when exact or
+                          // when neither point moves)
+};
+
+// Angular distance of two longitudes, degrees in [0, 180].
+double Separation(double lon_a, double lon_b);
+// lon_b - lon_a reduced to (-180, 180], degrees: zero-crossing form for root searches (an
+// aspect of angle A is exact where this equals +A or -A).
+double SignedSeparation(double lon_a, double lon_b);
+
+// The aspect between two points: the enabled kind with the smallest |orb| within its allowed
+// orb, or nullopt. Applying or separating from the two daily motions.
+std::optional<AspectHit> AspectBetween(const AspectPoint& a, const AspectPoint& b,
+                                       const AspectSettings& settings);
+
+// The aspects within one chart: every pair i < j of `points` (at most one aspect per pair), in
+// the order of the points; a pair of two angles (ascendant and midheaven) is left out.
+std::vector<AspectHit> FindAspects(const std::vector<AspectPoint>& points,
+                                   const AspectSettings& settings);
+
+// The aspects between two charts (transits to natal, synastry): every pair of one point of
+// `outer` (field a) and one of `inner` (field b), in the order of outer, then inner.
+std::vector<AspectHit> FindCrossAspects(const std::vector<AspectPoint>& outer,
+                                        const std::vector<AspectPoint>& inner,
+                                        const AspectSettings& settings);
+
+}  // namespace host
+
+#endif

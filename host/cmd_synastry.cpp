@@ -1,0 +1,98 @@
+// orbexa synastry: the aspects between the charts of two people.
+#include <memory>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "chart_output.h"
+#include "commands.h"
+#include "errors.h"
+#include "forecast_common.h"
+#include "json_report.h"
+#include "settings.h"
+#include "zodiac.h"
+
+namespace host {
+namespace {
+
+struct SynastryCommand {
+  std::vector<std::string> keys;
+  ChartFlags chart;
+  OutputFlags out;
+};
+
+void Run(const SynastryCommand& c, const GlobalOptions& g) {
+  Settings settings = c.chart.ToSettings();
+  OutputFlags out = c.out;
+  out.Check();
+  const AspectSettings aspects = ChosenAspects(out);
+  if (c.keys.size() != 2)
+    throw InputError(fmt::format("KEY: {} keys given; synastry takes two", c.keys.size()));
+  ChartTable table(g.Table(), Access::kRead);
+  Person people[2];
+  std::unique_ptr<Chart> charts[2];
+  ChartView views[2];
+  for (int i = 0; i < 2; ++i) {
+    RecordBlock b;
+    people[i] = LoadPerson(table, c.keys[i], &b);
+    charts[i] = std::make_unique<Chart>(CastChart(b, settings));
+    views[i].kind = "natal";
+    views[i].title = PersonTitle(people[i]);
+    views[i].lines = {BirthLine("Born", people[i]), UniversalTimeLine(charts[i]->radix)};
+    views[i].person = people[i];
+    views[i].chart = charts[i].get();
+    views[i].aspect_settings = aspects;
+    views[i].local_space = out.local_space;
+    views[i].prime_vertical = out.prime_vertical;
+    BuildView(&views[i]);
+  }
+  std::vector<AspectHit> hits = FindCrossAspects(ChartPoints(charts[0]->radix, true),
+                                                 ChartPoints(charts[1]->radix, true), aspects);
+  // The wheel: the second person's chart inside, the first's as the outer ring (the aspects
+  // run from the ring, the first person, to the chart).
+  ChartView wheel = views[1];
+  wheel.outer = OuterRing{views[0].title, views[0].lines, views[0].bodies, hits};
+  WriteWheels(wheel, out);
+  if (out.json) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const AspectHit& h : hits) list.push_back(HitJson(h, "a", "b"));
+    nlohmann::json j = {{"kind", "synastry"},
+                        {"a", ChartJson(views[0])},
+                        {"b", ChartJson(views[1])},
+                        {"aspects", list}};
+    Print(j.dump(2) + "\n");
+    return;
+  }
+  std::string s = fmt::format("Synastry of {} and {}\n", views[0].title, views[1].title);
+  for (int i = 0; i < 2; ++i) s += views[i].lines[0] + " (" + views[i].title + ")\n";
+  // The columns are headed by the keys: names are longer than a column.
+  s += "\n" + fmt::format("{:<16}{:<16}{}\n", "Body", people[0].key, people[1].key);
+  for (size_t k = 0; k < views[0].bodies.size(); ++k) {
+    const BodyView& a = views[0].bodies[k];
+    const BodyView& b = views[1].bodies[k];
+    auto cell = [](const BodyView& v) {
+      return ShowZodiac(v.lon) + (v.retro ? " R" : "  ");
+    };
+    s += fmt::format("{:<16}{}    {}\n", BodyName(a.index), cell(a), cell(b));
+  }
+  s += fmt::format("\nAspects of {} (first) to {} (second)\n", views[0].title, views[1].title);
+  if (hits.empty()) s += "(none within orb)\n";
+  for (const AspectHit& h : hits) s += ShowHit(h, "their") + "\n";
+  Print(s);
+}
+
+}  // namespace
+
+void AddSynastryCommand(CLI::App& app, const GlobalOptions& global) {
+  auto c = std::make_shared<SynastryCommand>();
+  CLI::App* cmd = app.add_subcommand(
+      "synastry", "The aspects between the charts of two people of the chart table (orbexa synastry ANA JOAO)");
+  cmd->add_option("KEY", c->keys, "Keys of the two people")->required()->expected(2);
+  c->chart.Add(cmd);
+  c->out.Add(cmd, true);
+  cmd->footer("Every body, node and angle of the first chart against every one of the second, "
+              "the closest aspect of each pair within orb.\n" + SettingsHelp());
+  cmd->callback([c, &global] { Run(*c, global); });
+}
+
+}  // namespace host
