@@ -4,8 +4,8 @@
 // and writing the same wheel (`orbexa chart KEY --svg FILE`), run in the same process; the
 // ratio peer / ours is printed. The target: a chart page served in under 20 ms.
 //
-// The number of clients is ORBEXA_WEB_BENCH_CLIENTS (default 2,000: the table is filled by the
-// command line's import, which is slow on large files for now).
+// The number of clients is ORBEXA_WEB_BENCH_CLIENTS (default 100,000, a large practice; the
+// table is filled by the command line's import).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
@@ -37,7 +37,7 @@ struct World {
 int ClientCount() {
   const char* v = std::getenv("ORBEXA_WEB_BENCH_CLIENTS");
   int n = v ? std::atoi(v) : 0;
-  return n > 0 ? n : 2000;
+  return n > 0 ? n : 100000;
 }
 
 // The example clients and `n` generated ones, imported through the command line.

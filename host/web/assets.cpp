@@ -22,8 +22,9 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; }
 .search { display: flex; gap: 1em; align-items: center; margin-bottom: 0.8em; }
 .search input[type=search] { font-size: 1.05em; padding: 0.3em; width: 22em; }
 .pager { margin: 0.8em 0; display: flex; gap: 1em; }
-.chart { display: flex; flex-wrap: wrap; gap: 2em; }
-.chart img { max-width: 100%; width: 600px; background: #fff; border: 1px solid #e4e4e0; }
+.chart { display: flex; flex-direction: column; gap: 1em; }
+.chart img { max-width: 100%; width: 1100px; background: #fff; border: 1px solid #e4e4e0; }
+.chart .tables { display: flex; flex-wrap: wrap; gap: 0 3em; }
 .actions { display: flex; gap: 0.8em; align-items: center; margin: 0.6em 0; flex-wrap: wrap; }
 .actions form { display: inline; margin: 0; }
 .settings { margin: 0.5em 0; display: flex; gap: 1em; align-items: center; flex-wrap: wrap; }

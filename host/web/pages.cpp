@@ -195,10 +195,14 @@ std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoic
   body += SettingsForm(c, choice);
   body += "<div class=\"actions\"><a id=\"edit\" href=\"/client/edit?key=" + E(UrlEncode(p.key)) +
           "\">Edit</a>" + PostButton(f, "/client/delete", p.key, "Delete", "delete") +
-          "<a id=\"svg\" href=\"/client/wheel.svg?" + E(query) + "&amp;download=1\">Download SVG</a>"
-          "<a id=\"json\" href=\"/client/chart.json?" + E(query) + "\">Download JSON</a></div>\n";
+          "<span class=\"note\">Download</span><a id=\"svg\" href=\"/client/wheel.svg?" + E(query) +
+          "&amp;download=1\">SVG</a>"
+          "<a id=\"png\" href=\"/client/wheel.png?" + E(query) + "\">PNG</a>"
+          "<a id=\"pdf\" href=\"/client/wheel.pdf?" + E(query) + "\">PDF</a>"
+          "<a id=\"json\" href=\"/client/chart.json?" + E(query) + "\">JSON</a></div>\n";
   body += "<div class=\"chart\"><div><img id=\"wheel\" alt=\"Chart wheel\" src=\"/client/wheel.svg?" +
-          E(query) + "\"></div><div>" + PositionsTable(c) + AnglesAndCusps(c) + AspectsTable(c) +
+          E(query) + "\"></div><div class=\"tables\"><div>" + PositionsTable(c) + "</div><div>" + AnglesAndCusps(c) +
+          "</div><div>" + AspectsTable(c) + "</div>" +
           "</div></div>\n";
   return Layout(f, p.key, body);
 }

@@ -2,7 +2,12 @@
 // application that calls the chart table, the parsers and the chart assembly.
 #include "practice.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -15,6 +20,7 @@
 #include "../json_report.h"
 #include "../svg_wheel.h"
 #include "../text_codec.h"
+#include "../wheel_render.h"
 #include "run_self.h"
 #include "ledrix.h"
 
@@ -160,6 +166,37 @@ std::unique_ptr<ClientChart> Practice::Chart(const std::string& key, const Chart
 }
 
 std::string Practice::WheelSvg(const ClientChart& c) { return SvgWheel(c.view); }
+
+namespace {
+
+// The renderer writes files: it draws into a folder of our own (mode 0700, a fresh name under
+// the temporary folder), and the file is read back and removed with the folder.
+std::string Rendered(const ClientChart& c, bool png) {
+  std::error_code ec;
+  std::string tmpl = (std::filesystem::temp_directory_path(ec) / "orbexa-wheel-XXXXXX").string();
+  if (ec || mkdtemp(tmpl.data()) == nullptr)
+    throw MachineError("no temporary folder for the wheel: " + std::string(std::strerror(errno)));
+  const std::filesystem::path dir = tmpl, file = dir / (png ? "wheel.png" : "wheel.pdf");
+  std::string bytes;
+  try {
+    if (png) WritePngWheel(c.view, file.string(), 0);
+    else WritePdfWheel(c.view, file.string());
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (...) {
+    std::filesystem::remove_all(dir, ec);
+    throw;
+  }
+  std::filesystem::remove_all(dir, ec);
+  if (bytes.empty()) throw MachineError("the wheel could not be drawn");
+  return bytes;
+}
+
+}  // namespace
+
+std::string Practice::WheelPng(const ClientChart& c) { return Rendered(c, true); }
+
+std::string Practice::WheelPdf(const ClientChart& c) { return Rendered(c, false); }
 
 std::string Practice::ChartJson(const ClientChart& c) { return host::ChartJson(c.view).dump(2) + "\n"; }
 

@@ -91,6 +91,10 @@ public:
   std::unique_ptr<ClientChart> Chart(const std::string& key, const ChartChoice& choice);
   static std::string WheelSvg(const ClientChart& c);
   static std::string ChartJson(const ClientChart& c);
+  // The wheel drawn as PNG (the wheel's own size) and as a one-page PDF, by the command line's
+  // renderer; MachineError when it cannot draw.
+  static std::string WheelPng(const ClientChart& c);
+  static std::string WheelPdf(const ClientChart& c);
 
   // Adds a client (`old_key` empty) or changes client `old_key` (the key may change). Each field
   // is checked by the parser the command line uses; on success the errors are empty and

@@ -22,6 +22,8 @@ const char* const kGetRoutes[] = {"/",
                                   "/client",
                                   "/client/wheel.svg",
                                   "/client/chart.json",
+                                  "/client/wheel.png",
+                                  "/client/wheel.pdf",
                                   "/client/new",
                                   "/client/edit",
                                   "/pack",
@@ -247,20 +249,36 @@ Response WebApp::Get(const Request& req, const FormValues& q, const Session& s) 
     if (!fields) return Html(404, MessagePage(frame, "No such client", "key: '" + key + "' is not in the table"));
     return Html(200, ClientFormPage(frame, fields->key, *fields, {}));
   }
-  if (path == "/client" || path == "/client/wheel.svg" || path == "/client/chart.json") {
+  struct Download {
+    const char* path;
+    const char* type;
+    const char* extension;
+    std::string (*make)(const ClientChart&);
+  };
+  static const Download kDownloads[] = {
+      {"/client/wheel.svg", "image/svg+xml; charset=utf-8", ".svg", &Practice::WheelSvg},
+      {"/client/chart.json", "application/json; charset=utf-8", ".json", &Practice::ChartJson},
+      {"/client/wheel.png", "image/png", ".png", &Practice::WheelPng},
+      {"/client/wheel.pdf", "application/pdf", ".pdf", &Practice::WheelPdf},
+  };
+  const Download* download = nullptr;
+  for (const Download& d : kDownloads)
+    if (path == d.path) download = &d;
+  if (path == "/client" || download) {
     const ChartChoice choice = ChoiceOf(q);
     std::unique_ptr<ClientChart> c = practice_.Chart(key, choice);
     if (!c) return Html(404, MessagePage(frame, "No such client", "key: '" + key + "' is not in the table"));
-    if (path == "/client") return Html(200, ChartPage(frame, *c, choice));
+    if (!download) return Html(200, ChartPage(frame, *c, choice));
     if (c->deleted)
       return Html(404, MessagePage(frame, "Deleted", "key: '" + key + "' is marked deleted; recall it first"));
     Response r;
-    const bool svg = path == "/client/wheel.svg";
-    r.content_type = svg ? "image/svg+xml; charset=utf-8" : "application/json; charset=utf-8";
-    r.body = svg ? Practice::WheelSvg(*c) : Practice::ChartJson(*c);
-    if (!svg || Value(q, "download") == "1") {
+    r.content_type = download->type;
+    r.body = download->make(*c);
+    // The wheel is shown in the page as it is; everything else, and the wheel on request, is
+    // a file to save.
+    if (path != "/client/wheel.svg" || Value(q, "download") == "1") {
       r.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + FileStem(c->person.key) +
-                                                        (svg ? ".svg\"" : ".json\""));
+                                                        download->extension + "\"");
     }
     return r;
   }

@@ -276,6 +276,15 @@ TEST_F(Served, AddAndEditCheckEveryFieldAndShowNamesAsText) {
   EXPECT_EQ(r->get_header_value("Content-Disposition"), "attachment; filename=\"XSS.json\"");
   Result cli = box_.Run({"chart", "XSS", "--houses", "koch", "--json"});
   EXPECT_EQ(nlohmann::json::parse(r->body), nlohmann::json::parse(cli.out));
+  // The wheel as PNG and PDF, files to save.
+  r = Get("/client/wheel.png?key=XSS");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(r->body.rfind("\x89PNG\r\n", 0), 0u);
+  EXPECT_EQ(r->get_header_value("Content-Disposition"), "attachment; filename=\"XSS.png\"");
+  r = Get("/client/wheel.pdf?key=XSS");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->body.rfind("%PDF", 0), 0u);
   // A key renamed; the old one is gone.
   r = PostClient("/client/edit", "old_key=XSS&key=XSS2&time=20:00&" + good);
   ASSERT_TRUE(r);
