@@ -92,6 +92,9 @@ void Run(const ProgressCommand& c, const GlobalOptions& g) {
   BuildView(&nv);
   // The wheel: the natal chart inside, the progressed one as the outer ring.
   nv.outer = OuterRing{view.title, view.lines, view.bodies, hits};
+  const double pasc = view.chart->radix.asc, pmc = view.chart->radix.mc;
+  nv.outer->asc = pasc;
+  nv.outer->mc = pmc;
   WriteWheels(nv, out);
 
   if (out.json) {

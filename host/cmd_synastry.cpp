@@ -52,6 +52,9 @@ void Run(const SynastryCommand& c, const GlobalOptions& g) {
   // run from the ring, the first person, to the chart).
   ChartView wheel = views[1];
   wheel.outer = OuterRing{views[0].title, views[0].lines, views[0].bodies, hits};
+  const double asc = charts[0]->radix.asc, mc = charts[0]->radix.mc;
+  wheel.outer->asc = asc;
+  wheel.outer->mc = mc;
   WriteWheels(wheel, out);
   if (out.json) {
     nlohmann::json list = nlohmann::json::array();

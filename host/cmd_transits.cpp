@@ -117,6 +117,9 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   BuildView(&tv);
   // The wheel: the natal chart inside, the transits as the outer ring with their aspects.
   nv.outer = OuterRing{tv.title, tv.lines, tv.bodies, hits};
+  const double asc = sky->radix.asc, mc = sky->radix.mc;
+  nv.outer->asc = asc;
+  nv.outer->mc = mc;
   WriteWheels(nv, out);
 
   if (c.out.json) {
