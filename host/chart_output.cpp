@@ -9,8 +9,8 @@
 #include "json_report.h"
 #include "settings.h"
 #include "svg_wheel.h"
-#include "wheel_render.h"
 #include "text_report.h"
+#include "wheel_render.h"
 
 namespace host {
 

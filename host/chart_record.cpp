@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "errors.h"
+#include "echo.h"
 #include "text_codec.h"
 
 namespace host {
@@ -20,6 +21,26 @@ void Put(char (&slot)[N], const std::string& text) {
 template <size_t N>
 std::string Get(const char (&slot)[N]) {
   return FromTableText(slot, N - 1);
+}
+
+constexpr size_t kNotesWidth = 105;
+
+// Notes may run over several lines (LF between them): each line a text of the code page, all
+// of them with their line breaks within the field's width.
+std::string NotesText(const std::string& field, const std::string& utf8) {
+  if (utf8.find('\n') == std::string::npos) return ToTableText(field, utf8, kNotesWidth);
+  std::string out;
+  for (size_t start = 0;;) {
+    const size_t end = utf8.find('\n', start);
+    out += ToTableText(field, utf8.substr(start, end - start), kNotesWidth);
+    if (end == std::string::npos) break;
+    out += '\n';
+    start = end + 1;
+  }
+  if (out.size() > kNotesWidth)
+    throw InputError(fmt::format("{}: '{}' is longer than {} characters ({})", field,
+                                 Escaped(utf8), kNotesWidth, out.size()));
+  return out;
 }
 
 }  // namespace
@@ -38,7 +59,7 @@ RecordBlock ToBlock(const Person& p, const std::string& where) {
   Put(b.key, p.key.empty() ? std::string() : ToTableKey(where + "key", p.key));
   Put(b.source, ToTableText(where + "source", p.source, 20));
   Put(b.name, ToTableText(where + "name", p.name, 40));
-  Put(b.notes, ToTableText(where + "notes", p.notes, 105));
+  Put(b.notes, NotesText(where + "notes", p.notes));
   Put(b.place, ToTableText(where + "place", p.place, 40));
   Put(b.country, UpperCp1252(ToTableText(where + "country", p.country, 2)));
   CheckDateOrder();
@@ -61,19 +82,23 @@ Person FromBlock(const RecordBlock& b) {
   p.notes = Get(b.notes);
   p.place = Get(b.place);
   p.country = Get(b.country);
-  const std::string where = fmt::format("record {}: ", p.key);
   CheckDateOrder();
   char date[9];
   std::memcpy(date, b.date, 9);
   date[8] = 0;
   int16_t d = 0, m = 0, y = 0;
-  if (stod(date, &d, &m, &y) != 3 || !DateExists(d, m, y))
-    throw InputError(fmt::format("{}birth date: '{}' is not a date that exists", where, Get(b.date)));
-  p.date = CivilDate{d, m, y};
-  p.time = ParseTime(where + "birth time", Get(b.time));
-  p.zone = ParseZone(where + "zone", Get(b.zone));
-  p.lon = ParseLongitude(where + "longitude", Get(b.lon));
-  p.lat = ParseLatitude(where + "latitude", Get(b.lat));
+  // The key goes in front of a refusal only when there is one: every record is read here.
+  try {
+    if (stod(date, &d, &m, &y) != 3 || !DateExists(d, m, y))
+      throw InputError(fmt::format("birth date: '{}' is not a date that exists", Escaped(Get(b.date))));
+    p.date = CivilDate{d, m, y};
+    p.time = ParseTime("birth time", Get(b.time));
+    p.zone = ParseZone("zone", Get(b.zone));
+    p.lon = ParseLongitude("longitude", Get(b.lon));
+    p.lat = ParseLatitude("latitude", Get(b.lat));
+  } catch (const InputError& e) {
+    throw InputError(fmt::format("record {}: {}", Escaped(p.key), e.what()));
+  }
   return p;
 }
 

@@ -53,7 +53,8 @@ struct Person {
 
 // The person as a record block (code page 1252, the date in the library's date order). Throws
 // InputError naming the field (prefixed with `where`, such as "row 3: ") when a text does not
-// fit its field or the code page.
+// fit its field or the code page. The notes may hold line breaks (LF, one byte each within
+// the field's 105 characters); no other text may.
 RecordBlock ToBlock(const Person& p, const std::string& where = "");
 
 // The person of a record block. A field that does not read back (a table written by another

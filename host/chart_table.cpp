@@ -2,6 +2,7 @@
 #include "chart_table.h"
 
 #include <signal.h>
+#include <unistd.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -297,6 +298,22 @@ void ChartTable::Create(const std::string& path) {
   CreateFiles(resolved);
 }
 
+bool ChartTable::Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(ResolvedTablePath(path), ec);
+}
+
+void ChartTable::CheckCreatable(const std::string& path) {
+  // The nearest folder on the way that exists is where the first new folder or the file goes.
+  fs::path folder = fs::path(ResolvedTablePath(path)).parent_path();
+  std::error_code ec;
+  while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.parent_path())
+    folder = folder.parent_path();
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw MachineError(fmt::format("table: '{}' cannot be created: {}: {}", path,
+                                   folder.string(), Reason()));
+}
+
 void ChartTable::CreateFiles(const std::string& resolved) {
   LibraryPaths names(resolved);
   std::vector<char> t = Chars(names.table()), i = Chars(names.index());
@@ -331,23 +348,6 @@ bool ChartTable::Seek(const std::string& key) {
   return Folded(found) == Folded(padded);
 }
 
-std::vector<RecordBlock> ChartTable::FindPrefix(const std::string& prefix, bool with_deleted) {
-  std::vector<RecordBlock> out;
-  if (!db_ || Count() == 0) return out;
-  std::vector<char> k = Chars(prefix);
-  db_->DB_seek(k.data());
-  if (db_->DB_found() != 1) return out;
-  const std::string folded = Folded(prefix);
-  for (int32_t pos = db_->DB_recno(), n = Count(); pos < n; ++pos) {
-    db_->DB_goto(pos);
-    RecordBlock b = Current();
-    std::string key(b.key, strnlen(b.key, sizeof b.key));
-    if (Folded(key).compare(0, folded.size(), folded) != 0) break;
-    if (with_deleted || !CurrentDeleted()) out.push_back(b);
-  }
-  return out;
-}
-
 void ChartTable::ForEach(const std::function<void(const RecordBlock&, bool)>& fn) {
   if (!db_) return;
   for (int32_t pos = 0, n = Count(); pos < n; ++pos) {
@@ -380,9 +380,11 @@ void ChartTable::Append(const RecordBlock& block) {
   if (db_->DB_append() != 0) Failed("the record could not be added");
 }
 
-void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks) {
+void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks, Progress* progress) {
   if (blocks.empty()) return;
   if (blocks.size() == 1) return Append(blocks[0]);
+  std::unique_ptr<Progress> own;
+  if (progress == nullptr) progress = (own = std::make_unique<Progress>("importing", 0)).get();
   // Appending through the index shifts entries one by one; append to the bare table instead
   // and build the index once at the end. Until then the index's count is not the table's, so
   // that a stop in the middle leaves an index that is known to be stale.
@@ -416,7 +418,7 @@ void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks) {
   {
     TLedrix bare(HostModule());
     if (bare.DB_use(t.data(), none.data()) != 0) Failed("the table cannot be opened");
-    Progress progress("importing", static_cast<int64_t>(blocks.size()));
+    progress->Stage("importing", static_cast<int64_t>(blocks.size()));
     for (const RecordBlock& block : blocks) {
       RecordBlock b = block;
       bare.DB_CtoDBF(reinterpret_cast<char*>(&b));
@@ -425,18 +427,15 @@ void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks) {
         break;
       }
       ++added;
-      progress.Step();
+      progress->Step();
     }
     bare.DB_close();
   }
   db_ = std::make_unique<TLedrix>(HostModule());
   if (db_->DB_use(t.data(), none.data()) != 0) Failed("the table cannot be opened");
-  {
-    Progress progress("indexing", 0);
-    if (db_->DB_creat_index(i.data(), key.data()) != 0)
-      Failed(fmt::format("its index '{}' cannot be rebuilt ({} rows were added)", index_,
-                         added));
-  }
+  progress->Stage("indexing", 0);
+  if (db_->DB_creat_index(i.data(), key.data()) != 0)
+    Failed(fmt::format("its index '{}' cannot be rebuilt ({} rows were added)", index_, added));
   if (added < blocks.size()) {
     errno = error;
     Failed(fmt::format("stopped after {} of {} rows ({} records now)", added, blocks.size(),

@@ -17,6 +17,7 @@
 #include "chart_record.h"
 #include "file_io.h"
 #include "ledrix.h"
+#include "progress.h"
 
 namespace host {
 
@@ -77,14 +78,16 @@ public:
 
   // Creates a new, empty table with its index (InputError when the file exists).
   static void Create(const std::string& path);
+  // Whether the table file exists, and for one that does not, a MachineError with the
+  // system's reason when it could not be made (a folder on the way that cannot be written).
+  static bool Exists(const std::string& path);
+  static void CheckCreatable(const std::string& path);
 
   const std::string& path() const { return path_; }
   int32_t Count();
 
   // Positions on the record whose key (accents folded) is `key` (code page 1252, upper case).
   bool Seek(const std::string& key);
-  // Keys that begin with `prefix`, in key order (accents folded), as record blocks.
-  std::vector<RecordBlock> FindPrefix(const std::string& prefix, bool with_deleted);
   // Every record in key order.
   void ForEach(const std::function<void(const RecordBlock&, bool deleted)>& fn);
 
@@ -96,8 +99,8 @@ public:
   void Rewrite(const RecordBlock& b, bool key_changed);
   void Append(const RecordBlock& b);
   // Appends many records at once: the index is built once afterwards. A failure names how many
-  // were added before it.
-  void AppendMany(const std::vector<RecordBlock>& blocks);
+  // were added before it. `progress` (may be null) shows the appending and the indexing.
+  void AppendMany(const std::vector<RecordBlock>& blocks, Progress* progress);
   void MarkDeleted(bool deleted);
   void Pack();
   void Reindex();

@@ -91,6 +91,26 @@ void BuildView(ChartView* view) {
   view->aspects = FindAspects(AspectPointsOf(r), view->aspect_settings);
 }
 
+OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& settings,
+                 const std::string& label) {
+  OuterRing ring;
+  ring.label = label;
+  for (int i : ShownBodies()) {
+    BodyView b;
+    b.index = i;
+    b.lon = outer.lon[i];
+    b.lat = outer.lat[i];
+    b.speed = outer.speed[i];
+    b.retro = outer.retro[i] != 0;
+    b.house = HouseOf(inner, b.lon);
+    ring.bodies.push_back(b);
+  }
+  std::vector<AspectPoint> from = AspectPointsOf(outer);
+  from.resize(10);  // Sun .. Pluto: the ring draws no angles of its own
+  ring.aspects = FindCrossAspects(from, AspectPointsOf(inner), settings);
+  return ring;
+}
+
 std::string HouseNote(const Chart& c) {
   if (!c.houses_fell_back) return "";
   double lat = c.radix.geolat * 180.0 / 3.141592653589793;

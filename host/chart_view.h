@@ -65,6 +65,12 @@ int HouseOf(const RADIX& r, double lon);
 // the ascendant and the midheaven (taken as fixed: speed 0).
 std::vector<AspectPoint> AspectPointsOf(const RADIX& r);
 
+// The ring of a second chart record around `inner`'s wheel: its shown bodies (ShownBodies, each
+// with its house among inner's cusps) and the aspects from its Sun .. Pluto to inner's points
+// (AspectPointsOf: Sun .. Pluto and the angles; FindCrossAspects), labelled `label`.
+OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& settings,
+                 const std::string& label);
+
 // The line that says the cusps fell back to Porphyry, or empty.
 std::string HouseNote(const Chart& c);
 

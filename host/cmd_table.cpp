@@ -1,7 +1,10 @@
 // orbexa table ...: the chart table's upkeep.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,20 +12,22 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "chart_output.h"
 #include "commands.h"
+#include "echo.h"
 #include "csv_rows.h"
 #include "errors.h"
 #include "json_report.h"
 #include "progress.h"
 #include "table_repair.h"
 #include "text_codec.h"
+#include "transliterate.h"
 
 namespace fs = std::filesystem;
 
@@ -31,30 +36,47 @@ namespace {
 
 struct TableCommand {
   std::string key, new_key, file;
+  bool new_key_given = false;
   BirthFlags birth;
   bool json = false, deleted = false;
+  // import
+  std::string encoding = "utf-8", date_order;
+  bool transliterate = false, skip_bad = false, update = false, skip_existing = false;
 };
 
-std::string ListLine(const Person& p, bool deleted) {
-  std::string place = p.place + (p.country.empty() ? "" : " (" + p.country + ")");
-  return fmt::format("{}{:<16}  {:<40}  {} {}  {}\n", deleted ? "*" : " ", p.key, p.name,
-                     ShowDate(p.date), ShowTime(p.time), place);
+// Bad rows listed at most, so that a file of the wrong kind does not flood the terminal.
+constexpr size_t kRowsListed = 100;
+
+// `text` and blanks up to `width` characters (the table's texts are of code page 1252, one
+// column a character).
+void AppendPadded(const std::string& text, size_t width, std::string* out) {
+  out->append(text);
+  size_t characters = 0;
+  for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (characters < width) out->append(width - characters, ' ');
 }
 
-void PrintPeople(const std::vector<std::pair<Person, bool>>& people, bool json) {
-  if (json) {
-    nlohmann::json a = nlohmann::json::array();
-    for (const auto& [p, deleted] : people) {
-      nlohmann::json o = PersonJson(p);
-      o["deleted"] = deleted;
-      a.push_back(o);
-    }
-    Print(a.dump(2) + "\n");
-    return;
-  }
-  std::string out;
-  for (const auto& [p, deleted] : people) out += ListLine(p, deleted);
-  Print(out);
+// One person in the listing: mark, key, name, birth and place in columns.
+void AppendListLine(const Person& p, bool deleted, std::string* out) {
+  out->push_back(deleted ? '*' : ' ');
+  AppendPadded(p.key, 16, out);
+  out->append("  ");
+  AppendPadded(p.name, 40, out);
+  out->append("  ");
+  out->append(ShowDate(p.date));
+  out->push_back(' ');
+  out->append(ShowTime(p.time));
+  out->append("  ");
+  out->append(p.place);
+  if (!p.country.empty()) out->append(" (").append(p.country).append(")");
+}
+
+// A person as list --json, export --json and find --json give it: the fields of the CSV
+// columns (and the numbers beside them), and whether it is marked deleted.
+nlohmann::json ListedJson(const Person& p, bool deleted) {
+  nlohmann::json o = PersonJson(p);
+  o["deleted"] = deleted;
+  return o;
 }
 
 std::string ShowPerson(const Person& p, bool deleted) {
@@ -67,7 +89,9 @@ std::string ShowPerson(const Person& p, bool deleted) {
   line("Longitude", fmt::format("{} ({})", ShowLongitude(p.lon), LongitudeText(p.lon)));
   line("Latitude", fmt::format("{} ({})", ShowLatitude(p.lat), LatitudeText(p.lat)));
   line("Source", p.source);
-  line("Notes", p.notes);
+  std::string notes;  // the lines after the first under the first
+  for (char ch : p.notes) notes += ch == '\n' ? std::string("\n") + std::string(11, ' ') : std::string(1, ch);
+  line("Notes", notes);
   return s;
 }
 
@@ -79,10 +103,13 @@ std::string ReadInput(const std::string& path) {
   }
   std::error_code ec;
   if (!fs::is_regular_file(path, ec))
-    throw InputError(fmt::format("import: '{}' is not a file that exists", path));
+    throw InputError(fmt::format("import: '{}' is not a file that exists", EscapedInFull(path)));
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw MachineError(fmt::format("import: '{}' cannot be read: {}", path, std::strerror(errno)));
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text(static_cast<size_t>(fs::file_size(path, ec)), '\0');
+  if (!in || ec || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
+    throw MachineError(fmt::format("import: '{}' cannot be read: {}", EscapedInFull(path),
+                                   std::strerror(errno)));
+  return text;
 }
 
 void WriteOutput(const std::string& path, const std::string& text) {
@@ -112,11 +139,12 @@ void RunCreate(const GlobalOptions& g) {
 }
 
 void RunAdd(const TableCommand& c, const GlobalOptions& g) {
+  ToTableKey("key", c.key);  // an empty key, before anything else
   Person p = c.birth.NewPerson(c.key);
   RecordBlock b = ToBlock(p);
   ChartTable table(g.Table(), Access::kCreate);
   if (table.Seek(b.key))
-    throw InputError(fmt::format("key: '{}' is already in the table '{}'{}", c.key, table.path(),
+    throw InputError(fmt::format("key: '{}' is already in the table '{}'{}", Escaped(c.key), table.path(),
                                  table.CurrentDeleted() ? " (deleted; recall or pack it first)" : ""));
   table.Append(b);
   Print(fmt::format("Added {} to {}\n", FromTableText(b.key, 16), table.path()));
@@ -124,45 +152,77 @@ void RunAdd(const TableCommand& c, const GlobalOptions& g) {
 
 void RunList(const TableCommand& c, const GlobalOptions& g) {
   ChartTable table(g.Table(), Access::kRead);
-  std::vector<std::pair<Person, bool>> people;
+  if (c.json) {
+    nlohmann::json a = nlohmann::json::array();
+    table.ForEach([&](const RecordBlock& b, bool deleted) {
+      if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b), deleted));
+    });
+    return Print(a.dump(2) + "\n");
+  }
+  std::string out;
   table.ForEach([&](const RecordBlock& b, bool deleted) {
     if (deleted && !c.deleted) return;
-    people.emplace_back(FromBlock(b), deleted);
+    AppendListLine(FromBlock(b), deleted, &out);
+    out += '\n';
   });
-  PrintPeople(people, c.json);
+  Print(out);
 }
 
 void RunShow(const TableCommand& c, const GlobalOptions& g) {
   ChartTable table(g.Table(), Access::kRead);
   std::string k = ToTableKey("key", c.key);
   if (!table.Seek(k))
-    throw InputError(fmt::format("key: '{}' is not in the table '{}'", c.key, table.path()));
+    throw InputError(fmt::format("key: '{}' is not in the table '{}'", Escaped(c.key), table.path()));
   bool deleted = table.CurrentDeleted();
   Person p = FromBlock(table.Current());
   if (c.json) {
-    nlohmann::json o = PersonJson(p);
-    o["deleted"] = deleted;
-    Print(o.dump(2) + "\n");
+    Print(ListedJson(p, deleted).dump(2) + "\n");
   } else {
     Print(ShowPerson(p, deleted));
   }
 }
 
-void RunFind(const TableCommand& c, const GlobalOptions& g) {
-  std::string prefix = UpperCp1252(ToTableText("prefix", c.key, 16));
-  if (prefix.empty()) throw InputError("prefix: empty");
-  ChartTable table(g.Table(), Access::kRead);
-  std::vector<std::pair<Person, bool>> people;
-  for (const RecordBlock& b : table.FindPrefix(prefix, c.deleted)) {
-    table.Seek(b.key);
-    people.emplace_back(FromBlock(b), table.CurrentDeleted());
+// Whether `text` holds `word` at the beginning of one of its words (both folded).
+bool HasWordStartingWith(const std::string& text, const std::string& word) {
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const unsigned char before = at == 0 ? ' ' : static_cast<unsigned char>(text[at - 1]);
+    if (!std::isalnum(before) && before < 0x80) return true;
   }
-  PrintPeople(people, c.json);
+  return false;
+}
+
+void RunFind(const TableCommand& c, const GlobalOptions& g) {
+  const std::string text = SearchFolded(c.key);
+  if (text.find_first_not_of(' ') == std::string::npos)
+    throw InputError("text: empty (give the beginning of a key, a name, a place or a word of the notes)");
+  ChartTable table(g.Table(), Access::kRead);
+  nlohmann::json found = nlohmann::json::array();
+  std::string out;
+  table.ForEach([&](const RecordBlock& b, bool deleted) {
+    if (deleted && !c.deleted) return;
+    const Person p = FromBlock(b);
+    std::vector<std::string> matched;
+    if (SearchFolded(p.key).compare(0, text.size(), text) == 0) matched.push_back("key");
+    const std::pair<const char*, const std::string*> words[] = {
+        {"name", &p.name}, {"place", &p.place}, {"notes", &p.notes}};
+    for (const auto& [field, value] : words)
+      if (HasWordStartingWith(SearchFolded(*value), text)) matched.push_back(field);
+    if (matched.empty()) return;
+    if (c.json) {
+      nlohmann::json o = ListedJson(p, deleted);
+      o["matched"] = matched;
+      found.push_back(o);
+    } else {
+      AppendListLine(p, deleted, &out);
+      out += fmt::format("  [{}]\n", fmt::join(matched, ", "));
+    }
+  });
+  Print(c.json ? found.dump(2) + "\n" : out);
 }
 
 void RunEdit(const TableCommand& c, const GlobalOptions& g) {
   std::string new_key;
-  if (!c.new_key.empty()) new_key = ToTableKey("--key", c.new_key);
+  if (c.new_key_given) new_key = ToTableKey("--key", c.new_key);
   ChartTable table(g.Table(), Access::kWrite);
   Person p = LoadPerson(table, c.key, nullptr);
   c.birth.ApplyTo(&p);
@@ -172,7 +232,8 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
   RecordBlock b = ToBlock(p);
   if (key_changed) {
     if (table.Seek(new_key))
-      throw InputError(fmt::format("--key: '{}' is already in the table '{}'", c.new_key, table.path()));
+      throw InputError(fmt::format("--key: '{}' is already in the table '{}'", Escaped(c.new_key),
+                                   table.path()));
     LoadPerson(table, c.key, nullptr);  // back to the record being edited
   }
   table.Rewrite(b, key_changed);
@@ -183,9 +244,10 @@ void RunMark(const TableCommand& c, const GlobalOptions& g, bool deleted) {
   ChartTable table(g.Table(), Access::kWrite);
   std::string k = ToTableKey("key", c.key);
   if (!table.Seek(k))
-    throw InputError(fmt::format("key: '{}' is not in the table '{}'", c.key, table.path()));
+    throw InputError(fmt::format("key: '{}' is not in the table '{}'", Escaped(c.key), table.path()));
   if (table.CurrentDeleted() == deleted)
-    throw InputError(fmt::format("key: '{}' is {}", c.key, deleted ? "deleted already" : "not deleted"));
+    throw InputError(fmt::format("key: '{}' is {}", Escaped(c.key),
+                                 deleted ? "deleted already" : "not deleted"));
   table.MarkDeleted(deleted);
   Print(fmt::format("{} {}{}\n", deleted ? "Deleted" : "Recalled", c.key,
                     deleted ? " (orbexa table pack removes it for good)" : ""));
@@ -227,37 +289,162 @@ void RunRepair(const GlobalOptions& g) {
   Print(out);
 }
 
+// The bad rows on standard error, at most kRowsListed of them, each as `label` says.
+void ListBadRows(const std::vector<BadRow>& bad, const char* label) {
+  std::string out;
+  for (size_t i = 0; i < bad.size() && i < kRowsListed; ++i)
+    out += fmt::format("orbexa: {}: {}\n", label, EscapedInFull(bad[i].message));
+  if (bad.size() > kRowsListed)
+    out += fmt::format("orbexa: {}: ... and {} more rows\n", label, bad.size() - kRowsListed);
+  std::fputs(out.c_str(), stderr);
+}
+
+// What an import did beyond adding records, as lines for standard output.
+std::string TransliteratedLines(const std::vector<CsvPerson>& people) {
+  std::vector<const CsvPerson*> changed;
+  for (const CsvPerson& p : people)
+    if (!p.transliterated.empty()) changed.push_back(&p);
+  if (changed.empty()) return "";
+  std::string out = fmt::format("Letters the table cannot hold were replaced in {} rows:\n",
+                                changed.size());
+  for (size_t i = 0; i < changed.size() && i < kRowsListed; ++i) {
+    for (const Transliteration& t : changed[i]->transliterated)
+      out += fmt::format("  row {}: {}: '{}' stored as '{}'\n", changed[i]->row, t.column,
+                         Escaped(t.before), Escaped(t.after));
+  }
+  if (changed.size() > kRowsListed)
+    out += fmt::format("  ... and {} more rows\n", changed.size() - kRowsListed);
+  return out;
+}
+
+// A key as the table compares keys: without the blanks that pad it, accents folded.
+std::string KeyFolded(const char* key, size_t size) {
+  size_t n = strnlen(key, size);
+  while (n > 0 && key[n - 1] == ' ') --n;
+  std::string k(key, n);
+  packaccent(k.data());
+  return k;
+}
+
+// Which keys of `blocks` the table holds (and whether marked deleted), by whichever costs
+// fewer reads: a look-up of each in the index, or one pass over the table.
+std::unordered_map<std::string, bool> KeysInTable(ChartTable& table,
+                                                  const std::vector<CsvPerson>& people) {
+  std::unordered_map<std::string, bool> in_table;
+  const int32_t count = table.Count();
+  if (count == 0) return in_table;
+  in_table.reserve(std::min<size_t>(static_cast<size_t>(count), people.size()));
+  // A look-up reads about log2(count) + 4 entries and records; a pass two per record.
+  if (static_cast<double>(people.size()) * (std::log2(count) + 4) > 2.0 * count) {
+    table.ForEach([&](const RecordBlock& b, bool deleted) {
+      in_table.emplace(KeyFolded(b.key, sizeof b.key), deleted);
+    });
+    return in_table;
+  }
+  for (const CsvPerson& p : people)
+    if (table.Seek(p.block.key)) in_table.emplace(KeyFolded(p.block.key, sizeof p.block.key),
+                                                  table.CurrentDeleted());
+  return in_table;
+}
+
 void RunImport(const TableCommand& c, const GlobalOptions& g) {
-  std::string path = AbsolutePath(c.file);
-  std::string source = path == "-" ? "standard input" : path;
-  std::vector<Person> people = PeopleFromCsv(ReadInput(path), source);
-  std::vector<RecordBlock> blocks;
-  std::set<std::string> keys;
-  for (size_t i = 0; i < people.size(); ++i) {
-    const std::string where = fmt::format("{}: row {}: ", source, i + 2);
-    if (people[i].key.empty()) throw InputError(where + "key: the key is empty");
-    blocks.push_back(ToBlock(people[i], where));
-    std::string folded = blocks.back().key;
-    packaccent(folded.data());
-    if (!keys.insert(folded).second)
-      throw InputError(fmt::format("{}key: '{}' is given twice", where, people[i].key));
+  const std::string path = AbsolutePath(c.file);
+  const std::string source = path == "-" ? "standard input" : EscapedInFull(path);
+  CsvReadOptions options;
+  options.encoding = EncodingNamed("--encoding", c.encoding);
+  if (!c.date_order.empty()) options.date_order = DateOrderNamed("--date-order", c.date_order);
+  options.transliterate = c.transliterate;
+
+  // The table is opened for writing before the rows are read, so that a table that cannot be
+  // written is refused before the work. A default table not made yet is made only once there
+  // are rows for it; until then its folder must be one that can be written.
+  const TablePath where = g.Table();
+  std::unique_ptr<ChartTable> table;
+  if (!where.is_default || ChartTable::Exists(where.path))
+    table = std::make_unique<ChartTable>(where, Access::kWrite);
+  else
+    ChartTable::CheckCreatable(where.path);
+
+  Progress progress("reading rows", 0);
+  CsvPeople rows = PeopleFromCsv(ReadInput(path), source, options, &progress);
+  if (!table && (rows.bad.empty() || c.skip_bad) && !rows.people.empty())
+    table = std::make_unique<ChartTable>(where, Access::kCreate);
+  const std::string table_path = table ? table->path() : ResolvedTablePath(where.path);
+
+  // Rows whose key the table holds already.
+  std::vector<RecordBlock> fresh;
+  std::vector<const CsvPerson*> replaced;
+  size_t kept = 0;
+  fresh.reserve(rows.people.size());
+  progress.Stage("looking up keys", 0);
+  const std::unordered_map<std::string, bool> in_table =
+      table ? KeysInTable(*table, rows.people) : std::unordered_map<std::string, bool>();
+  for (const CsvPerson& person : rows.people) {
+    const auto found = in_table.find(KeyFolded(person.block.key, sizeof person.block.key));
+    if (found == in_table.end()) {
+      fresh.push_back(person.block);
+    } else if (c.update) {
+      replaced.push_back(&person);
+    } else if (c.skip_existing) {
+      ++kept;
+    } else {
+      rows.bad.push_back({person.row, fmt::format(
+          "{}: row {}: key: '{}' is already in the table '{}'{}", source, person.row,
+          Escaped(person.key), table_path,
+          found->second ? " (marked deleted; --update replaces it)"
+                                  : " (--update replaces it, --skip-existing leaves it)")});
+    }
   }
-  ChartTable table(g.Table(), Access::kCreate);
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    if (table.Seek(blocks[i].key))
-      throw InputError(fmt::format("{}: row {}: key: '{}' is already in the table '{}'", source,
-                                   i + 2, people[i].key, table.path()));
+  std::stable_sort(rows.bad.begin(), rows.bad.end(),
+                   [](const BadRow& a, const BadRow& b) { return a.row < b.row; });
+  if (!rows.bad.empty() && !c.skip_bad) {
+    const size_t good = fresh.size() + replaced.size() + kept;
+    if (rows.bad.size() == 1)
+      throw InputError(rows.bad[0].message + "; nothing was imported");
+    ListBadRows(rows.bad, "error");
+    throw InputError(fmt::format("{}: {} rows are bad; nothing was imported{}", source,
+                                 rows.bad.size(),
+                                 good > 0 ? fmt::format(" (--skip-bad imports the other {})", good)
+                                          : std::string()));
   }
-  table.AppendMany(blocks);
-  Print(fmt::format("Imported {} records into {}\n", blocks.size(), table.path()));
+  if (!rows.bad.empty()) ListBadRows(rows.bad, "skipped");
+
+  if (table) table->AppendMany(fresh, &progress);
+  progress.Stage("replacing", static_cast<int64_t>(replaced.size()));
+  for (const CsvPerson* person : replaced) {
+    progress.Step();
+    table->Seek(person->block.key);
+    const bool deleted = table->CurrentDeleted();
+    const bool key_changed = std::strncmp(table->Current().key, person->block.key,
+                                          sizeof person->block.key) != 0;
+    table->Rewrite(person->block, key_changed);
+    if (deleted) {
+      table->Seek(person->block.key);
+      table->MarkDeleted(false);
+    }
+  }
+  progress.Done();
+
+  std::string out = fmt::format("Imported {} records into {}", fresh.size(), table_path);
+  if (c.update) out += fmt::format(", replaced {}", replaced.size());
+  if (c.skip_existing) out += fmt::format(", left {} that were there", kept);
+  if (c.skip_bad) out += fmt::format(", skipped {} bad rows", rows.bad.size());
+  Print(out + "\n" + TransliteratedLines(rows.people));
 }
 
 void RunExport(const TableCommand& c, const GlobalOptions& g) {
   std::string path = AbsolutePath(c.file);
   ChartTable table(g.Table(), Access::kRead);
+  if (c.json) {
+    nlohmann::json a = nlohmann::json::array();
+    table.ForEach([&](const RecordBlock& b, bool deleted) {
+      if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b), deleted));
+    });
+    return WriteOutput(path, a.dump(2) + "\n");
+  }
   std::string text = CsvLine(CsvHeader());
   table.ForEach([&](const RecordBlock& b, bool deleted) {
-    if (!deleted || c.deleted) text += CsvLine(CsvRow(FromBlock(b)));
+    if (!deleted || c.deleted) AppendCsvRow(FromBlock(b), &text);
   });
   WriteOutput(path, text);
 }
@@ -290,16 +477,19 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   show->add_flag("--json", c->json, "Print JSON");
   show->callback([c, g] { RunShow(*c, *g); });
 
-  CLI::App* find = table->add_subcommand("find", "List the people whose key begins with PREFIX "
-                                                 "(accents and case do not matter)");
-  find->add_option("PREFIX", c->key, "Beginning of the key")->required();
+  CLI::App* find = table->add_subcommand(
+      "find", "List the people whose key begins with TEXT, or whose name, place or notes have a "
+              "word that begins with it (accents and case do not matter); says which matched");
+  find->add_option("TEXT", c->key, "Beginning of a key, a name, a place or a word")->required();
   find->add_flag("--deleted", c->deleted, "Also list the records marked deleted");
   find->add_flag("--json", c->json, "Print JSON");
   find->callback([c, g] { RunFind(*c, *g); });
 
   CLI::App* edit = table->add_subcommand("edit", "Change fields of a person");
   edit->add_option("KEY", c->key, "Key of the person")->required();
-  edit->add_option("--key", c->new_key, "A new key");
+  edit->add_option("--key", c->new_key, "A new key")->each([c](const std::string&) {
+    c->new_key_given = true;
+  });
   c->birth.Add(edit, true);
   edit->callback([c, g] { RunEdit(*c, *g); });
 
@@ -322,13 +512,35 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
                                   "intact record, and say what was done")
       ->callback([g] { RunRepair(*g); });
 
-  CLI::App* imp = table->add_subcommand("import", "Add the people of a CSV file (- for standard input)");
+  CLI::App* imp = table->add_subcommand(
+      "import", "Add the people of a CSV file (- for standard input): comma, semicolon or tab "
+                "separated, with a header row naming the columns key, name, date, time, zone, "
+                "longitude, latitude (and place, country, source, notes). Every bad row is "
+                "listed, and nothing is imported unless all are good (or --skip-bad)");
   imp->add_option("FILE", c->file, "CSV file with a header row")->required();
+  imp->add_option("--encoding", c->encoding,
+                  "utf-8 (the default), cp1252 or latin1; a file that begins with a UTF-8 byte "
+                  "order mark is read as UTF-8")
+      ->capture_default_str();
+  imp->add_option("--date-order", c->date_order,
+                  "dmy or mdy: how to read slashed dates such as 03/04/1990 when no date of the "
+                  "file tells (DD.MM.YYYY is always day first)");
+  imp->add_flag("--transliterate", c->transliterate,
+                "Store letters the table cannot hold as their plain letters (ł as l, ş as s) and "
+                "say which rows changed");
+  imp->add_flag("--skip-bad", c->skip_bad, "Import the good rows and list the bad ones");
+  CLI::Option* update =
+      imp->add_flag("--update", c->update, "Replace the people whose key is in the table already");
+  imp->add_flag("--skip-existing", c->skip_existing,
+                "Leave the people whose key is in the table already as they are")
+      ->excludes(update);
   imp->callback([c, g] { RunImport(*c, *g); });
 
   CLI::App* exp = table->add_subcommand("export", "Write the people to a CSV file (- for standard output)");
   exp->add_option("FILE", c->file, "CSV file")->required();
   exp->add_flag("--deleted", c->deleted, "Also write the records marked deleted");
+  exp->add_flag("--json", c->json, "Write JSON (one object per person, the fields named as the "
+                                   "CSV columns)");
   exp->callback([c, g] { RunExport(*c, *g); });
 }
 

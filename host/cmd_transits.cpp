@@ -159,8 +159,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
   Clock clock = c.clock.ToClock(person);
   CivilDate d1 = ParseDate("--from", *c.from), d2 = ParseDate("--to", *c.to);
   // The period runs from the first day's midnight to the end of the last day, on the clock.
-  int64_t start = clock.Instant(d1, ClockTime{0, 0, 0}, "--from", *c.from);
-  int64_t end = clock.Instant(d2, ClockTime{23, 59, 59}, "--to", *c.to) + 1;
+  int64_t start = clock.DayStart(d1), end = clock.DayEnd(d2);
   if (end <= start)
     throw InputError(fmt::format("--to: '{}' is before --from '{}'", *c.to, *c.from));
   TransitQuery q;
@@ -187,7 +186,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
   if (c.out.json) {
     nlohmann::json list = nlohmann::json::array();
     for (const TransitEvent& e : events) {
-      int64_t minute = (UtcSecondsOf(e.jd) + 30) / 60 * 60;
+      int64_t minute = NearestMinute(UtcSecondsOf(e.jd));
       list.push_back({{"jd", e.jd},
                       {"julian_day", e.jd + 2415020.0},
                       {"local", LocalJson(clock.Local(minute))},
@@ -220,7 +219,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
                               SettingsNote(settings));
   if (events.empty()) s += "(none)\n";
   for (const TransitEvent& e : events) {
-    int64_t minute = (UtcSecondsOf(e.jd) + 30) / 60 * 60;
+    int64_t minute = NearestMinute(UtcSecondsOf(e.jd));
     s += fmt::format("{}  {:<10} {:<15} natal {:<10} at {}\n", ShowMinute(clock.Local(minute)),
                      std::string(BodyName(e.body)) + (e.speed < 0 ? " R" : ""),
                      Aspect(e.kind).key, BodyName(e.point), ShowZodiac(e.body_lon));

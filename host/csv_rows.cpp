@@ -1,146 +1,174 @@
 // CSV of the chart table; see csv_rows.h.
 #include "csv_rows.h"
 
-#include <map>
+#include <cstring>
+#include <unordered_map>
 
 #include <fmt/format.h>
 
 #include "errors.h"
+#include "echo.h"
+#include "ledrix.h"
+#include "transliterate.h"
 
 namespace host {
 namespace {
-const char* const kColumns[] = {"key",  "name",      "place",    "country", "date", "time",
-                                "zone", "longitude", "latitude", "source",  "notes"};
-const char* const kRequired[] = {"key", "name", "date", "time", "zone", "longitude", "latitude"};
+
+enum Column { kKey, kName, kPlace, kCountry, kDate, kTime, kZone, kLon, kLat, kSource, kNotes };
+constexpr int kColumnCount = kNotes + 1;
+const char* const kColumns[kColumnCount] = {"key",  "name",      "place",    "country",
+                                            "date", "time",      "zone",     "longitude",
+                                            "latitude", "source", "notes"};
+constexpr Column kRequired[] = {kKey, kName, kDate, kTime, kZone, kLon, kLat};
+// The text columns, which --transliterate looks at.
+constexpr Column kTexts[] = {kKey, kName, kPlace, kCountry, kSource, kNotes};
+
+// Where each column is in the file's rows (-1: not there), from the header row.
+struct HeaderMap {
+  int at[kColumnCount];
+  std::vector<bool> unnamed;  // file columns without a name, which must stay empty
+};
+
+HeaderMap ReadHeader(const CsvRecord& header, const std::string& source) {
+  HeaderMap map;
+  std::fill(std::begin(map.at), std::end(map.at), -1);
+  map.unnamed.assign(header.fields.size(), false);
+  for (size_t i = 0; i < header.fields.size(); ++i) {
+    std::string name;
+    for (char c : header.fields[i])
+      if (c != ' ') name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name.empty()) {
+      map.unnamed[i] = true;
+      continue;
+    }
+    int column = -1;
+    for (int k = 0; k < kColumnCount; ++k)
+      if (name == kColumns[k]) column = k;
+    if (column < 0)
+      throw InputError(fmt::format("{}: header: '{}' is not a column ({})", source,
+                                   Escaped(header.fields[i]), fmt::join(kColumns, ", ")));
+    if (map.at[column] >= 0)
+      throw InputError(fmt::format("{}: header: column '{}' is given twice", source, Escaped(name)));
+    map.at[column] = static_cast<int>(i);
+  }
+  for (Column k : kRequired)
+    if (map.at[k] < 0)
+      throw InputError(fmt::format("{}: header: the column '{}' is missing", source, kColumns[k]));
+  return map;
+}
+
+// `parse` of the text, also with a decimal comma (-46,633) where the text has one comma and
+// no point; a refusal echoes the text as the file has it.
+template <typename Parse>
+int WithDecimalComma(Parse parse, const char* field, const std::string& text) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos || text.find(',', comma + 1) != std::string::npos ||
+      text.find('.') != std::string::npos)
+    return parse(field, text);
+  std::string point = text;
+  point[comma] = '.';
+  try {
+    return parse(field, point);
+  } catch (const InputError&) {
+    return parse(field, text);
+  }
+}
+
+// The person of one row; throws InputError naming the column (without the row).
+CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& options,
+                    DateOrder order) {
+  const size_t width = map.unnamed.size();
+  if (r.fields.size() < width)
+    throw InputError(fmt::format("has {} fields, the header {}", r.fields.size(), width));
+  for (size_t i = 0; i < r.fields.size(); ++i) {
+    const bool beyond = i >= width;
+    if ((beyond || map.unnamed[i]) && !r.fields[i].empty())
+      throw InputError(fmt::format("field {} holds '{}' under no column name", i + 1,
+                                   Escaped(r.fields[i])));
+  }
+  std::string values[kColumnCount];
+  for (int k = 0; k < kColumnCount; ++k)
+    if (map.at[k] >= 0) values[k] = std::move(r.fields[static_cast<size_t>(map.at[k])]);
+  CsvPerson out;
+  out.row = r.row;
+  if (options.transliterate) {
+    std::string plain;
+    for (Column k : kTexts) {
+      if (TransliterateForTable(values[k], &plain)) {
+        out.transliterated.push_back({kColumns[k], values[k], plain});
+        values[k] = plain;
+      }
+    }
+  }
+  Person p;
+  p.key = values[kKey];
+  if (p.key.empty()) throw InputError("key: the key is empty");
+  p.name = values[kName];
+  p.place = values[kPlace];
+  p.country = values[kCountry];
+  p.source = values[kSource];
+  p.notes = values[kNotes];
+  p.date = ParseSheetDate("date", values[kDate], order);
+  p.time = ParseSheetTime("time", values[kTime]);
+  p.zone = WithDecimalComma(ParseZone, "zone", values[kZone]);
+  p.lon = WithDecimalComma(ParseLongitude, "longitude", values[kLon]);
+  p.lat = WithDecimalComma(ParseLatitude, "latitude", values[kLat]);
+  out.block = ToBlock(p);
+  out.key = std::move(p.key);
+  return out;
+}
+
 }  // namespace
 
-std::vector<std::vector<std::string>> ParseCsv(const std::string& text, const std::string& source) {
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false, field_started = false;
-  int line = 1, quote_line = 0;
-  size_t i = 0;
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;  // byte order mark
-  auto end_row = [&] {
-    row.push_back(field);
-    field.clear();
-    field_started = false;
-    bool blank = row.size() == 1 && row[0].empty();
-    if (!blank) rows.push_back(row);
-    row.clear();
-  };
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted) {
-      if (c == '"') {
-        if (i + 1 < text.size() && text[i + 1] == '"') {
-          field += '"';
-          ++i;
-        } else {
-          quoted = false;
-        }
-      } else {
-        if (c == '\n') ++line;
-        field += c;
-      }
-    } else if (c == '"' && !field_started) {
-      quoted = true;
-      field_started = true;
-      quote_line = line;
-    } else if (c == ',') {
-      row.push_back(field);
-      field.clear();
-      field_started = false;
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      end_row();
-      ++line;
-    } else {
-      field += c;
-      field_started = true;
-    }
-  }
-  if (quoted)
-    throw InputError(fmt::format("{}: line {}: a quoted field is not closed", source, quote_line));
-  if (field_started || !row.empty()) end_row();
-  return rows;
+std::vector<std::string> CsvHeader() {
+  return std::vector<std::string>(std::begin(kColumns), std::end(kColumns));
 }
 
-std::string CsvLine(const std::vector<std::string>& fields) {
-  std::string out;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) out += ',';
-    const std::string& f = fields[i];
-    if (f.find_first_of(",\"\r\n") != std::string::npos || (!f.empty() && (f.front() == ' ' || f.back() == ' '))) {
-      out += '"';
-      for (char c : f) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-      out += '"';
-    } else {
-      out += f;
-    }
-  }
-  return out + "\n";
+void AppendCsvRow(const Person& p, std::string* out) {
+  const std::string date = ShowDate(p.date), time = ShowTime(p.time), zone = ZoneText(p.zone),
+                    lon = LongitudeText(p.lon), lat = LatitudeText(p.lat);
+  const std::string_view fields[] = {p.key, p.name, p.place, p.country, date, time,
+                                     zone,  lon,    lat,     p.source,  p.notes};
+  AppendCsvLine(fields, out);
 }
 
-std::vector<std::string> CsvHeader() { return std::vector<std::string>(std::begin(kColumns), std::end(kColumns)); }
+CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
+                        const CsvReadOptions& options, Progress* progress) {
+  std::vector<CsvRecord> records = ReadCsv(text, options.encoding, source);
+  if (records.empty()) throw InputError(fmt::format("{}: no header row", source));
+  const HeaderMap map = ReadHeader(records[0], source);
 
-std::vector<std::string> CsvRow(const Person& p) {
-  return {p.key,
-          p.name,
-          p.place,
-          p.country,
-          ShowDate(p.date),
-          ShowTime(p.time),
-          ZoneText(p.zone),
-          LongitudeText(p.lon),
-          LatitudeText(p.lat),
-          p.source,
-          p.notes};
-}
+  std::vector<std::pair<int, std::string_view>> dates;
+  dates.reserve(records.size());
+  const size_t date_at = static_cast<size_t>(map.at[kDate]);
+  for (size_t i = 1; i < records.size(); ++i)
+    if (date_at < records[i].fields.size()) dates.emplace_back(records[i].row, records[i].fields[date_at]);
+  const DateOrder order = ColumnDateOrder(dates, options.date_order, source);
 
-std::vector<Person> PeopleFromCsv(const std::string& text, const std::string& source) {
-  std::vector<std::vector<std::string>> rows = ParseCsv(text, source);
-  if (rows.empty()) throw InputError(fmt::format("{}: no header row", source));
-  std::map<std::string, size_t> column;
-  for (size_t i = 0; i < rows[0].size(); ++i) {
-    std::string name;
-    for (char c : rows[0][i]) {
-      if (c != ' ') name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  CsvPeople out;
+  if (progress != nullptr) progress->Stage("reading rows", static_cast<int64_t>(records.size() - 1));
+  out.people.reserve(records.size() - 1);
+  // The first row of each key (accents folded, as the index compares keys).
+  std::unordered_map<std::string, int> first_row;
+  first_row.reserve(records.size());
+  for (size_t i = 1; i < records.size(); ++i) {
+    CsvRecord& r = records[i];
+    try {
+      CsvPerson person = RowPerson(r, map, options, order);
+      char folded[sizeof person.block.key];
+      std::memcpy(folded, person.block.key, sizeof folded);
+      packaccent(folded);
+      const auto [it, fresh] = first_row.emplace(folded, r.row);
+      if (!fresh)
+        throw InputError(fmt::format("key: '{}' is given twice (first in row {})",
+                                     Escaped(person.key), it->second));
+      out.people.push_back(std::move(person));
+    } catch (const InputError& e) {
+      out.bad.push_back({r.row, fmt::format("{}: row {}: {}", source, r.row, e.what())});
     }
-    bool known = false;
-    for (const char* k : kColumns) known = known || name == k;
-    if (!known) throw InputError(fmt::format("{}: header: '{}' is not a column ({})", source, rows[0][i], fmt::join(kColumns, ", ")));
-    if (column.count(name)) throw InputError(fmt::format("{}: header: column '{}' is given twice", source, name));
-    column[name] = i;
+    if (progress != nullptr) progress->Step();
   }
-  for (const char* k : kRequired)
-    if (!column.count(k)) throw InputError(fmt::format("{}: header: the column '{}' is missing", source, k));
-  std::vector<Person> people;
-  for (size_t r = 1; r < rows.size(); ++r) {
-    const std::vector<std::string>& row = rows[r];
-    const std::string where = fmt::format("{}: row {}", source, r + 1);
-    if (row.size() != rows[0].size())
-      throw InputError(fmt::format("{}: has {} fields, the header {}", where, row.size(), rows[0].size()));
-    auto get = [&](const char* name) {
-      auto it = column.find(name);
-      return it == column.end() ? std::string() : row[it->second];
-    };
-    Person p;
-    p.key = get("key");
-    p.name = get("name");
-    p.place = get("place");
-    p.country = get("country");
-    p.source = get("source");
-    p.notes = get("notes");
-    p.date = ParseDate(where + ", date", get("date"));
-    p.time = ParseTime(where + ", time", get("time"));
-    p.zone = ParseZone(where + ", zone", get("zone"));
-    p.lon = ParseLongitude(where + ", longitude", get("longitude"));
-    p.lat = ParseLatitude(where + ", latitude", get("latitude"));
-    people.push_back(p);
-  }
-  return people;
+  return out;
 }
 
 }  // namespace host

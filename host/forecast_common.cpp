@@ -27,6 +27,27 @@ int64_t UtcSecondsOf(double jd) {
   return static_cast<int64_t>(std::llround((jd - kDayNumberOfUnixEpoch) * kSecondsPerDay));
 }
 
+int64_t NearestMinute(int64_t s) {
+  int64_t shifted = s + 30;
+  int64_t q = shifted / 60;
+  if (shifted % 60 < 0) --q;  // floor, also for instants before 1970
+  return q * 60;
+}
+
+int64_t Clock::DayStart(const CivilDate& d) const {
+  if (!zone_) return Instant(d, ClockTime{0, 0, 0}, "", "");
+  LocalResolution r = zone_->Resolve(d, ClockTime{0, 0, 0});
+  // Skipped: the first reading (the offset before) is the instant the clocks jumped.
+  return r.first.utc_seconds;
+}
+
+int64_t Clock::DayEnd(const CivilDate& d) const {
+  if (!zone_) return Instant(d, ClockTime{23, 59, 59}, "", "") + 1;
+  LocalResolution r = zone_->Resolve(d, ClockTime{23, 59, 59});
+  // Repeated: the later reading; skipped: the instant of the jump (the first reading).
+  return (r.kind == LocalKind::kRepeated ? r.second.utc_seconds : r.first.utc_seconds) + 1;
+}
+
 int64_t Clock::Instant(const CivilDate& d, const ClockTime& t, const std::string& field,
                        const std::string& text) const {
   if (zone_) return ChooseReading(field, text, *zone_, zone_->Resolve(d, t), std::nullopt).utc_seconds;

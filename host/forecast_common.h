@@ -24,6 +24,8 @@ namespace host {
 // 1970-01-01 00:00 UT. The seconds are rounded to the nearest.
 double DayNumberOf(int64_t utc_seconds);
 int64_t UtcSecondsOf(double jd);
+// Seconds rounded to the nearest whole minute (halves up), before 1970 as after.
+int64_t NearestMinute(int64_t utc_seconds);
 
 // The clock on which instants are read and shown: an IANA zone (the offset in force at each
 // instant) or a fixed offset.
@@ -36,6 +38,11 @@ public:
   // zone's clocks skipped or repeated (as ChooseReading says).
   int64_t Instant(const CivilDate& d, const ClockTime& t, const std::string& field,
                   const std::string& text) const;
+  // The first instant of a local day, and the instant just after its last second: a period of
+  // days runs from the one to the other. Never refused: where the clocks skip midnight the day
+  // begins when they do, and where they repeat an hour the day holds both.
+  int64_t DayStart(const CivilDate& d) const;
+  int64_t DayEnd(const CivilDate& d) const;
   LocalClock Local(int64_t utc_seconds) const;
   // "Europe/Lisbon" or "UTC-03:00".
   std::string Name() const;

@@ -100,6 +100,7 @@ nlohmann::json ChartJson(const ChartView& v) {
                        {"aspect", a.name},
                        {"angle", a.angle},
                        {"orb", a.orb},
+                       {"orb_allowed", a.allowed},
                        {"applying", a.applying}});
   }
   j["aspects"] = aspects;

@@ -1,6 +1,5 @@
 // Shared flag groups; see options.h.
 #include "options.h"
-#include "settings.h"
 
 #include <filesystem>
 
@@ -8,6 +7,7 @@
 
 #include "echo.h"
 #include "errors.h"
+#include "settings.h"
 
 namespace fs = std::filesystem;
 
@@ -95,7 +95,7 @@ void OutputFlags::Add(CLI::App* cmd, bool chart) {
     cmd->add_option("--svg", svg, "Also write the chart wheel to this SVG file");
     cmd->add_option("--png", png, "Also write the chart wheel to this PNG file");
     cmd->add_option("--pdf", pdf, "Also write the chart wheel to this PDF file");
-    cmd->add_option("--size", size, "Width of the PNG wheel in pixels, 200 to 8000 (default 1000)");
+    cmd->add_option("--size", size, "Width of the PNG wheel in pixels, 200 to 8000 (default: the wheel's own)");
     cmd->add_option("--aspects", aspects,
                     "Aspects looked for: all, major, or a comma list (default: the settings file's)");
     cmd->footer(SettingsHelp());

@@ -88,7 +88,8 @@ void SelectAspects(const std::string& list, const std::string& field, AspectSett
 HostSettings ParseSettings(const std::string& text, const std::string& origin) {
   HostSettings out;
   AspectSettings& a = out.aspects;
-  std::stringstream in(text);
+  // A byte-order mark, as some editors write at the start, is not part of the first line.
+  std::stringstream in(text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text);
   std::string line, section;
   int number = 0;
   while (std::getline(in, line)) {

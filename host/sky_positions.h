@@ -33,7 +33,7 @@ public:
   Sky(const Sky&) = delete;
   Sky& operator=(const Sky&) = delete;
 
-  // Longitude of body 1 .. 11 (not 2 .. 11 only: the Sun too) at day number `jd`.
+  // Longitude of body 1 .. 11 (Sun, Moon, Mercury .. Pluto, north node) at day number `jd`.
   // Each call computes that one body (a planet also needs the Earth, which is computed with
   // it); the Moon and the node are one evaluation of the lunar theory.
   double Longitude(int body, double jd);

@@ -20,14 +20,8 @@ namespace {
 
 // The column beside the wheel: data block, aspect grid, legend.
 constexpr double kColumnWidth = 430, kMargin = 16, kCell = 26, kDataLine = 15;
-constexpr size_t kWrapAt = 58;  // characters of a data line
+constexpr size_t kWrapAt = 58, kTitleWrapAt = 40;  // characters of a data line, of the title
 
-// Text centred on (x, y) (the centre of its ink: the baseline sits 0.35 em lower).
-std::string CentredText(double x, double y, double size, const std::string& text,
-                        const char* style) {
-  return fmt::format("<text x=\"{:.2f}\" y=\"{:.2f}\" font-size=\"{:g}\" text-anchor=\"middle\" {}>{}</text>\n",
-                     x, y + 0.35 * size, size, style, XmlEscape(text));
-}
 
 std::string LeftText(double x, double y, double size, const std::string& text, const char* style) {
   return fmt::format("<text x=\"{:.2f}\" y=\"{:.2f}\" font-size=\"{:g}\" {}>{}</text>\n", x, y,
@@ -99,13 +93,13 @@ std::string AspectSymbol(int kind, double x, double y, double h) {
              seg(-1, 1, 1, 1) + seg(-1, 1, 0.3, -0.1);
     default: {
       std::string style = fmt::format("fill=\"{}\"", AspectLook(kind).colour);
-      return CentredText(x, y, 2 * h, SymbolText(Aspect(kind).glyph), style.c_str());
+      return SvgCentredText(x, y, 2 * h, SymbolText(Aspect(kind).glyph), style.c_str());
     }
   }
 }
 
-// Splits a data line at spaces into pieces of at most kWrapAt characters (code points).
-std::vector<std::string> Wrap(const std::string& s) {
+// Splits a line at spaces into pieces of at most `wrap_at` characters (code points).
+std::vector<std::string> Wrap(const std::string& s, size_t wrap_at = kWrapAt) {
   std::vector<std::string> out;
   std::string line, word;
   auto width = [](const std::string& t) {
@@ -115,7 +109,7 @@ std::vector<std::string> Wrap(const std::string& s) {
   };
   auto flush_word = [&] {
     if (word.empty()) return;
-    if (!line.empty() && width(line) + 1 + width(word) > kWrapAt) {
+    if (!line.empty() && width(line) + 1 + width(word) > wrap_at) {
       out.push_back(line);
       line.clear();
     }
@@ -183,7 +177,7 @@ double AspectGrid(const ChartView& v, double x0, double y0, std::string* s) {
     if (!h) return;
     *s += AspectSymbol(h->kind, x + kCell / 2, y + kCell / 2 - 4, 5.5);
     long m = std::lround(std::fabs(h->orb) * 60);
-    *s += CentredText(x + kCell / 2, y + kCell - 5, 7,
+    *s += SvgCentredText(x + kCell / 2, y + kCell - 5, 7,
                       fmt::format("{}\u00B0{:02d}{}", m / 60, m % 60, h->applying ? "a" : "s"),
                       "fill=\"#444444\"");
   };
@@ -197,15 +191,15 @@ double AspectGrid(const ChartView& v, double x0, double y0, std::string* s) {
         cell(x, y);
         mark(find(cols[j], cols[i]), x, y);
       }
-      *s += CentredText(x0 + i * kCell + kCell / 2, y + kCell / 2, 13, PointGlyph(cols[i]), head_style);
+      *s += SvgCentredText(x0 + i * kCell + kCell / 2, y + kCell / 2, 13, PointGlyph(cols[i]), head_style);
     }
     return cols.size() * kCell;
   }
   for (size_t j = 0; j < cols.size(); ++j)
-    *s += CentredText(x0 + (j + 1) * kCell + kCell / 2, y0 + kCell / 2, 13, PointGlyph(cols[j]), head_style);
+    *s += SvgCentredText(x0 + (j + 1) * kCell + kCell / 2, y0 + kCell / 2, 13, PointGlyph(cols[j]), head_style);
   for (size_t i = 0; i < rows.size(); ++i) {
     double y = y0 + (i + 1) * kCell;
-    *s += CentredText(x0 + kCell / 2, y + kCell / 2, 13, PointGlyph(rows[i]), "fill=\"#7b1f1f\"");
+    *s += SvgCentredText(x0 + kCell / 2, y + kCell / 2, 13, PointGlyph(rows[i]), "fill=\"#7b1f1f\"");
     for (size_t j = 0; j < cols.size(); ++j) {
       double x = x0 + (j + 1) * kCell;
       cell(x, y);
@@ -265,7 +259,7 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
         Y(b, kZodiacOuter), X(b, kZodiacInner), Y(b, kZodiacInner), kZodiacInner, kZodiacInner,
         X(a, kZodiacInner), Y(a, kZodiacInner), ElementFill(sign));
     double mid = a + 15.0, rm = (kZodiacOuter + kZodiacInner) / 2;
-    s += CentredText(X(mid, rm), Y(mid, rm), 22, SymbolText(SignGlyph(sign)), "fill=\"#333333\"");
+    s += SvgCentredText(X(mid, rm), Y(mid, rm), 22, SymbolText(SignGlyph(sign)), "fill=\"#333333\"");
   }
   for (int deg = 0; deg < 360; ++deg) {
     double len = deg % 10 == 0 ? 7 : deg % 5 == 0 ? 5 : 2.5;
@@ -277,9 +271,8 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
   s += Circle(l.radii.body_band_inner, "fill=\"none\" stroke=\"#999999\" stroke-width=\"0.8\"");
   s += Circle(l.radii.house_ring_inner, "fill=\"#ffffff\" stroke=\"#555555\" stroke-width=\"0.9\"");
 
-  // House cusps (the angles' are the angle lines, drawn over them).
-  for (int k = 1; k <= 12; ++k) {
-    if (k == 1 || k == 4 || k == 7 || k == 10) continue;
+  // House cusps (those on an angle are the angle lines, drawn over them).
+  for (int k : l.plain_cusps) {
     double c = r.cusp[k];
     s += Line(X(c, l.radii.house_ring_inner), Y(c, l.radii.house_ring_inner), X(c, kZodiacInner),
               Y(c, kZodiacInner), "stroke=\"#b0b0b0\" stroke-width=\"0.8\"");
@@ -295,7 +288,7 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
   for (const AspectView& a : bi ? v.outer->aspects : v.aspects) {
     if (a.kind == kConjunction) continue;
     double la = PointLon(v, a.a, bi), lb = PointLon(v, a.b, false);
-    s += Line(X(la, ra), Y(la, ra), X(lb, ra), Y(lb, ra), StrokeOf(a.kind));
+    s += Line(X(la, ra), Y(la, ra), X(lb, ra), Y(lb, ra), StrokeOf(a.kind) + " class=\"aspect\"");
   }
 
   // Bodies: a tick at the true degree, the pointer to the glyph.
@@ -318,12 +311,11 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
       case TextRole::kDegreeSign:
       case TextRole::kMinute: style = fmt::format("fill=\"#333333\" {}", halo); break;
       case TextRole::kHouseNumber: style = "fill=\"#777777\""; break;
-      case TextRole::kCuspLabel:
-        style = (t.owner % 3 == 1) ? "fill=\"#111111\" font-weight=\"bold\"" : "fill=\"#555555\"";
-        break;
+      case TextRole::kCuspLabel: style = "fill=\"#555555\""; break;
+      case TextRole::kAngleDegree:
       case TextRole::kAngleName: style = "fill=\"#111111\" font-weight=\"bold\""; break;
     }
-    s += CentredText(t.x, t.y, t.size, t.text, style.c_str());
+    s += SvgCentredText(t.x, t.y, t.size, t.text, style.c_str());
   }
   return s;
 }
@@ -345,6 +337,12 @@ std::string XmlEscape(const std::string& s) {
   return out;
 }
 
+std::string SvgCentredText(double x, double y, double size, const std::string& text,
+                           const std::string& style) {
+  return fmt::format("<text x=\"{:.2f}\" y=\"{:.2f}\" font-size=\"{:g}\" text-anchor=\"middle\" {}>{}</text>\n",
+                     x, y + kBaselineDrop * size, size, style, XmlEscape(text));
+}
+
 std::string SvgWheel(const ChartView& v) {
   const WheelLayout l = LayOutWheel(InputOf(v));
   // The wheel's square, then the column.
@@ -352,8 +350,11 @@ std::string SvgWheel(const ChartView& v) {
   const double dx = side / 2 - kCentreX, dy = side / 2 - kCentreY;
   const double column_x = side + 4;
   std::string column;
-  double y = kMargin + 16;
-  column += LeftText(column_x, y, 16, v.title, "font-weight=\"bold\" fill=\"#222222\"");
+  double y = kMargin;
+  for (const std::string& line : Wrap(v.title, kTitleWrapAt)) {
+    y += 19;
+    column += LeftText(column_x, y, 16, line, "font-weight=\"bold\" fill=\"#222222\"");
+  }
   y += 8;
   for (const std::string& line : DataLines(v)) {
     y += kDataLine;

@@ -15,6 +15,11 @@ std::string SvgWheel(const ChartView& view);
 // Writes the wheel to `path` (replaced atomically); MachineError when it cannot be written.
 void WriteSvgWheel(const ChartView& view, const std::string& path);
 
+// A <text> element whose ink is centred on (x, y) (pixels), `size` the font size in pixels,
+// `style` further attributes; the wheel writes every text of its layout this way.
+std::string SvgCentredText(double x, double y, double size, const std::string& text,
+                           const std::string& style);
+
 // Text escaped for XML character data and attribute values.
 std::string XmlEscape(const std::string& s);
 

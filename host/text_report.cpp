@@ -75,7 +75,7 @@ std::string TextReport(const ChartView& v) {
   out += "\nAspects\n";
   if (v.aspects.empty()) out += "(none within orb)\n";
   for (const AspectView& a : v.aspects) {
-    out += Pad(BodyName(a.a), 10) + Pad(a.name, 12) + Pad(BodyName(a.b), 10) + "orb " +
+    out += Pad(BodyName(a.a), 10) + Pad(a.name, 15) + Pad(BodyName(a.b), 10) + "orb " +
            ShowSignedDm(a.orb) + (a.applying ? " applying" : " separating") + "\n";
   }
   return out;

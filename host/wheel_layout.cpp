@@ -40,7 +40,7 @@ double CharWidth(char32_t c) {
   if (c == 0xB0) return 0.5;
   if (c == '\'') return 0.28;
   if (c == ' ') return 0.32;
-  if (c >= 'A' && c <= 'Z') return 0.78;
+  if (c >= 'A' && c <= 'Z') return 0.84;  // bold capitals too
   if (c < 0x80) return 0.62;
   return 0.92;  // the astrological symbols
 }
@@ -140,10 +140,13 @@ struct Arcs {
 };
 
 // Spreads items (desired longitudes) in the arcs between walls, `clear` degrees off each wall
-// and `gap` apart. Returns the shown longitudes in the input's order.
+// and `gap` apart. Returns the shown longitudes in the input's order; `fits` (when given) says
+// for each item whether its arc had the room (else they stand closer, or on the wall).
 std::vector<double> SpreadBetweenWalls(const std::vector<double>& lons, const Arcs& arcs,
-                                       double gap, double clear) {
+                                       double gap, double clear,
+                                       std::vector<bool>* fits = nullptr) {
   std::vector<double> shown(lons.size());
+  if (fits) fits->assign(lons.size(), true);
   for (size_t k = 0; k < arcs.Count(); ++k) {
     std::vector<size_t> members;
     std::vector<double> desired;
@@ -155,9 +158,13 @@ std::vector<double> SpreadBetweenWalls(const std::vector<double>& lons, const Ar
     }
     if (members.empty()) continue;
     double lo = arcs.Start(k) + clear, hi = arcs.End(k) - clear;
+    const bool room = lo <= hi && (members.size() - 1) * gap <= hi - lo;
     if (lo > hi) lo = hi = (arcs.Start(k) + arcs.End(k)) / 2;
     std::vector<double> pos = SpreadOnArc(desired, lo, hi, gap);
-    for (size_t m = 0; m < members.size(); ++m) shown[members[m]] = Mod360(pos[m]);
+    for (size_t m = 0; m < members.size(); ++m) {
+      shown[members[m]] = Mod360(pos[m]);
+      if (fits) (*fits)[members[m]] = room;
+    }
   }
   return shown;
 }
@@ -165,6 +172,32 @@ std::vector<double> SpreadBetweenWalls(const std::vector<double>& lons, const Ar
 double Shift(double a, double b) {
   double d = Mod360(b - a);
   return d > 180 ? 360 - d : d;
+}
+
+// Spreads longitudes round the whole circle `gap` apart (at most 360 / n), cut open at the
+// widest gap between them. Returns the shown longitudes in the input's order.
+std::vector<double> SpreadOnCircle(const std::vector<double>& lons, double gap) {
+  const size_t n = lons.size();
+  if (n < 2) return lons;
+  gap = std::min(gap, 360.0 / n);
+  std::vector<double> sorted;
+  for (double l : lons) sorted.push_back(Mod360(l));
+  std::sort(sorted.begin(), sorted.end());
+  double widest = -1, start = sorted[0];
+  for (size_t i = 0; i < n; ++i) {
+    double next = i + 1 < n ? sorted[i + 1] : sorted[0] + 360;
+    if (next - sorted[i] > widest) {
+      widest = next - sorted[i];
+      start = next;
+    }
+  }
+  // Unwrapped from the item after the widest gap; the spread may use that gap down to `gap`.
+  std::vector<double> desired;
+  for (double l : lons) desired.push_back(start + Mod360(l - start));
+  const double slack = (widest - gap) / 2;
+  std::vector<double> pos = SpreadOnArc(desired, start - slack, start + 360 - gap - slack, gap);
+  for (double& p : pos) p = Mod360(p);
+  return pos;
 }
 
 // Lays out one ring of bodies, with one or two levels (the glyph radii given), between the
@@ -177,11 +210,14 @@ void LayOutRing(const std::vector<WheelBody>& bodies, bool outer, const Arcs& ar
   std::vector<double> lons;
   for (const WheelBody& b : bodies) lons.push_back(Mod360(b.lon));
   const double gap0 = TokenGap(rows[0]);
-  std::vector<double> shown = SpreadBetweenWalls(lons, arcs, gap0, TokenClearance(rows[0]));
+  std::vector<bool> fits;
+  std::vector<double> shown =
+      SpreadBetweenWalls(lons, arcs, gap0, TokenClearance(rows[0]), &fits);
   std::vector<int> level(bodies.size(), 0);
   if (rows.size() > 1) {
-    // Crowds: bodies in a row, each within one gap of the next. A crowd pushed too far from
-    // its degrees takes turns between the two levels.
+    // Crowds: bodies in a row, each within one gap of the next, or all the bodies of an arc
+    // too short for them. A crowd pushed too far from its degrees, or without room, takes
+    // turns between the two levels.
     std::vector<size_t> order(bodies.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -190,11 +226,15 @@ void LayOutRing(const std::vector<WheelBody>& bodies, bool outer, const Arcs& ar
     size_t start = 0;
     while (start < order.size()) {
       size_t end = start + 1;
-      while (end < order.size() &&
-             arcs.Locate(lons[order[end]]).second - arcs.Locate(lons[order[end - 1]]).second < gap0)
-        ++end;
+      auto together = [&](size_t a, size_t b) {
+        auto [arc_a, ta] = arcs.Locate(lons[a]);
+        auto [arc_b, tb] = arcs.Locate(lons[b]);
+        return tb - ta < gap0 || (arc_a == arc_b && !fits[a]);
+      };
+      while (end < order.size() && together(order[end - 1], order[end])) ++end;
       bool far = false;
-      for (size_t i = start; i < end; ++i) far = far || Shift(lons[order[i]], shown[order[i]]) > kMaxShift;
+      for (size_t i = start; i < end; ++i)
+        far = far || !fits[order[i]] || Shift(lons[order[i]], shown[order[i]]) > kMaxShift;
       if (far)
         for (size_t i = start; i < end; ++i) level[order[i]] = static_cast<int>((i - start) % 2);
       start = end;
@@ -275,7 +315,9 @@ TextSize MeasureText(const std::string& utf8, double size) {
     w += CharWidth(c);
     symbol = symbol || (c >= 0x2000 && c != 0xFE0E);
   }
-  return {w * size + 1, (symbol ? 0.95 : 0.78) * size + 1};
+  // Centred on the middle of the box, digits and capitals reach 0.4 em up and down; the
+  // symbols' descenders (Virgo, Scorpio) 0.55 em.
+  return {w * size + 1, (symbol ? 1.1 : 0.82) * size + 1};
 }
 
 double WheelX(double asc, double lon, double r) {
@@ -351,10 +393,15 @@ WheelLayout LayOutWheel(const WheelInput& in) {
     double c = in.cusp[k], next = in.cusp[k == 12 ? 1 : k + 1];
     mids.push_back(Mod360(c + Mod360(next - c) / 2));
   }
+  // Where a quadrant is too narrow for its numbers (the angles close together, far north or
+  // south), its houses go unnumbered: their cusps' degrees still stand outside.
+  std::vector<bool> house_fits;
   std::vector<double> house_at = SpreadBetweenWalls(mids, walls, 2 * HalfAngle(house_disc, house_r),
-                                                    HalfAngle(house_disc + kPad / 2, house_r));
+                                                    HalfAngle(house_disc + kPad / 2, house_r),
+                                                    &house_fits);
   for (int k = 1; k <= 12; ++k)
-    out.texts.push_back(MakeText(TextRole::kHouseNumber, k, false, std::to_string(k), asc,
+    if (house_fits[k - 1])
+      out.texts.push_back(MakeText(TextRole::kHouseNumber, k, false, std::to_string(k), asc,
                                  house_at[k - 1], house_r, kHouseSize));
 
   // Outside the zodiac: each angle's degree and name, fixed at the angle; the other cusps'
@@ -372,27 +419,32 @@ WheelLayout LayOutWheel(const WheelInput& in) {
   const std::pair<int, double> angles[] = {
       {1, asc}, {10, mc}, {7, Mod360(asc + 180)}, {4, Mod360(mc + 180)}};
   const char* const names[] = {"", "AC", "", "", "IC", "", "", "DC", "", "", "MC"};
+  // The four angles and the other cusps, spread round the circle together: the angles' labels
+  // stay on their lines unless cusps crowd them (far north or south).
+  std::vector<double> label_lons;
+  std::vector<int> label_cusp;
   for (const auto& [cusp, lon] : angles) {
-    out.texts.push_back(MakeText(TextRole::kCuspLabel, cusp, false, degree_text(lon), asc, lon,
-                                 cusp_r, kCuspSize));
-    out.texts.push_back(MakeText(TextRole::kAngleName, cusp, false, names[cusp], asc, lon,
-                                 name_r, kAngleNameSize));
+    label_lons.push_back(lon);
+    label_cusp.push_back(cusp);
   }
-  std::vector<double> cusps;
-  std::vector<int> which;
   for (int k = 1; k <= 12; ++k) {
     bool on_angle = false;
     for (const auto& a : angles) on_angle = on_angle || Shift(in.cusp[k], a.second) < kSamePoint;
     if (on_angle) continue;
-    cusps.push_back(Mod360(in.cusp[k]));
-    which.push_back(k);
+    out.plain_cusps.push_back(k);
+    label_lons.push_back(Mod360(in.cusp[k]));
+    label_cusp.push_back(k);
   }
-  const double cusp_gap = 2 * HalfAngle(cusp_disc, cusp_r);
-  std::vector<double> cusp_at =
-      SpreadBetweenWalls(cusps, walls, cusp_gap, 2 * HalfAngle(cusp_disc, cusp_r));
-  for (size_t i = 0; i < cusps.size(); ++i)
-    out.texts.push_back(MakeText(TextRole::kCuspLabel, which[i], false, degree_text(cusps[i]),
-                                 asc, cusp_at[i], cusp_r, kCuspSize));
+  std::vector<double> label_at = SpreadOnCircle(label_lons, 2 * HalfAngle(cusp_disc, cusp_r));
+  for (size_t i = 0; i < label_lons.size(); ++i) {
+    const int cusp = label_cusp[i];
+    out.texts.push_back(MakeText(i < 4 ? TextRole::kAngleDegree : TextRole::kCuspLabel, cusp,
+                                 false, degree_text(label_lons[i]), asc, label_at[i], cusp_r,
+                                 kCuspSize));
+    if (i < 4)
+      out.texts.push_back(MakeText(TextRole::kAngleName, cusp, false, names[cusp], asc,
+                                   label_at[i], name_r, kAngleNameSize));
+  }
 
   for (const auto& a : angles)
     out.angle_lines.push_back({WheelX(asc, a.second, out.radii.house_ring_inner),

@@ -2,7 +2,8 @@
 // their ring (and stepped inwards where the ring is crowded), their labels (degree and sign,
 // minute and R), the house numbers, the cusp and angle labels outside the zodiac, and the angle
 // lines. Every text is a box (an estimate of its ink, generous) inside a disc; the layout keeps
-// the discs apart, so no two boxes meet and no box touches an angle line. Nothing here draws.
+// the discs apart, so no two boxes meet and no box touches an angle line (unless a quadrant is
+// too short even for two levels of glyphs: then they stand closer). Nothing here draws.
 //
 // Coordinates: pixels, x to the right, y downwards, the wheel's centre at (kCentreX, kCentreY);
 // the ascendant lies at the left and longitudes grow counter-clockwise.
@@ -27,6 +28,10 @@ struct Segment {
   bool Intersects(const Box& b) const;
 };
 
+// A text is drawn centred on its point with its baseline this many em below it (SVG has no
+// dependable way to centre vertically); MeasureText's box is centred on the same point.
+constexpr double kBaselineDrop = 0.35;
+
 // Estimated size of a text in the wheel's font (DejaVu Sans): width and height of its ink.
 struct TextSize {
   double w = 0, h = 0;
@@ -37,7 +42,7 @@ TextSize MeasureText(const std::string& utf8, double font_size);
 // so that no viewer turns it into a coloured emoji.
 std::string SymbolText(const char* symbol);
 
-enum class TextRole { kGlyph, kDegreeSign, kMinute, kHouseNumber, kCuspLabel, kAngleName };
+enum class TextRole { kGlyph, kDegreeSign, kMinute, kHouseNumber, kCuspLabel, kAngleDegree, kAngleName };
 
 struct PlacedText {
   TextRole role = TextRole::kGlyph;
@@ -58,6 +63,7 @@ struct PlacedBody {
   Segment pointer;       // from the true degree at the ring's edge to the glyph
 };
 
+// Longitudes, angles and cusps below are finite degrees of any size (reduced to [0, 360)).
 struct WheelBody {
   int body = 0;          // body index of the chart record
   double lon = 0;        // degrees
@@ -85,6 +91,7 @@ struct WheelLayout {
   std::vector<PlacedText> texts;
   std::vector<PlacedBody> bodies;
   std::vector<Segment> angle_lines;  // AC-DC and MC-IC, each in its two halves
+  std::vector<int> plain_cusps;      // the cusps (1..12) that do not fall on an angle
 };
 
 // Pixel position of a longitude at a radius, for the wheel's rotation by the ascendant.

@@ -1,130 +1,24 @@
-// PNG and PDF wheels; see wheel_render.h.
+// PNG and PDF wheels; see wheel_render.h. The drawing itself is in the render module
+// (wheel_render_module.cpp), loaded at the first picture.
 #include "wheel_render.h"
 
-#include <cmath>
-#include <cstdio>
-#include <memory>
-
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fmt/format.h>
-#include <librsvg/rsvg.h>
-
-#include "errors.h"
+#include "module_loader.h"
+#include "render_module.h"
 #include "svg_wheel.h"
 
 namespace host {
-namespace {
-
-struct GObjectFree {
-  void operator()(RsvgHandle* h) const { g_object_unref(h); }
-};
-struct SurfaceFree {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextFree {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Handle = std::unique_ptr<RsvgHandle, GObjectFree>;
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceFree>;
-using Context = std::unique_ptr<cairo_t, ContextFree>;
-
-struct Document {
-  Handle handle;
-  double width = 0, height = 0;  // pixels
-};
-
-Document Parse(const std::string& svg, const std::string& flag, const std::string& path) {
-  GError* error = nullptr;
-  Document d;
-  d.handle.reset(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()),
-                                           svg.size(), &error));
-  if (!d.handle) {
-    std::string why = error ? error->message : "unknown error";
-    if (error) g_error_free(error);
-    throw MachineError(fmt::format("{}: '{}': the wheel cannot be drawn: {}", flag, path, why));
-  }
-  rsvg_handle_set_dpi(d.handle.get(), 96.0);
-  if (!rsvg_handle_get_intrinsic_size_in_pixels(d.handle.get(), &d.width, &d.height) ||
-      !(d.width > 0 && d.height > 0))
-    throw MachineError(fmt::format("{}: '{}': the wheel has no size", flag, path));
-  return d;
-}
-
-void Draw(const Document& d, cairo_t* cr, double scale, const std::string& flag,
-          const std::string& path) {
-  cairo_scale(cr, scale, scale);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  RsvgRectangle viewport{0, 0, d.width, d.height};
-  GError* error = nullptr;
-  if (!rsvg_handle_render_document(d.handle.get(), cr, &viewport, &error)) {
-    std::string why = error ? error->message : "unknown error";
-    if (error) g_error_free(error);
-    throw MachineError(fmt::format("{}: '{}': the wheel cannot be drawn: {}", flag, path, why));
-  }
-}
-
-// Moves a finished temporary file over `path`, or removes it and fails.
-void Commit(const std::string& tmp, const std::string& path, const std::string& flag) {
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
-    throw MachineError(fmt::format("{}: '{}' cannot be written", flag, path));
-  }
-}
-
-}  // namespace
 
 void RenderSvgToPng(const std::string& svg, const std::string& path, int width,
                     const std::string& flag) {
-  Document d = Parse(svg, flag, path);
-  const double scale = width > 0 ? width / d.width : 1.0;
-  const int w = width > 0 ? width : static_cast<int>(std::lround(d.width));
-  const int h = static_cast<int>(std::lround(d.height * scale));
-  Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-    throw MachineError(fmt::format("{}: '{}': no memory for a {} x {} picture", flag, path, w, h));
-  {
-    Context cr(cairo_create(surface.get()));
-    Draw(d, cr.get(), scale, flag, path);
-  }
-  const std::string tmp = path + ".tmp";
-  if (cairo_surface_write_to_png(surface.get(), tmp.c_str()) != CAIRO_STATUS_SUCCESS) {
-    std::remove(tmp.c_str());
-    throw MachineError(fmt::format("{}: '{}' cannot be written", flag, path));
-  }
-  Commit(tmp, path, flag);
+  auto draw = reinterpret_cast<RenderPngFunction>(
+      ModuleEntry(kRenderModuleFile, kRenderPngSymbol, "picture"));
+  draw(svg, path, width, flag);
 }
 
 void RenderSvgToPdf(const std::string& svg, const std::string& path, const std::string& flag) {
-  Document d = Parse(svg, flag, path);
-  constexpr double kPointsPerPixel = 72.0 / 96.0;
-  const std::string tmp = path + ".tmp";
-  {
-    Surface surface(cairo_pdf_surface_create(tmp.c_str(), d.width * kPointsPerPixel,
-                                             d.height * kPointsPerPixel));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-      std::remove(tmp.c_str());
-      throw MachineError(fmt::format("{}: '{}' cannot be written", flag, path));
-    }
-    Context cr(cairo_create(surface.get()));
-    try {
-      Draw(d, cr.get(), kPointsPerPixel, flag, path);
-    } catch (...) {
-      cr.reset();
-      surface.reset();
-      std::remove(tmp.c_str());
-      throw;
-    }
-    cr.reset();
-    cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-      surface.reset();
-      std::remove(tmp.c_str());
-      throw MachineError(fmt::format("{}: '{}' cannot be written", flag, path));
-    }
-  }
-  Commit(tmp, path, flag);
+  auto draw = reinterpret_cast<RenderPdfFunction>(
+      ModuleEntry(kRenderModuleFile, kRenderPdfSymbol, "picture"));
+  draw(svg, path, flag);
 }
 
 void WritePngWheel(const ChartView& view, const std::string& path, int width) {

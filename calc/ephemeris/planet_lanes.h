@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "model/fast_trig.h"
 #include "orbexa.h"
@@ -23,6 +24,9 @@ struct Lanes {
   double L[N], B[N];         // longitude and latitude, radians
   double X[N], Y[N], Z[N];   // position, AU
   double VX[N], VY[N];       // velocity in the ecliptic plane, AU per day
+  // The record's heliocentric longitude, latitude (degrees) and daily motion (degrees per
+  // day) of each lane.
+  double hlon[N], hlat[N], hspeed[N];
 };
 
 // Heliocentric and geocentric steps of the lanes of `b` at the planet part's t, for any
@@ -39,13 +43,106 @@ namespace {
 using orbexa::arc_sine_lanes;
 using orbexa::arc_tangent_lanes;
 using orbexa::sine_cosine_lanes;
-using orbexa::sine_lanes;
 
-inline double moc_of(double x) { return reduce_positive(x, kTwoPi); }
+// Element n of the bodies of N lanes at time t, reduced to [0, 2 pi) by reduce_positive.
+template <int N>
+inline void element_lanes(const int16_t* body, int n, double t, double* out) {
+  double x[N];
+  for (int j = 0; j < N; ++j) {
+    const double* c = kElements[body[j]][n];
+    x[j] = c[0] + t * (c[1] + t * c[2]);
+  }
+  reduce_positive_lanes<N>(x, kTwoPi, out);
+}
 
-inline double element(int16_t k, int n, double t) {
-  const double* c = kElements[k][n];
-  return moc_of(c[0] + t * (c[1] + t * c[2]));
+// Kepler's equation, six fixed-point steps without a convergence test (E = M, then six times
+// E = M + e sin E), for eccentricities below kSmallEccentricity: each step's sine comes from
+// the sine and cosine of M and of the step's increment d = e sin E by the sum rule,
+// sin(M + d) = sin M + (sin M (cos d - 1) + cos M sin d), the small-angle series of d
+// evaluated in pairs of terms so that the six dependent steps stay short. |d| <= e < 1/2 there,
+// and the series below stop where the next term is under 1e-19 of the result. D is one vector
+// of lanes (the compiler's vectors of two or four doubles).
+constexpr double kSmallEccentricity = 0.5;
+
+template <class D>
+inline void kepler_small(D M, D e, D sinM, D cosM, D& E, D& sinE, D& cosE) {
+  D s = sinM, cm1 = M - M, sd = cm1;  // E = M: d = 0
+  for (int step = 0; step < 6; ++step) {
+    const D d = e * s;
+    const D z = d * d, z2 = z * z, z4 = z2 * z2;
+    // (cos d - 1) / z and (sin d - d) / (d z), to z^7 and z^6.
+    const D c01 = -1.0 / 2 + z * (1.0 / 24), c23 = -1.0 / 720 + z * (1.0 / 40320);
+    const D c45 = -1.0 / 3628800 + z * (1.0 / 479001600);
+    const D c67 = -1.0 / 87178291200 + z * (1.0 / 20922789888000);
+    const D s01 = -1.0 / 6 + z * (1.0 / 120), s23 = -1.0 / 5040 + z * (1.0 / 362880);
+    const D s45 = -1.0 / 39916800 + z * (1.0 / 6227020800);
+    const D cq = (c01 + z2 * c23) + z4 * (c45 + z2 * c67);
+    const D sq = (s01 + z2 * s23) + z4 * (s45 + z2 * (-1.0 / 1307674368000));
+    cm1 = z * cq;
+    sd = d + (d * z) * sq;
+    s = sinM + (sinM * cm1 + cosM * sd);
+    E = M + d;
+  }
+  sinE = s;
+  cosE = cosM + (cosM * cm1 - sinM * sd);
+}
+
+// The same steps with the general sine, for one lane (any eccentricity the elements give).
+inline void kepler_general(double M, double e, double& E, double& sinE, double& cosE) {
+  using orbexa::trig_detail::Pair;
+  using orbexa::trig_detail::PairBits;
+  Pair x = {M, M};
+  const Pair m = x, ecc = {e, e};
+  for (int step = 0; step < 6; ++step)
+    x = m + ecc * orbexa::trig_detail::reduced_sine<Pair, PairBits>(x);
+  Pair s, c;
+  orbexa::trig_detail::reduced<Pair, PairBits>(x, s, c);
+  E = x[0];
+  sinE = s[0];
+  cosE = c[0];
+}
+
+// E, sin E and cos E of N lanes (N even) of mean anomaly M in [0, 2 pi) and eccentricity e;
+// each lane's result depends on that lane alone, however many lanes run beside it.
+template <int N>
+inline void kepler_lanes(const double* M, const double* e, double* E, double* sinE,
+                         double* cosE) {
+  static_assert(N % 2 == 0, "whole pairs");
+  using orbexa::trig_detail::Pair;
+  using orbexa::trig_detail::PairBits;
+  double sinM[N], cosM[N];
+  sine_cosine_lanes<N>(M, sinM, cosM);
+  int j = 0;
+#if defined(__AVX2__)
+  using orbexa::trig_detail::Quad;
+  if constexpr (N >= 4) {  // for fewer lanes the compiler need not see the wider loop
+    for (; j + 4 <= N; j += 4) {
+      Quad m, ecc, sm, cm, x, s, c;
+      std::memcpy(&m, M + j, sizeof m);
+      std::memcpy(&ecc, e + j, sizeof ecc);
+      std::memcpy(&sm, sinM + j, sizeof sm);
+      std::memcpy(&cm, cosM + j, sizeof cm);
+      kepler_small(m, ecc, sm, cm, x, s, c);
+      std::memcpy(E + j, &x, sizeof x);
+      std::memcpy(sinE + j, &s, sizeof s);
+      std::memcpy(cosE + j, &c, sizeof c);
+    }
+  }
+#endif
+  for (; j < N; j += 2) {
+    Pair m, ecc, sm, cm, x, s, c;
+    std::memcpy(&m, M + j, sizeof m);
+    std::memcpy(&ecc, e + j, sizeof ecc);
+    std::memcpy(&sm, sinM + j, sizeof sm);
+    std::memcpy(&cm, cosM + j, sizeof cm);
+    kepler_small(m, ecc, sm, cm, x, s, c);
+    std::memcpy(E + j, &x, sizeof x);
+    std::memcpy(sinE + j, &s, sizeof s);
+    std::memcpy(cosE + j, &c, sizeof c);
+  }
+  // Far from the present the quadratic elements can leave e anywhere in [0, 2 pi).
+  for (j = 0; j < N; ++j)
+    if (!(e[j] < kSmallEccentricity)) kepler_general(M[j], e[j], E[j], sinE[j], cosE[j]);
 }
 
 // Bodies body[0..N) at time t (pad unused lanes with a body of the call).
@@ -53,25 +150,19 @@ template <int N>
 inline void heliocentric(PlanPos& p, Lanes<N>& out) {
   const double t = p.t;
   double M[N], e[N], w[N], inc[N], node[N], a[N], root_a[N];
+  element_lanes<N>(out.body, 0, t, M);
+  element_lanes<N>(out.body, 1, t, e);
+  element_lanes<N>(out.body, 2, t, w);
+  element_lanes<N>(out.body, 3, t, inc);
+  element_lanes<N>(out.body, 4, t, node);
   for (int j = 0; j < N; ++j) {
     const int16_t k = out.body[j];
-    M[j] = element(k, 0, t);
-    e[j] = element(k, 1, t);
-    w[j] = element(k, 2, t);
-    inc[j] = element(k, 3, t);
-    node[j] = element(k, 4, t);
     a[j] = kSemiMajorAxis[k];
     root_a[j] = kSqrtSemiMajorAxis[k];
   }
 
-  // Kepler's equation: six fixed-point steps, no convergence test.
   double E[N], sinE[N], cosE[N];
-  for (int j = 0; j < N; ++j) E[j] = M[j];
-  for (int step = 0; step < 6; ++step) {
-    sine_lanes<N>(E, sinE);
-    for (int j = 0; j < N; ++j) E[j] = M[j] + e[j] * sinE[j];
-  }
-  sine_cosine_lanes<N>(E, sinE, cosE);
+  kepler_lanes<N>(M, e, E, sinE, cosE);
 
   double r[N], q[N], sinw[N], cosw[N], sini[N], cosi[N], sinN[N], cosN[N], sinu[N], cosu[N];
   sine_cosine_lanes<N>(w, sinw, cosw);
@@ -91,7 +182,7 @@ inline void heliocentric(PlanPos& p, Lanes<N>& out) {
   }
 
   const double solar = p.sunpert == 1 ? p.pertsun() : 0.0;
-  double L[N], B[N], plane_x[N], plane_y[N], sin_latitude[N], polar[N];
+  double L[N], B[N], sum[N], plane_x[N], plane_y[N], sin_latitude[N], polar[N];
   for (int j = 0; j < N; ++j) {
     plane_x[j] = cosu[j];
     plane_y[j] = sinu[j] * cosi[j];
@@ -108,10 +199,11 @@ inline void heliocentric(PlanPos& p, Lanes<N>& out) {
     const double vy1 = (vx * sinw[j] + vy * cosw[j]) * cosi[j];
     out.VX[j] = vx1 * cosN[j] - vy1 * sinN[j];
     out.VY[j] = vx1 * sinN[j] + vy1 * cosN[j];
-
-    L[j] = moc_of(polar[j] + node[j]);
-    if (p.sunpert == 1) L[j] = L[j] + solar;
+    sum[j] = polar[j] + node[j];
   }
+  reduce_positive_lanes<N>(sum, kTwoPi, L);
+  if (p.sunpert == 1)
+    for (int j = 0; j < N; ++j) L[j] = L[j] + solar;
   for (int j = 0; j < N; ++j) {
     const int16_t k = out.body[j];
     if (k >= 6 && k <= 10) {
@@ -132,6 +224,12 @@ inline void heliocentric(PlanPos& p, Lanes<N>& out) {
     out.X[j] = r[j] * cosB[j] * cosL[j];
     out.Y[j] = r[j] * cosB[j] * sinL[j];
     out.Z[j] = r[j] * sinB[j];
+  }
+  for (int j = 0; j < N; ++j) {
+    const double X = out.X[j], Y = out.Y[j], VX = out.VX[j], VY = out.VY[j];
+    out.hlon[j] = to_degrees(L[j]);
+    out.hlat[j] = to_degrees(B[j]);
+    out.hspeed[j] = to_degrees((X * VY - Y * VX) / (X * X + Y * Y));
   }
 }
 

@@ -16,6 +16,7 @@ using orbexa::circle;
 using orbexa::floor_of;
 using orbexa::reduce;
 using orbexa::reduce_positive;
+using orbexa::reduce_positive_lanes;
 using orbexa::remainder_360;
 using orbexa::to_degrees;
 
@@ -48,7 +49,11 @@ inline double polar_angle(double x, double y) {
 template <int N>
 inline void polar_angle_lanes(const double* x, const double* y, double* out) {
   double q[N], a[N];
-  for (int j = 0; j < N; ++j) q[j] = y[j] == 0 ? 0.0 : -x[j] / y[j];
+  for (int j = 0; j < N; ++j) {
+    // The quotient for every lane, kept where y is not 0 (so that the lanes run as one vector).
+    const double quotient = -x[j] / y[j];
+    q[j] = y[j] == 0 ? 0.0 : quotient;
+  }
   orbexa::arc_tangent_lanes<N>(q, a);
   for (int j = 0; j < N; ++j) {
     const double angle = a[j] + kPi / 2 + kPi * static_cast<double>(y[j] < 0);

@@ -60,9 +60,9 @@ void write_body(PlanPos& p, const Lanes<N>& b, const Geocentric* geo, int j) {
     p.ez = b.Z[j];
   }
   const int h = k == 1 ? 1 : k - 1;
-  r.hlon[h] = to_degrees(b.L[j]);
-  r.hlat[h] = to_degrees(b.B[j]);
-  r.hspeed[h] = to_degrees((X * VY - Y * VX) / (X * X + Y * Y));
+  r.hlon[h] = b.hlon[j];
+  r.hlat[h] = b.hlat[j];
+  r.hspeed[h] = b.hspeed[j];
   if (k == 1) {
     r.lon[1] = circle(to_degrees(polar_angle(-p.ex, -p.ey)) + r.sid_offset);
     r.lat[1] = 0;

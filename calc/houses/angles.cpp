@@ -59,10 +59,12 @@ bool ascendant_formula_sets(const RADIX* r, const FrameTrig& t) {
   return !east_of_midheaven(asc, mc);
 }
 
+// The inlined sines and cosines (any argument: far ones go to the library), the tangents as
+// their quotients.
 FrameTrig frame_trig(const RADIX* r) {
-  const double ramc = r->ramc, obliq = r->obliq;
-  return FrameTrig{std::sin(ramc),  std::cos(ramc),  std::tan(ramc),
-                   std::sin(obliq), std::cos(obliq), std::tan(r->geolat)};
+  const SineCosine ramc = sine_cosine(r->ramc), obliq = sine_cosine(r->obliq),
+                   lat = sine_cosine(r->geolat);
+  return FrameTrig{ramc.s, ramc.c, ramc.s / ramc.c, obliq.s, obliq.c, lat.s / lat.c};
 }
 
 }  // namespace orbexa::houses

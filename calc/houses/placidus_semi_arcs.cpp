@@ -34,6 +34,20 @@ constexpr int kNewtonSteps = 12;
 
 constexpr int kLanes = 4;
 
+// Turns of the iterations below this size (radians) take their sine and cosine from the short
+// series of small_turn; larger ones from the library.
+constexpr double kSmallTurn = 0.3;
+
+// sin x to x^9 and cos x to x^10 for |x| < kSmallTurn (the next terms are below 5e-14 and
+// 2e-15 there, and a turn only sizes the next step of an iteration that goes on until its steps
+// vanish). Products with the coefficients, not quotients: the steps are one dependent chain.
+inline void small_turn(double x, double& s, double& c) {
+  const double z = x * x;
+  s = x + x * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880))));
+  c = 1.0 + z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 +
+                                                                   z * (-1.0 / 3628800)))));
+}
+
 }  // namespace
 
 namespace {
@@ -170,10 +184,8 @@ bool sine_cosine_rounds(const PlacidusFrame& p, SemiArcLane* lane, int n) {
           moved * (1.0 + m2 * (1.0 / 6 + m2 * (3.0 / 40 + m2 * (5.0 / 112 + m2 * (35.0 / 1152)))));
       const double e = move * (1.0 / slope - 1.0);
       double se, ce;
-      if (std::fabs(e) < 0.3) {
-        const double e2 = e * e;
-        se = e * (1.0 - e2 / 6 * (1.0 - e2 / 20 * (1.0 - e2 / 42 * (1.0 - e2 / 72))));
-        ce = 1.0 - e2 / 2 * (1.0 - e2 / 12 * (1.0 - e2 / 30 * (1.0 - e2 / 56 * (1.0 - e2 / 90))));
+      if (std::fabs(e) < kSmallTurn) {
+        small_turn(e, se, ce);
       } else {
         se = std::sin(e);
         ce = std::cos(e);
@@ -253,10 +265,8 @@ bool newton_on_the_condition(const PlacidusFrame& p, SemiArcLane* lane, int n) {
       }
       all = false;
       double sd, cd;
-      if (std::fabs(delta) < 0.3) {
-        const double d2 = delta * delta;
-        sd = delta * (1.0 - d2 / 6 * (1.0 - d2 / 20 * (1.0 - d2 / 42 * (1.0 - d2 / 72))));
-        cd = 1.0 - d2 / 2 * (1.0 - d2 / 12 * (1.0 - d2 / 30 * (1.0 - d2 / 56 * (1.0 - d2 / 90))));
+      if (std::fabs(delta) < kSmallTurn) {
+        small_turn(delta, sd, cd);
       } else {
         sd = std::sin(delta);
         cd = std::cos(delta);

@@ -6,8 +6,10 @@
 #define ORBEXA_MODEL_FAST_ARITHMETIC_H
 
 #include <cmath>
+#include <cstring>
 
 #include "constants.h"
+#include "fast_trig.h"
 #include "orbexa.h"
 
 namespace orbexa {
@@ -65,6 +67,55 @@ inline double reduce_positive(double x, double m) {
   const double q = x / m;
   const double f = (q - floor_of(q)) * m;
   return f >= m ? f - m : f;
+}
+
+// reduce_positive of one vector of lanes (D doubles, M their masks), value for value where
+// every quotient is below 2^51 in size; far collects the lanes where one is not (or is NaN).
+template <class D, class M>
+inline D reduce_positive_vector(D x, double m, M& far) {
+  const D one = D{} + 1.0;
+  const D q = x / m;
+  const D nearest = (q + 0x1.8p52) - 0x1.8p52;
+  const D k = nearest - reinterpret_cast<D>((nearest > q) & reinterpret_cast<M>(one));
+  const D f = (q - k) * m;
+  const D size = reinterpret_cast<D>(reinterpret_cast<M>(q) & 0x7fffffffffffffff);
+  far |= ~(size < 0x1p51);
+  return trig_detail::select(f >= m, f - m, f);
+}
+
+// reduce_positive of N values at once (N even), value for value: two lanes at a time (four
+// where the build allows) on the nearest-integer floor, and the general form for all of them
+// where some quotient is too large for it (never for the reduced angles of the theories).
+// out must not be x.
+template <int N>
+inline void reduce_positive_lanes(const double* x, double m, double* out) {
+  static_assert(N % 2 == 0, "whole pairs");
+  using trig_detail::Pair;
+  using trig_detail::PairMask;
+  int j = 0;
+  PairMask far = {0, 0};
+#if defined(__AVX2__)
+  using trig_detail::Quad;
+  using trig_detail::QuadMask;
+  if constexpr (N >= 4) {  // for fewer lanes the compiler need not see the wider loop
+    QuadMask far4 = {0, 0, 0, 0};
+    for (; j + 4 <= N; j += 4) {
+      Quad v;
+      std::memcpy(&v, x + j, sizeof v);
+      v = reduce_positive_vector<Quad, QuadMask>(v, m, far4);
+      std::memcpy(out + j, &v, sizeof v);
+    }
+    far |= PairMask{far4[0] | far4[2], far4[1] | far4[3]};
+  }
+#endif
+  for (; j < N; j += 2) {
+    Pair v;
+    std::memcpy(&v, x + j, sizeof v);
+    v = reduce_positive_vector<Pair, PairMask>(v, m, far);
+    std::memcpy(out + j, &v, sizeof v);
+  }
+  if ((far[0] | far[1]) != 0)
+    for (j = 0; j < N; ++j) out[j] = reduce_positive(x[j], m);
 }
 
 }  // namespace

@@ -49,24 +49,16 @@ inline void reduced(D x, D& sine_out, D& cosine_out) {
   const B quadrant = std::bit_cast<B>(shifted);
   const D r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
 
-  // Taylor series to r^17 and r^18; the next terms are below 1e-19 on [-pi/4, pi/4].
-  const D z = r * r;
-  const D sp =
-      -1.0 / 6 +
-      z * (1.0 / 120 +
-           z * (-1.0 / 5040 +
-                z * (1.0 / 362880 +
-                     z * (-1.0 / 39916800 +
-                          z * (1.0 / 6227020800 +
-                               z * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)))))));
-  const D cp =
-      1.0 / 24 +
-      z * (-1.0 / 720 +
-           z * (1.0 / 40320 +
-                z * (-1.0 / 3628800 +
-                     z * (1.0 / 479001600 +
-                          z * (-1.0 / 87178291200 +
-                               z * (1.0 / 20922789888000 + z * (-1.0 / 6402373705728000)))))));
+  // Taylor series to r^17 and r^18; the next terms are below 1e-19 on [-pi/4, pi/4]. Each
+  // polynomial in z is summed in pairs of terms and then in pairs of pairs (in z^2 and z^4), so
+  // that its dependent steps are three rather than eight.
+  const D z = r * r, z2 = z * z, z4 = z2 * z2;
+  const D sp = ((-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040 + z * (1.0 / 362880))) +
+               z4 * ((-1.0 / 39916800 + z * (1.0 / 6227020800)) +
+                     z2 * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)));
+  const D cp = ((1.0 / 24 + z * (-1.0 / 720)) + z2 * (1.0 / 40320 + z * (-1.0 / 3628800))) +
+               z4 * ((1.0 / 479001600 + z * (-1.0 / 87178291200)) +
+                     z2 * (1.0 / 20922789888000 + z * (-1.0 / 6402373705728000)));
   const B ps = std::bit_cast<B>(r + r * z * sp);
   const B pc = std::bit_cast<B>(1.0 - (0.5 * z - z * z * cp));
 
@@ -86,19 +78,13 @@ inline D reduced_sine(D x) {
   const D k = shifted - kRoundingShift;
   const B parity = std::bit_cast<B>(shifted) & 1;
   const D r = ((x - k * (2 * kHalfPi1)) - k * (2 * kHalfPi2)) - k * (2 * kHalfPi3);
-  const D z = r * r;
-  const D p =
-      -1.0 / 6 +
-      z * (1.0 / 120 +
-           z * (-1.0 / 5040 +
-                z * (1.0 / 362880 +
-                     z * (-1.0 / 39916800 +
-                          z * (1.0 / 6227020800 +
-                               z * (-1.0 / 1307674368000 +
-                                    z * (1.0 / 355687428096000 +
-                                         z * (-1.0 / 121645100408832000 +
-                                              z * (1.0 / 51090942171709440000.0 +
-                                                   z * (-1.0 / 25852016738884976640000.0))))))))));
+  // Summed in pairs of terms, then in z^2, z^4 and z^8 (four dependent steps, not ten).
+  const D z = r * r, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+  const D p = (((-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040 + z * (1.0 / 362880))) +
+               z4 * ((-1.0 / 39916800 + z * (1.0 / 6227020800)) +
+                     z2 * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)))) +
+              z8 * ((-1.0 / 121645100408832000 + z * (1.0 / 51090942171709440000.0)) +
+                    z2 * (-1.0 / 25852016738884976640000.0));
   return std::bit_cast<D>(std::bit_cast<B>(r + r * z * p) ^ (parity << 63));
 }
 
@@ -134,22 +120,12 @@ inline D arc_tangent(D x) {
   // atan t = pi/6 + atan((t sqrt 3 - 1) / (t + sqrt 3)), which lies within +-tan 15 degrees.
   const M shifted = t > kTanPi12;
   const D r = select(shifted, (t * kRoot3 - 1.0) / (t + kRoot3), t);
-  const D z = r * r;
-  const D p =
-      -1.0 / 3 +
-      z * (1.0 / 5 +
-      z * (-1.0 / 7 +
-      z * (1.0 / 9 +
-      z * (-1.0 / 11 +
-      z * (1.0 / 13 +
-      z * (-1.0 / 15 +
-      z * (1.0 / 17 +
-      z * (-1.0 / 19 +
-      z * (1.0 / 21 +
-      z * (-1.0 / 23 +
-      z * (1.0 / 25 +
-      z * (-1.0 / 27 +
-      z * (1.0 / 29 + z * (-1.0 / 31))))))))))))));
+  // Summed in pairs of terms, then in z^2, z^4 and z^8 (four dependent steps, not fourteen).
+  const D z = r * r, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+  const D p = (((-1.0 / 3 + z * (1.0 / 5)) + z2 * (-1.0 / 7 + z * (1.0 / 9))) +
+               z4 * ((-1.0 / 11 + z * (1.0 / 13)) + z2 * (-1.0 / 15 + z * (1.0 / 17)))) +
+              z8 * (((-1.0 / 19 + z * (1.0 / 21)) + z2 * (-1.0 / 23 + z * (1.0 / 25))) +
+                    z4 * ((-1.0 / 27 + z * (1.0 / 29)) + z2 * (-1.0 / 31)));
   const D zero = reinterpret_cast<D>(sign & 0);  // 0 in every lane
   const D sixth = zero + kPiOver6;
   const D a = select(shifted, sixth, zero) + (r + r * z * p);

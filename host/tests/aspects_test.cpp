@@ -151,6 +151,8 @@ TEST(Settings, FileSetsOrbsFactorsAndKinds) {
   EXPECT_EQ(a.factor[kClassLuminaries], 1.5);
   for (int k = 0; k < kAspectKinds; ++k) EXPECT_EQ(a.enabled[k], k == kTrine || k == kQuintile);
   EXPECT_EQ(ParseSettings("", "x").aspects.orb, AspectSettings::Defaults().orb);
+  // As a text editor on another system may save it: a byte-order mark and CR LF line ends.
+  EXPECT_EQ(ParseSettings("\xEF\xBB\xBF[orbs]\r\nsquare = 5\r\n", "x").aspects.orb[kSquare], 5);
 }
 
 TEST(Settings, BadFileNamesLineFieldAndValue) {

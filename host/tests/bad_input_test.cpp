@@ -92,7 +92,7 @@ TEST(BadInput, OneLineExitTwoNothingChanged) {
       {{"table", "delete", "NOBODY"}, "key: 'NOBODY'", 2},
       {{"return", "lunar", "ANA", "--after", "2020-02-30"}, "--after: '2020-02-30'", 2},
       {{"return", "solar", "ANA", "--year", "2020", "--zone", "+15"}, "--zone: '+15'", 2},
-      {{"table", "import", "badrow.csv"}, "row 3, date: '1990-02-30'", 2},
+      {{"table", "import", "badrow.csv"}, "row 3: date: '1990-02-30'", 2},
       {{"table", "import", "dupe.csv"}, "row 2: key: 'ANA' is already in the table", 2},
       {{"table", "import", "missing.csv"}, "import: '" + box.Path("missing.csv") + "'", 2},
       {{"--table", box.Path("data/orbexa/charts.dbf"), "table", "create"}, "already exists", 2},

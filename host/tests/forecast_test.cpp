@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "run_program.h"
+#include "utc_seconds.h"
 
 using hosttest::Result;
 using hosttest::Sandbox;
@@ -121,10 +122,53 @@ TEST_F(Forecast, ThePeriodListsExactAspectsSortedOnTheClockOfTheZone) {
                      "-2", "--lon", "-30", "--lat", "0"}).status, 0);
   EXPECT_EQ(Json({"transits", "SEA", "--from", "2025-01-01", "--to", "2025-01-02", "--json"})["clock"],
             "UTC-02:00");
+  // A day whose midnight the clocks skipped (São Paulo, 2018-11-04) begins when they jumped;
+  // before 1970 the instants round to the nearest minute as after.
+  json skipped = Json({"transits", "ANA", "--from", "2018-11-04", "--to", "2018-11-05", "--tz",
+                       "America/Sao_Paulo", "--json"});
+  ASSERT_FALSE(skipped["events"].empty());
+  EXPECT_EQ(skipped["events"][0]["local"]["date"], "2018-11-04");
+  json old = Json({"transits", "ANA", "--from", "1960-01-01", "--to", "1960-01-03", "--zone", "0", "--json"});
+  ASSERT_FALSE(old["events"].empty());
+  for (const json& e : old["events"]) {
+    double day = e["julian_day"].get<double>() + 0.5;
+    double minutes = std::round((day - std::floor(day)) * 1440);
+    std::string hhmm = e["local"]["time"];
+    int shown = std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(3, 2));
+    EXPECT_EQ(static_cast<int>(minutes) % 1440, shown) << e;
+  }
   // The text gives the same events, one a line.
   Result text = box.Run({"transits", "ANA", "--from", "2025-01-01", "--to", "2025-01-31", "--no-moon"});
   ASSERT_EQ(text.status, 0) << text.err;
   EXPECT_NE(text.out.find("2025-01-04 14:54 UTC-03:00  Mars R     trine"), std::string::npos) << text.out;
+}
+
+// Two searches of their own, the library's returns and the host's transits, meet at the same
+// minute: the Sun's and the Moon's conjunctions with their natal places are the returns.
+TEST_F(Forecast, TheConjunctionsOfTheLuminariesWithTheirNatalPlacesAreTheReturns) {
+  json p = Json({"transits", "ANA", "--from", "2025-01-01", "--to", "2025-04-30", "--zone", "0",
+                 "--aspects", "conjunction", "--json"});
+  auto minute_of = [](const std::string& date, const std::string& hhmm) {
+    return hosttest::UtcSeconds((date + " " + hhmm + ":00").c_str()) / 60;
+  };
+  std::vector<long> sun, moon;
+  for (const json& e : p["events"]) {
+    if (e["transiting"] == "sun" && e["natal"] == "sun")
+      sun.push_back(minute_of(e["local"]["date"], e["local"]["time"]));
+    if (e["transiting"] == "moon" && e["natal"] == "moon")
+      moon.push_back(minute_of(e["local"]["date"], e["local"]["time"]));
+  }
+  ASSERT_EQ(sun.size(), 1u);
+  ASSERT_EQ(moon.size(), 4u);
+  json solar = Json({"return", "solar", "ANA", "--year", "2025", "--zone", "0", "--json"});
+  long solar_minute = minute_of(solar["moment"]["date"], solar["moment"]["time"].get<std::string>().substr(0, 5));
+  EXPECT_LE(std::labs(solar_minute - sun[0]), 1);
+  json lunar = Json({"return", "lunar", "ANA", "--after", "2025-01-01", "--count", "4", "--zone", "0", "--json"});
+  for (size_t i = 0; i < 4; ++i) {
+    const json& m = lunar["returns"][i];
+    long minute = minute_of(m["date"], m["time"].get<std::string>().substr(0, 5));
+    EXPECT_LE(std::labs(minute - moon[i]), 1) << m;
+  }
 }
 
 TEST_F(Forecast, ProgressionsAreTheChartOfTheProgressedDayWithTheAnglesMovedByTheSolarArc) {
@@ -257,6 +301,10 @@ TEST_F(Forecast, BadInputExitsTwoNamingTheField) {
       {{"return", "lunar", "ANA", "--after", "2025-01-01", "--count", "241"}, "--count: '241'"},
       {{"return", "lunar", "ANA", "--after", "2025-01-01", "--count", "2", "--chart"}, "--count"},
       {{"chart", "ANA", "--houses", "whole"}, "--houses: 'whole'"},
+      {{"transits", "ANA", "--from", "2025-01-01", "--to", "2025-02-01", "--aspects", "trines"}, "--aspects"},
+      {{"transits", "ANA", "--from", "2025-01-01", "--to", "2025-02-01", "--svg", "w.svg"}, "--from"},
+      {{"synastry", "ANA", "JOAO", "--aspects", "novile"}, "--aspects"},
+      {{"progress", "ANA", "--date", "2025-01-01", "--size", "5", "--png", "w.png"}, "--size: '5'"},
   };
   for (const Case& c : cases) {
     std::string shown;

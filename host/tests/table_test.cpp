@@ -91,10 +91,10 @@ TEST(Table, FindEditDeleteRecallPackReindex) {
   WriteFile(box.Path("in.csv"), ExamplesCsv());
   ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
   Result find = box.Run({"table", "find", "a", "--json"});
-  auto found = nlohmann::json::parse(find.out);
-  ASSERT_EQ(found.size(), 3u);  // AMARA, ANA, AROHA in key order
-  EXPECT_EQ(found[0]["key"], "AMARA");
-  EXPECT_EQ(found[2]["key"], "AROHA");
+  std::vector<std::string> by_key;  // AMARA, ANA, AROHA in key order
+  for (const auto& p : nlohmann::json::parse(find.out))
+    if (p["matched"][0] == "key") by_key.push_back(p["key"]);
+  EXPECT_EQ(by_key, (std::vector<std::string>{"AMARA", "ANA", "AROHA"})) << find.out;
 
   ASSERT_EQ(box.Run({"table", "edit", "ana", "--key", "ANNA", "--notes", "moved"}).status, 0);
   EXPECT_NE(box.Run({"chart", "ANA"}).status, 0);

@@ -106,7 +106,8 @@ TEST(WheelFiles, AspectsInTheJsonFollowTheSettingsFile) {
   for (const json& a : j["aspects"]) {
     to_angle = to_angle || a["b"] == "ascendant" || a["b"] == "midheaven";
     minor = minor || a["aspect"] == "semi-square" || a["aspect"] == "quincunx";
-    EXPECT_LE(std::fabs(a["orb"].get<double>()), 10.0);
+    EXPECT_LE(std::fabs(a["orb"].get<double>()), a["orb_allowed"].get<double>());
+    EXPECT_LE(a["orb_allowed"].get<double>(), 10.0);
   }
   EXPECT_TRUE(to_angle);
   EXPECT_TRUE(minor);

@@ -2,6 +2,7 @@
 // every glyph stays near its true degree and keeps the bodies' order along its ring.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ WheelInput Chart(double asc, double mc, std::vector<WheelBody> bodies) {
 std::vector<WheelBody> Bodies(const std::vector<double>& lons) {
   static const int kIndex[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12};
   std::vector<WheelBody> out;
-  for (size_t i = 0; i < lons.size(); ++i) out.push_back({kIndex[i], lons[i], i % 4 == 3});
+  EXPECT_LE(lons.size(), std::size(kIndex));
+  for (size_t i = 0; i < lons.size() && i < std::size(kIndex); ++i) out.push_back({kIndex[i], lons[i], i % 4 == 3});
   return out;
 }
 
@@ -89,6 +91,10 @@ TEST(WheelLayout, CrowdedChartsStayReadable) {
        Chart(123.4, 33.9, Bodies({123.4, 123.0, 123.9, 33.9, 34.2, 303.4, 213.9, 214, 300, 60, 123.4, 303.4, 33.9})), 20},
       {"all bodies in one sign",
        Chart(15, 285, Bodies({120.5, 121, 123, 124, 125.5, 127, 128, 129, 130, 131, 20, 200, 149})), 22},
+      {"ascendant and midheaven three degrees apart, far north",
+       Chart(100, 97, Bodies({10, 30, 50, 70, 130, 150, 170, 190, 220, 250, 280, 310, 330})), 5},
+      {"seven bodies in a quadrant of twenty degrees",
+       Chart(100, 80, Bodies({81, 83, 86, 89, 92, 95, 98, 150, 190, 220, 250, 280, 330})), 12},
       {"stellium across 0 Aries and the ascendant",
        Chart(0.5, 270, Bodies({355, 357, 359, 0, 1, 2, 4, 6, 180, 90, 45, 200, 270.2})), 22},
   };
@@ -107,6 +113,27 @@ TEST(WheelLayout, BiWheelRingsStayReadable) {
   ASSERT_EQ(l.bodies.size(), 26u);
   EXPECT_GT(l.radii.outer_ring_outer, kZodiacOuter);
   ExpectReadable(l, 30);
+}
+
+TEST(WheelLayout, CuspsOffTheAnglesHaveLinesAndLabelsOfTheirOwn) {
+  auto count = [](const WheelLayout& l, TextRole role) {
+    return std::count_if(l.texts.begin(), l.texts.end(),
+                         [&](const PlacedText& t) { return t.role == role; });
+  };
+  // Quadrant cusps: 1, 4, 7 and 10 are the angles.
+  WheelLayout l = LayOutWheel(Chart(200, 112, Bodies({10, 100, 190, 280})));
+  EXPECT_EQ(l.plain_cusps, (std::vector<int>{2, 3, 5, 6, 8, 9, 11, 12}));
+  EXPECT_EQ(count(l, TextRole::kCuspLabel), 8);
+  EXPECT_EQ(count(l, TextRole::kAngleDegree), 4);
+  EXPECT_EQ(count(l, TextRole::kAngleName), 4);
+  // Whole signs: no cusp on an angle, twelve cusps of their own besides the four angles.
+  WheelInput whole = Chart(15, 280, Bodies({10, 100, 190, 280}));
+  for (int k = 1; k <= 12; ++k) whole.cusp[k] = 30.0 * (k - 1);
+  l = LayOutWheel(whole);
+  EXPECT_EQ(l.plain_cusps.size(), 12u);
+  EXPECT_EQ(count(l, TextRole::kCuspLabel), 12);
+  EXPECT_EQ(count(l, TextRole::kAngleDegree), 4);
+  ExpectReadable(l, 10);
 }
 
 TEST(WheelLayout, SpreadKeepsOrderGapAndBounds) {

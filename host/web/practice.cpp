@@ -282,7 +282,7 @@ std::string Practice::ExportCsv(bool with_deleted) {
   ChartTable table(where_, Access::kRead);
   std::string text = CsvLine(CsvHeader());
   table.ForEach([&](const RecordBlock& b, bool deleted) {
-    if (!deleted || with_deleted) text += CsvLine(CsvRow(FromBlock(b)));
+    if (!deleted || with_deleted) AppendCsvRow(FromBlock(b), &text);
   });
   return text;
 }

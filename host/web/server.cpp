@@ -1,14 +1,12 @@
 // The server; see server.h. Loads the HTTP module and answers through WebApp.
 #include "server.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <memory>
 
 #include <fmt/format.h>
 
 #include "../errors.h"
+#include "../module_loader.h"
 #include "form.h"
 #include "http_module.h"
 #include "web_app.h"
@@ -22,26 +20,9 @@ constexpr time_t kReadTimeoutSeconds = 10;
 constexpr time_t kWriteTimeoutSeconds = 10;
 constexpr time_t kKeepAliveSeconds = 5;
 
-// The module lies where the program's libraries lie: lib/ beside bin/ in the build, the
-// library folder of the installation. It is opened by its full path; a bare name would be
-// searched through the path of the object that calls dlopen, and under the sanitizers that is
-// their runtime, not this program.
 HttpServeFunction LoadHttpModule() {
-  std::error_code ec;
-  const std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-  std::string first_error;
-  void* module = nullptr;
-  for (const char* dir : {"lib", ORBEXA_INSTALL_LIBDIR}) {
-    const std::string path = (bin / ".." / dir / kHttpModuleFile).lexically_normal().string();
-    // Kept loaded until the program ends: its threads and handlers live that long.
-    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module) break;
-    if (first_error.empty()) first_error = dlerror();
-  }
-  if (!module) throw MachineError(fmt::format("the web server module cannot be loaded: {}", first_error));
-  void* entry = dlsym(module, kHttpServeSymbol);
-  if (!entry) throw MachineError(fmt::format("the web server module {} has no {}", kHttpModuleFile, kHttpServeSymbol));
-  return reinterpret_cast<HttpServeFunction>(entry);
+  return reinterpret_cast<HttpServeFunction>(
+      ModuleEntry(kHttpModuleFile, kHttpServeSymbol, "web server"));
 }
 
 }  // namespace

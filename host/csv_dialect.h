@@ -1,0 +1,52 @@
+// CSV files as spreadsheets and other programs write them: the separator, the encoding, the
+// byte order mark, line ends and quoting, down to records of fields in UTF-8.
+//
+// The separator is the one of comma, semicolon and tab that the header line holds most often
+// (outside quotes). Records end at LF, CR LF or CR; a field in double quotes may hold the
+// separator, doubled quotes and line breaks (kept as LF, whatever the file's line ends).
+// Blanks around a field are dropped; blanks inside quotes are kept. Empty lines are skipped
+// but still counted, so that row numbers are the ones a spreadsheet shows (the header is
+// row 1).
+#ifndef HOST_CSV_DIALECT_H
+#define HOST_CSV_DIALECT_H
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+enum class Encoding {
+  kUtf8,    // the default; a UTF-8 byte order mark is skipped
+  kCp1252,  // Windows-1252 (Western European Windows, what most spreadsheets save as "CSV")
+  kLatin1,  // ISO 8859-1: bytes 0x80 to 0x9F are control characters
+};
+
+// "utf-8" (or utf8), "cp1252" (or windows-1252), "latin1" (or iso-8859-1), in any case.
+// Throws InputError naming `field` for any other name.
+Encoding EncodingNamed(const std::string& field, const std::string& name);
+
+struct CsvRecord {
+  int row = 0;  // 1 for the header
+  std::vector<std::string> fields;
+};
+
+// The records of a CSV file, fields in UTF-8. A file that begins with a UTF-8 byte order mark
+// is read as UTF-8 whatever `encoding` says. Throws InputError naming `source` and the row for:
+// a quoted field that is not closed; a UTF-16 file; bytes that are not `encoding` (for UTF-8:
+// "row 3: the file is not UTF-8; it looks like Windows-1252, use --encoding cp1252"); a zero
+// byte.
+std::vector<CsvRecord> ReadCsv(std::string_view text, Encoding encoding,
+                               const std::string& source);
+
+// One record as a line: fields separated by commas, quoted where they hold a comma, a quote, a
+// line break or blanks at either end (so that ReadCsv gives them back as they were), ended by
+// LF.
+std::string CsvLine(const std::vector<std::string>& fields);
+// The same appended to `out` (no temporary per line).
+void AppendCsvLine(std::span<const std::string_view> fields, std::string* out);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,18 @@
+// Modules of the program: parts built as shared objects of their own and loaded only by the
+// commands that need them, so that the libraries they bring do not slow every command's start.
+#ifndef HOST_MODULE_LOADER_H
+#define HOST_MODULE_LOADER_H
+
+namespace host {
+
+// The entry point `symbol` of the module file `file` (a bare file name such as
+// "liborbexa-render.so"), looked for where the program's libraries lie: lib/ beside the
+// program's bin/ in the build tree, the installation's library folder where installed. The
+// module stays loaded until the program ends. `what` names the module in the failure.
+// Returns: the symbol's address. Failure: MachineError ("the <what> module cannot be loaded:
+// <the loader's reason>", or "... has no <symbol>").
+void* ModuleEntry(const char* file, const char* symbol, const char* what);
+
+}  // namespace host
+
+#endif
