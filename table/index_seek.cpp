@@ -10,16 +10,23 @@ using namespace ledrix::internal;
 
 namespace {
 
-// Entries read during one seek, a window of the file at a time: the last steps of the search
-// and the walk back over equal keys fall into windows already read.
+// Entries read during one seek: from the copy in memory while it holds the file's state, else
+// a window of the file at a time (the last steps of the search and the walk back over equal
+// keys fall into windows already read).
 class EntryWindow {
  public:
-  explicit EntryWindow(const TLedrix& t)
+  // `cached` (`cached_count` entries) from CachedEntries, or nullptr to read the file.
+  EntryWindow(const TLedrix& t, const char* cached, int32_t cached_count)
       : t_(t), entry_size_(EntrySize(t)),
-        per_window_(std::max<int32_t>(1, static_cast<int32_t>(kWindowBytes / entry_size_))) {}
+        per_window_(std::max<int32_t>(1, static_cast<int32_t>(kWindowBytes / entry_size_))),
+        cached_count_(cached_count), cached_(cached) {}
 
   // The image of entry n (entry size bytes), zeros where the file has none.
   const char* Entry(int32_t n) {
+    if (cached_ != nullptr) {
+      static constexpr char kNone[4 + kKeyArea] = {};
+      return n < cached_count_ ? cached_ + static_cast<size_t>(n) * entry_size_ : kNone;
+    }
     if (n < first_ || n >= first_ + per_window_ || bytes_.empty()) {
       first_ = n / per_window_ * per_window_;
       bytes_.assign(static_cast<size_t>(per_window_) * entry_size_, 0);
@@ -39,6 +46,8 @@ class EntryWindow {
   const TLedrix& t_;
   const int entry_size_;
   const int32_t per_window_;
+  const int32_t cached_count_;
+  const char* const cached_;
   int32_t first_ = 0;
   std::vector<char> bytes_;
 };
@@ -48,7 +57,12 @@ class EntryWindow {
 void TLedrix::DB_seek(char* key) {
   found = 0;
   if (!isopen || !HasIndex(*this) || key == nullptr) return;
-  DB_loadheader();
+  // The index file's header and entries come from the copy in memory while it holds the
+  // file's state; the table's header is read as DB_loadheader reads it.
+  uint8_t index_header[kIndexHeader];
+  int32_t cached_count = 0;
+  const char* cached = CachedEntries(*this, index_header, &cached_count);
+  ReloadHeaders(*this, false, cached != nullptr ? index_header : nullptr);
   const int32_t n = RecordCount(*this);
   if (n <= 0) return;
   int32_t step = static_cast<int32_t>((static_cast<int64_t>(n) + 1) / 2);
@@ -59,7 +73,7 @@ void TLedrix::DB_seek(char* key) {
   packaccent(wanted);
   const size_t length = std::strlen(wanted);
 
-  EntryWindow entries(*this);
+  EntryWindow entries(*this, cached, cached_count);
   char other[kKeyArea + 1];
   int tries = 0;
   for (;;) {

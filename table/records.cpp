@@ -13,7 +13,8 @@ using namespace ledrix::internal;
 
 namespace {
 
-constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kBlockBytes = 64 * 1024;      // records moved per file call by a pack
+constexpr size_t kEntryBlockBytes = 256 * 1024;  // entries moved per file call by an insert
 
 int32_t Position(const TLedrix& t) { return HasIndex(t) ? t.ndxpos : t.recno; }
 
@@ -25,19 +26,23 @@ bool InsertEntry(TLedrix& t, int32_t number, int32_t* position) {
   const int entry_size = EntrySize(t);
   const int key_length = KeyLength(t);
   const size_t new_length = strnlen(t.entry.key, static_cast<size_t>(key_length));
-  const int32_t per_block = std::max<int32_t>(1, static_cast<int32_t>(kBlockBytes / entry_size));
+  const int32_t per_block =
+      std::max<int32_t>(1, static_cast<int32_t>(kEntryBlockBytes / entry_size));
   std::vector<char> block;
   int32_t p = IndexCount(t);  // the free slot at the end
   while (p > 0) {
     MsgLoop();
     const int32_t first = std::max<int32_t>(0, p - per_block);
     const int32_t n = p - first;
-    block.assign(static_cast<size_t>(n) * entry_size, 0);
-    platform::ReadAt(t.hndx, EntryOffset(t, first), block.data(), block.size());
+    block.resize(static_cast<size_t>(n) * entry_size);
+    const size_t got = platform::ReadAt(t.hndx, EntryOffset(t, first), block.data(), block.size());
+    std::memset(block.data() + got, 0, block.size() - got);  // zeros where the file has none
+    // The new key has no zero byte within its length, so comparing bytes stops where a
+    // comparison of texts would.
     int32_t i = n - 1;
     for (; i >= 0; --i) {
       const char* key = block.data() + static_cast<size_t>(i) * entry_size + 4;
-      if (std::strncmp(t.entry.key, key, new_length) >= 0) break;
+      if (std::memcmp(t.entry.key, key, new_length) >= 0) break;
     }
     const int32_t moving = n - (i + 1);
     if (moving > 0 &&

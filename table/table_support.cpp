@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <atomic>
 #include <unordered_map>
 
 #include "file_io.h"
@@ -13,18 +12,7 @@ namespace ledrix::internal {
 
 namespace {
 
-// A short lock around the map (the standard mutex is not there on every target's library).
-std::atomic_flag changed_busy = ATOMIC_FLAG_INIT;
-class ChangedGuard {
- public:
-  ChangedGuard() {
-    while (changed_busy.test_and_set(std::memory_order_acquire)) {
-    }
-  }
-  ~ChangedGuard() { changed_busy.clear(std::memory_order_release); }
-  ChangedGuard(const ChangedGuard&) = delete;
-  ChangedGuard& operator=(const ChangedGuard&) = delete;
-};
+SpinLock changed_busy;
 std::unordered_map<const TLedrix*, uint8_t>& ChangedObjects() {
   static auto* objects = new std::unordered_map<const TLedrix*, uint8_t>;
   return *objects;
@@ -53,24 +41,25 @@ void StampToday(uint8_t* date) {
 }
 
 void MarkChanged(const TLedrix& t, uint8_t what) {
-  ChangedGuard guard;
+  SpinGuard guard(changed_busy);
   ChangedObjects()[&t] |= what;
 }
 
 uint8_t ChangesOf(const TLedrix& t) {
-  ChangedGuard guard;
+  SpinGuard guard(changed_busy);
   auto it = ChangedObjects().find(&t);
   return it == ChangedObjects().end() ? 0 : it->second;
 }
 
 void ForgetIndexChanges(const TLedrix& t) {
-  ChangedGuard guard;
+  SpinGuard guard(changed_busy);
   auto it = ChangedObjects().find(&t);
   if (it != ChangedObjects().end()) it->second &= static_cast<uint8_t>(~kIndexChanged);
 }
 
 void ForgetObject(const TLedrix& t) {
-  ChangedGuard guard;
+  DropEntryCache(t);
+  SpinGuard guard(changed_busy);
   ChangedObjects().erase(&t);
 }
 
@@ -93,11 +82,16 @@ bool WriteTableHeader(TLedrix& t) {
   return platform::WriteAll(t.hdbf, 0, t.header, static_cast<size_t>(HeaderLength(t)));
 }
 
-bool ReloadHeaders(TLedrix& t, bool always_check) {
+bool ReloadHeaders(TLedrix& t, bool always_check, const uint8_t* index_header) {
   bool sound = true;
   if (HasIndex(t)) {
     uint8_t ndx[kIndexHeader] = {};
-    const bool read = platform::ReadAt(t.hndx, 0, ndx, sizeof ndx) == sizeof ndx;
+    bool read = true;
+    if (index_header != nullptr) {
+      std::memcpy(ndx, index_header, sizeof ndx);
+    } else {
+      read = platform::ReadAt(t.hndx, 0, ndx, sizeof ndx) == sizeof ndx;
+    }
     // For a reader, a header as this object last saw it was checked then; only a changed one
     // is checked against the file's size again.
     const bool same = !always_check && read && std::memcmp(ndx, t.ndxheader, sizeof ndx) == 0;
