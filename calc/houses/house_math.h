@@ -37,14 +37,18 @@ inline double quotient_direction(double y, double x, double sine_side) {
   return theta;
 }
 
-// quotient_direction of N lanes (N even) with the lane-wise arc tangent (within a few units in
-// the last place of the library's).
+// quotient_direction of N lanes (N even) with the lane-wise arc tangent of the quotient
+// (within a few units in the last place of the library's); at x exactly 0 the arc tangent of
+// 1 / +0, pi/2.
 template <int N>
 inline void quotient_direction_lanes(const double* y, const double* x, const double* sine_side,
                                      double* out) {
-  double q[N], a[N];
-  for (int j = 0; j < N; ++j) q[j] = x[j] == 0.0 ? HUGE_VAL : y[j] / x[j];
-  orbexa::arc_tangent_lanes<N>(q, a);
+  double n[N], d[N], a[N];
+  for (int j = 0; j < N; ++j) {
+    n[j] = x[j] == 0.0 ? 1.0 : y[j];
+    d[j] = x[j] == 0.0 ? 0.0 : x[j];
+  }
+  orbexa::arc_tangent_of_quotient_lanes<N>(n, d, a);
   for (int j = 0; j < N; ++j) {
     double theta = a[j];
     if (theta < 0.0) theta += kPi;

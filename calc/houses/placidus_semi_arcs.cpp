@@ -301,10 +301,13 @@ bool placidus_semi_arcs(const PlacidusFrame& p, SemiArcLane* lane, int n, bool l
   }
   // The longitude of the point of right ascension rho: atan2(tan rho, cos e), then into the
   // half of the circle of sin rho. With cos e > 0 that is the arc tangent of
-  // tan rho / cos e, which the house table takes lane-wise.
-  double quotient[kLanes] = {0, 0, 0, 0}, angle[kLanes];
-  for (int i = 0; i < n; ++i) quotient[i] = lane[i].sin_rho / lane[i].cos_rho / p.cos_obliq;
-  if (!literal) arc_tangent_lanes<kLanes>(quotient, angle);
+  // sin rho / (cos rho cos e), which the house table takes lane-wise.
+  double numerator[kLanes] = {0, 0, 0, 0}, denominator[kLanes] = {1, 1, 1, 1}, angle[kLanes];
+  for (int i = 0; i < n; ++i) {
+    numerator[i] = lane[i].sin_rho;
+    denominator[i] = lane[i].cos_rho * p.cos_obliq;
+  }
+  if (!literal) arc_tangent_of_quotient_lanes<kLanes>(numerator, denominator, angle);
   for (int i = 0; i < n; ++i) {
     SemiArcLane& l = lane[i];
     double lambda = literal ? std::atan2(std::tan(l.rho), p.cos_obliq) : angle[i];
