@@ -74,7 +74,9 @@ TEST(PlacedImport, RefusalsNameTheRowAndWriteNothing) {
       {"K,A,Chicago,,1980-04-27,02:30,,,",
        ": row 3: time: '02:30' in America/Chicago does not exist"},
       {"K,A,,,2021-10-31,02:30,Europe/Berlin,13.4,52.5",
-       ": row 3: time: '02:30' in Europe/Berlin happened twice"},
+       ": row 3: time: '02:30' in Europe/Berlin happened twice: the clocks went back over it; it "
+       "reads as 2021-10-31 00:30:00 UT at UTC+02:00 (CEST, daylight time) or as 2021-10-31 "
+       "01:30:00 UT at UTC+01:00 (CET, standard time); give the offset meant in the zone column"},
       {"K,A,Xyzzyville,,2000-01-01,12:00,,,", ": row 3: place: 'Xyzzyville' is not a place"},
       {"K,A,,,2000-01-01,12:00,Europe/Lisbo,0,0", ": row 3: zone: 'Europe/Lisbo' is neither"},
       {"K,A,,,2000-01-01,12:00,+1,,10", ": row 3: longitude: missing"},
