@@ -558,8 +558,10 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   CLI::App* imp = table->add_subcommand(
       "import", "Add the people of a CSV file (- for standard input): comma, semicolon or tab "
                 "separated, with a header row naming the columns key, name, date, time, zone, "
-                "longitude, latitude (and place, country, source, notes). Every bad row is "
-                "listed, and nothing is imported unless all are good (or --skip-bad)");
+                "longitude, latitude (and place, country, source, notes). The zone is an "
+                "offset or an IANA name (Europe/Lisbon), or empty with a place, which the atlas "
+                "looks up as table add --place does (and fills empty coordinates). Every bad "
+                "row is listed, and nothing is imported unless all are good (or --skip-bad)");
   imp->add_option("FILE", c->file, "CSV file with a header row")->required();
   imp->add_option("--encoding", c->encoding,
                   "utf-8 (the default), cp1252 or latin1; a file that begins with a UTF-8 byte "
