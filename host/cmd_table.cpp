@@ -229,9 +229,6 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
   ChartTable table(g.Table(), Access::kWrite);
   Person p = LoadPerson(table, c.key, nullptr);
   const BirthFlags& f = c.birth;
-  std::optional<bool> daylight = ParseDaylight("--dst", f.dst);
-  TypedZone typed;
-  if (f.zone) typed = ReadZone("--zone", *f.zone);
   // Everything but the coordinates and the zone as typed; those are settled below.
   BirthFlags rest = f;
   rest.zone.reset();
@@ -240,16 +237,9 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
   rest.ApplyTo(&p);
   // A new --place, or a zone by name, is settled as `table add` settles it; the coordinates and
   // the zone not typed and not given by the new place stay as stored.
-  PlaceRequest r;
-  r.place = f.place;
-  r.country = f.country;
-  r.daylight = daylight;
-  r.zone = typed;
-  r.time_text = f.time ? *f.time : ShowTime(p.time);
-  if (f.lon) r.lon = ParseLongitude("--lon", *f.lon);
-  if (f.lat) r.lat = ParseLatitude("--lat", *f.lat);
+  PlaceRequest r = PlaceRequestFromFlags(f, f.time ? *f.time : ShowTime(p.time));
   BirthSource source;
-  if (f.place || typed.zone) {
+  if (f.place || r.zone.zone) {
     if (!f.place) {
       if (!r.lon) r.lon = p.lon;
       if (!r.lat) r.lat = p.lat;
@@ -259,7 +249,7 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
   } else {
     if (r.lon) p.lon = *r.lon;
     if (r.lat) p.lat = *r.lat;
-    if (typed.minutes) p.zone = *typed.minutes;
+    if (r.zone.minutes) p.zone = *r.zone.minutes;
   }
   std::string old_key = ToTableKey("key", p.key);
   bool key_changed = !new_key.empty() && new_key != old_key;

@@ -75,7 +75,6 @@ int WithDecimalComma(Parse parse, const char* field, const std::string& text) {
   }
 }
 
-// The person of one row; throws InputError naming the column (without the row).
 // The zone column: empty (none), an offset (also with a decimal comma) or an IANA name.
 TypedZone RowZone(const std::string& text) {
   TypedZone z;

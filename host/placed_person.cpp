@@ -59,8 +59,7 @@ PlacedPerson PersonFromFlags(const BirthFlags& f, const std::string& key) {
     if (!*value)
       throw InputError(fmt::format("{}: missing (the birth data need --date and --time, with "
                                    "--place or --lon and --lat)", flag));
-  PlaceRequest r;
-  r.daylight = ParseDaylight("--dst", f.dst);
+  PlaceRequest r = PlaceRequestFromFlags(f, *f.time);
   PlacedPerson out;
   Person& p = out.person;
   p.key = key;
@@ -70,15 +69,21 @@ PlacedPerson PersonFromFlags(const BirthFlags& f, const std::string& key) {
   rest.lon.reset();
   rest.lat.reset();
   rest.ApplyTo(&p);
+  std::optional<Atlas> atlas;
+  out.source = SettlePlace(r, PlaceFieldNames{}, &atlas, &p);
+  return out;
+}
+
+PlaceRequest PlaceRequestFromFlags(const BirthFlags& f, const std::string& time_text) {
+  PlaceRequest r;
+  r.daylight = ParseDaylight("--dst", f.dst);
   if (f.lon) r.lon = ParseLongitude("--lon", *f.lon);
   if (f.lat) r.lat = ParseLatitude("--lat", *f.lat);
   if (f.zone) r.zone = ReadZone("--zone", *f.zone);
   r.place = f.place;
   r.country = f.country;
-  r.time_text = *f.time;
-  std::optional<Atlas> atlas;
-  out.source = SettlePlace(r, PlaceFieldNames{}, &atlas, &p);
-  return out;
+  r.time_text = time_text;
+  return r;
 }
 
 BirthSource SettlePlace(const PlaceRequest& r, const PlaceFieldNames& names,

@@ -73,6 +73,11 @@ struct PlaceRequest {
   std::string time_text;               // the local time as typed, for the messages
 };
 
+// The place, coordinates and zone that the flags type (--place, --country, --lon, --lat, --zone,
+// --dst), with `time_text` the local time for the messages. InputError naming the flag for a
+// value that is not valid.
+PlaceRequest PlaceRequestFromFlags(const BirthFlags& flags, const std::string& time_text);
+
 // The rules of PersonFromFlags for the place, coordinates and zone of `p`, whose date and time
 // are set: reads `request`, writes p->lon, p->lat, p->zone and, when the atlas gave the place,
 // p->place (RecordPlaceName) and p->country (when no country was typed). `atlas` is loaded the
