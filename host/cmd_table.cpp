@@ -228,7 +228,29 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
   if (c.new_key_given) new_key = ToTableKey("--key", c.new_key);
   ChartTable table(g.Table(), Access::kWrite);
   Person p = LoadPerson(table, c.key, nullptr);
-  c.birth.ApplyTo(&p);
+  const BirthFlags& f = c.birth;
+  // Everything but the coordinates and the zone as typed; those are settled below.
+  BirthFlags rest = f;
+  rest.zone.reset();
+  rest.lon.reset();
+  rest.lat.reset();
+  rest.ApplyTo(&p);
+  // A new --place, or a zone by name, is settled as `table add` settles it; the coordinates and
+  // the zone not typed and not given by the new place stay as stored.
+  PlaceRequest r = PlaceRequestFromFlags(f, f.time ? *f.time : ShowTime(p.time));
+  BirthSource source;
+  if (f.place || r.zone.zone) {
+    if (!f.place) {
+      if (!r.lon) r.lon = p.lon;
+      if (!r.lat) r.lat = p.lat;
+    }
+    std::optional<Atlas> atlas;
+    source = SettlePlace(r, PlaceFieldNames{}, &atlas, &p);
+  } else {
+    if (r.lon) p.lon = *r.lon;
+    if (r.lat) p.lat = *r.lat;
+    if (r.zone.minutes) p.zone = *r.zone.minutes;
+  }
   std::string old_key = ToTableKey("key", p.key);
   bool key_changed = !new_key.empty() && new_key != old_key;
   if (key_changed) p.key = c.new_key;
@@ -240,7 +262,9 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
     LoadPerson(table, c.key, nullptr);  // back to the record being edited
   }
   table.Rewrite(b, key_changed);
-  Print(fmt::format("Changed {}\n", FromTableText(b.key, 16)));
+  std::string said = fmt::format("Changed {}\n", FromTableText(b.key, 16));
+  for (const std::string& line : SourceLines(source)) said += line + "\n";
+  Print(said);
 }
 
 void RunMark(const TableCommand& c, const GlobalOptions& g, bool deleted) {
@@ -495,6 +519,11 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
     c->new_key_given = true;
   });
   c->birth.Add(edit, true);
+  c->birth.AddPlaceLookup(edit);
+  edit->get_option("--zone")->description(
+      "Time zone: hours from UTC, east positive (-3, +5:30, the table's 03w00), or an IANA zone "
+      "(Europe/Lisbon) whose offset at the birth is taken; default: the zone of a new --place "
+      "at the birth, else the stored one");
   edit->callback([c, g] { RunEdit(*c, *g); });
 
   CLI::App* del = table->add_subcommand("delete", "Mark a person deleted (pack removes the record)");
@@ -519,8 +548,10 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   CLI::App* imp = table->add_subcommand(
       "import", "Add the people of a CSV file (- for standard input): comma, semicolon or tab "
                 "separated, with a header row naming the columns key, name, date, time, zone, "
-                "longitude, latitude (and place, country, source, notes). Every bad row is "
-                "listed, and nothing is imported unless all are good (or --skip-bad)");
+                "longitude, latitude (and place, country, source, notes). The zone is an "
+                "offset or an IANA name (Europe/Lisbon), or empty with a place, which the atlas "
+                "looks up as table add --place does (and fills empty coordinates). Every bad "
+                "row is listed, and nothing is imported unless all are good (or --skip-bad)");
   imp->add_option("FILE", c->file, "CSV file with a header row")->required();
   imp->add_option("--encoding", c->encoding,
                   "utf-8 (the default), cp1252 or latin1; a file that begins with a UTF-8 byte "

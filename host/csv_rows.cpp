@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "echo.h"
 #include "ledrix.h"
+#include "placed_person.h"
 #include "transliterate.h"
 
 namespace host {
@@ -74,9 +75,22 @@ int WithDecimalComma(Parse parse, const char* field, const std::string& text) {
   }
 }
 
-// The person of one row; throws InputError naming the column (without the row).
+// The zone column: empty (none), an offset (also with a decimal comma) or an IANA name.
+TypedZone RowZone(const std::string& text) {
+  TypedZone z;
+  if (text.empty()) return z;
+  try {
+    z.minutes = WithDecimalComma(ParseZone, "zone", text);
+  } catch (const InputError&) {
+    z = ReadZone("zone", text);
+  }
+  return z;
+}
+
+// The person of one row; throws InputError naming the column (without the row). `atlas` is
+// loaded by the first row that needs it and kept for the others.
 CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& options,
-                    DateOrder order) {
+                    DateOrder order, std::optional<Atlas>* atlas) {
   const size_t width = map.unnamed.size();
   if (r.fields.size() < width)
     throw InputError(fmt::format("has {} fields, the header {}", r.fields.size(), width));
@@ -110,9 +124,29 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
   p.notes = values[kNotes];
   p.date = ParseSheetDate("date", values[kDate], order);
   p.time = ParseSheetTime("time", values[kTime]);
-  p.zone = WithDecimalComma(ParseZone, "zone", values[kZone]);
-  p.lon = WithDecimalComma(ParseLongitude, "longitude", values[kLon]);
-  p.lat = WithDecimalComma(ParseLatitude, "latitude", values[kLat]);
+  // Place, coordinates and zone as `table add --place` settles them: typed coordinates win,
+  // empty ones and an empty zone come from the atlas place; a zone name gives its offset at
+  // the row's local date and time.
+  PlaceRequest request;
+  if (!p.place.empty()) request.place = p.place;
+  if (!p.country.empty()) request.country = p.country;
+  if (!values[kLon].empty())
+    request.lon = WithDecimalComma(ParseLongitude, "longitude", values[kLon]);
+  if (!values[kLat].empty())
+    request.lat = WithDecimalComma(ParseLatitude, "latitude", values[kLat]);
+  request.zone = RowZone(values[kZone]);
+  request.time_text = values[kTime];
+  static const PlaceFieldNames kNames{"place", "longitude", "latitude", "zone", "time"};
+  try {
+    SettlePlace(request, kNames, atlas, &p);
+  } catch (const InputError& e) {
+    // A row has no --dst to choose a reading of a skipped or repeated time: its zone column does.
+    std::string message = e.what();
+    const size_t hint = message.find("; say which with --dst");
+    if (hint == std::string::npos) throw;
+    message.replace(hint, std::string::npos, "; give the offset meant in the zone column");
+    throw InputError(message);
+  }
   out.block = ToBlock(p);
   out.key = std::move(p.key);
   return out;
@@ -151,10 +185,11 @@ CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
   // The first row of each key (accents folded, as the index compares keys).
   std::unordered_map<std::string, int> first_row;
   first_row.reserve(records.size());
+  std::optional<Atlas> atlas;
   for (size_t i = 1; i < records.size(); ++i) {
     CsvRecord& r = records[i];
     try {
-      CsvPerson person = RowPerson(r, map, options, order);
+      CsvPerson person = RowPerson(r, map, options, order, &atlas);
       char folded[sizeof person.block.key];
       std::memcpy(folded, person.block.key, sizeof folded);
       packaccent(folded);

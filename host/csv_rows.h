@@ -9,7 +9,10 @@
 // sheet_dates.h: dates and times): the columns in any order and any case; place, country,
 // source and notes may be left out; every form the command line accepts, and a decimal
 // comma in zone, longitude and latitude (-46,633). Notes may hold line breaks (within the
-// field's 105 characters).
+// field's 105 characters). Place, coordinates and zone are settled as `table add --place`
+// settles them (SettlePlace in placed_person.h): the zone an offset, an IANA name (its offset
+// at the row's local date and time), or empty when the row names a place of the atlas (its
+// zone, and the coordinates left empty); typed coordinates win.
 #ifndef HOST_CSV_ROWS_H
 #define HOST_CSV_ROWS_H
 
@@ -59,7 +62,8 @@ struct CsvPeople {
 };
 
 // The people of a CSV file. Each row is checked on its own: a value that is not valid, a
-// text that does not fit its field or the code page, a key given twice in the file (the
+// text that does not fit its field or the code page, an unknown place, a local time that its
+// zone skipped or repeated (a row cannot choose a reading), a key given twice in the file (the
 // later rows are bad) go into `bad`, and the other rows into `people`. Problems of the whole
 // file throw InputError naming `source` (and the row): no header row, an unknown or doubled
 // column, a required column missing, an encoding or quoting fault (ReadCsv), slashed dates

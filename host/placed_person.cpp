@@ -59,10 +59,9 @@ PlacedPerson PersonFromFlags(const BirthFlags& f, const std::string& key) {
     if (!*value)
       throw InputError(fmt::format("{}: missing (the birth data need --date and --time, with "
                                    "--place or --lon and --lat)", flag));
-  std::optional<bool> daylight = ParseDaylight("--dst", f.dst);
+  PlaceRequest r = PlaceRequestFromFlags(f, *f.time);
   PlacedPerson out;
   Person& p = out.person;
-  BirthSource& s = out.source;
   p.key = key;
   // Everything but the coordinates and the zone as typed; those are settled below.
   BirthFlags rest = f;
@@ -70,23 +69,44 @@ PlacedPerson PersonFromFlags(const BirthFlags& f, const std::string& key) {
   rest.lon.reset();
   rest.lat.reset();
   rest.ApplyTo(&p);
-  std::optional<int> lon, lat;
-  if (f.lon) lon = ParseLongitude("--lon", *f.lon);
-  if (f.lat) lat = ParseLatitude("--lat", *f.lat);
-  TypedZone typed;
-  if (f.zone) typed = ReadZone("--zone", *f.zone);
-
   std::optional<Atlas> atlas;
-  const bool use_atlas = f.place && (!lon || !lat || (!typed.minutes && !typed.zone));
+  out.source = SettlePlace(r, PlaceFieldNames{}, &atlas, &p);
+  return out;
+}
+
+PlaceRequest PlaceRequestFromFlags(const BirthFlags& f, const std::string& time_text) {
+  PlaceRequest r;
+  r.daylight = ParseDaylight("--dst", f.dst);
+  if (f.lon) r.lon = ParseLongitude("--lon", *f.lon);
+  if (f.lat) r.lat = ParseLatitude("--lat", *f.lat);
+  if (f.zone) r.zone = ReadZone("--zone", *f.zone);
+  r.place = f.place;
+  r.country = f.country;
+  r.time_text = time_text;
+  return r;
+}
+
+BirthSource SettlePlace(const PlaceRequest& r, const PlaceFieldNames& names,
+                        std::optional<Atlas>* atlas, Person* person) {
+  Person& p = *person;
+  BirthSource s;
+  const std::optional<int>& lon = r.lon;
+  const std::optional<int>& lat = r.lat;
+  const TypedZone& typed = r.zone;
+  const bool use_atlas = r.place && (!lon || !lat || (!typed.minutes && !typed.zone));
   if (use_atlas) {
-    atlas.emplace(Atlas::DefaultPath());
-    // --country narrows the names as a qualifier after a comma would.
-    s.placed = FindBirthPlace(*atlas, "--place", f.country ? *f.place + ", " + *f.country : *f.place);
-    p.place = RecordPlaceName(*atlas, s.placed->place.name);
-    if (!f.country) p.country = s.placed->place.country_code;
+    if (!*atlas) atlas->emplace(Atlas::DefaultPath());
+    s.placed = FindBirthPlace(**atlas, names.place,
+                              r.country ? *r.place + ", " + *r.country : *r.place);
+    p.place = RecordPlaceName(**atlas, s.placed->place.name);
+    if (!r.country) p.country = s.placed->place.country_code;
   }
-  if (!lon && !s.placed) throw InputError("--lon: missing (give --lon and --lat, or --place)");
-  if (!lat && !s.placed) throw InputError("--lat: missing (give --lon and --lat, or --place)");
+  if (!lon && !s.placed)
+    throw InputError(fmt::format("{0}: missing (give {0} and {1}, or {2})", names.lon, names.lat,
+                                 names.place));
+  if (!lat && !s.placed)
+    throw InputError(fmt::format("{0}: missing (give {1} and {0}, or {2})", names.lat, names.lon,
+                                 names.place));
   s.lon_typed = lon.has_value();
   s.lat_typed = lat.has_value();
   p.lon = lon ? *lon : s.placed->longitude_minutes;
@@ -94,25 +114,27 @@ PlacedPerson PersonFromFlags(const BirthFlags& f, const std::string& key) {
 
   if (typed.minutes) {
     p.zone = *typed.minutes;
-    return out;
+    return s;
   }
   std::optional<TimeZone> zone = typed.zone;
   if (!zone && s.placed) zone = ZoneOfPlace(s.placed->place);
   if (!zone) {
-    if (!atlas) atlas.emplace(Atlas::DefaultPath());
-    NearestPlace n = atlas->Nearest(p.lat / 60.0, p.lon / 60.0);
+    if (!*atlas) atlas->emplace(Atlas::DefaultPath());
+    NearestPlace n = (*atlas)->Nearest(p.lat / 60.0, p.lon / 60.0);
     if (n.distance_km > kFarthestZonePlaceKm)
       throw InputError(fmt::format(
-          "--zone: missing, and the nearest place of the atlas to {} {} is {}, {:.0f} km away: "
-          "too far to tell the zone; give --zone (an offset or an IANA name)",
-          ShowLatitude(p.lat), ShowLongitude(p.lon), PlaceLabel(n.place), n.distance_km));
+          "{}: missing, and the nearest place of the atlas to {} {} is {}, {:.0f} km away: "
+          "too far to tell the zone; give {} (an offset or an IANA name)",
+          names.zone, ShowLatitude(p.lat), ShowLongitude(p.lon), PlaceLabel(n.place),
+          n.distance_km, names.zone));
     s.nearest = n;
     zone = ZoneOfPlace(n.place);
   }
   s.zone_name = zone->name();
-  s.reading = ChooseReading("--time", *f.time, *zone, zone->Resolve(p.date, p.time), daylight);
+  s.reading = ChooseReading(names.time, r.time_text, *zone, zone->Resolve(p.date, p.time),
+                            r.daylight);
   p.zone = RecordZoneMinutes(s.reading.offset_seconds);
-  return out;
+  return s;
 }
 
 std::vector<std::string> SourceLines(const BirthSource& s) {

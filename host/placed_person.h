@@ -58,6 +58,34 @@ struct TypedZone {
 };
 TypedZone ReadZone(const std::string& field, const std::string& text);
 
+// The names of the fields in the messages of SettlePlace: flags, or the columns of a CSV file.
+struct PlaceFieldNames {
+  std::string place = "--place", lon = "--lon", lat = "--lat", zone = "--zone", time = "--time";
+};
+
+// What a person typed of a birth's place, coordinates and zone (each one missing when not given).
+struct PlaceRequest {
+  std::optional<std::string> place;    // a name for the atlas (see Atlas::Find)
+  std::optional<std::string> country;  // narrows the names as ", COUNTRY" would
+  std::optional<int> lon, lat;         // arc minutes, east and north positive
+  TypedZone zone;                      // an offset or a named zone (see ReadZone)
+  std::optional<bool> daylight;        // which reading of a skipped or repeated time was meant
+  std::string time_text;               // the local time as typed, for the messages
+};
+
+// The place, coordinates and zone that the flags type (--place, --country, --lon, --lat, --zone,
+// --dst), with `time_text` the local time for the messages. InputError naming the flag for a
+// value that is not valid.
+PlaceRequest PlaceRequestFromFlags(const BirthFlags& flags, const std::string& time_text);
+
+// The rules of PersonFromFlags for the place, coordinates and zone of `p`, whose date and time
+// are set: reads `request`, writes p->lon, p->lat, p->zone and, when the atlas gave the place,
+// p->place (RecordPlaceName) and p->country (when no country was typed). `atlas` is loaded the
+// first time it is needed and kept for the next call (callers settling many rows share one).
+// InputError naming the field of `names`, as PersonFromFlags says.
+BirthSource SettlePlace(const PlaceRequest& request, const PlaceFieldNames& names,
+                        std::optional<Atlas>* atlas, Person* p);
+
 // Lines for the chart's header: the place taken, the others of its name, the zone reading.
 std::vector<std::string> SourceLines(const BirthSource& s);
 
