@@ -59,15 +59,6 @@ const std::array<std::string, 256>& Cp1252Letters() {
   return letters;
 }
 
-void AppendLatin1(unsigned char b, std::string* out) {
-  if (b < 0x80) {
-    out->push_back(static_cast<char>(b));
-  } else {
-    out->push_back(static_cast<char>(0xC0 | (b >> 6)));
-    out->push_back(static_cast<char>(0x80 | (b & 0x3F)));
-  }
-}
-
 bool AllAscii(std::string_view t) {
   for (char c : t)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -91,7 +82,7 @@ void Decode(std::string* field, Encoding encoding, std::string_view whole_file,
   for (char ch : *field) {
     const unsigned char b = static_cast<unsigned char>(ch);
     if (encoding == Encoding::kLatin1) {
-      AppendLatin1(b, &out);
+      AppendUtf8(b, &out);  // a Latin-1 byte is its own code point
     } else if (UndefinedInCp1252(b)) {
       Refuse(source, row, fmt::format("the byte 0x{:02X} is no character of Windows-1252 (is "
                                       "the file in another encoding?)", b));

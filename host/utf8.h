@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -16,6 +17,9 @@ int32_t NextCodePoint(std::string_view text, size_t* at);
 
 // True when the whole text is UTF-8 by the rule above (an empty text is).
 bool IsUtf8(std::string_view text);
+
+// Appends the UTF-8 form of code point `cp` (0 to U+10FFFF, not a surrogate) to `*out`.
+void AppendUtf8(int32_t cp, std::string* out);
 
 }  // namespace host
 

@@ -17,6 +17,7 @@
 #include "atlas/atlas_format.h"
 #include "atlas/mapped_file.h"
 #include "errors.h"
+#include "utf8.h"
 
 namespace host {
 
@@ -58,47 +59,6 @@ namespace {
 bool Fits(uint64_t offset, uint64_t count, uint64_t size, uint64_t file_size) {
   return offset % 4 == 0 && offset >= sizeof(af::Header) && offset <= file_size &&
          count * size <= file_size - offset;
-}
-
-// The next code point of a UTF-8 text at `*at`, advancing it; -1 when the bytes there are not
-// UTF-8 (a stray continuation byte, a short or overlong sequence, a surrogate, beyond U+10FFFF).
-int32_t NextCodePoint(const std::string& s, size_t* at) {
-  unsigned char c = static_cast<unsigned char>(s[*at]);
-  int n;
-  int32_t cp;
-  if (c < 0x80) { ++*at; return c; }
-  if (c >= 0xC2 && c <= 0xDF) { n = 1; cp = c & 0x1F; }
-  else if (c >= 0xE0 && c <= 0xEF) { n = 2; cp = c & 0x0F; }
-  else if (c >= 0xF0 && c <= 0xF4) { n = 3; cp = c & 0x07; }
-  else return -1;
-  if (*at + n >= s.size()) return -1;  // the sequence is cut short
-  for (int i = 1; i <= n; ++i) {
-    unsigned char d = static_cast<unsigned char>(s[*at + i]);
-    if ((d & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (d & 0x3F);
-  }
-  static constexpr int32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  *at += n + 1;
-  return cp;
-}
-
-void AppendUtf8(int32_t cp, std::string* out) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 // Runs of blanks made one, none at the ends.
