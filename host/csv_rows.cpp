@@ -136,17 +136,9 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
     request.lat = WithDecimalComma(ParseLatitude, "latitude", values[kLat]);
   request.zone = RowZone(values[kZone]);
   request.time_text = values[kTime];
-  static const PlaceFieldNames kNames{"place", "longitude", "latitude", "zone", "time"};
-  try {
-    SettlePlace(request, kNames, atlas, &p);
-  } catch (const InputError& e) {
-    // A row has no --dst to choose a reading of a skipped or repeated time: its zone column does.
-    std::string message = e.what();
-    const size_t hint = message.find("; say which with --dst");
-    if (hint == std::string::npos) throw;
-    message.replace(hint, std::string::npos, "; give the offset meant in the zone column");
-    throw InputError(message);
-  }
+  // A row has no --dst to choose a reading of a skipped or repeated time: its zone column does.
+  static const PlaceFieldNames kNames{"place", "longitude", "latitude", "zone", "time", ""};
+  SettlePlace(request, kNames, atlas, &p);
   out.block = ToBlock(p);
   out.key = std::move(p.key);
   return out;

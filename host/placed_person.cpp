@@ -132,7 +132,7 @@ BirthSource SettlePlace(const PlaceRequest& r, const PlaceFieldNames& names,
   }
   s.zone_name = zone->name();
   s.reading = ChooseReading(names.time, r.time_text, *zone, zone->Resolve(p.date, p.time),
-                            r.daylight);
+                            r.daylight, names.dst, names.zone);
   p.zone = RecordZoneMinutes(s.reading.offset_seconds);
   return s;
 }

@@ -61,6 +61,7 @@ TypedZone ReadZone(const std::string& field, const std::string& text);
 // The names of the fields in the messages of SettlePlace: flags, or the columns of a CSV file.
 struct PlaceFieldNames {
   std::string place = "--place", lon = "--lon", lat = "--lat", zone = "--zone", time = "--time";
+  std::string dst = "--dst";  // empty: the input has no way to choose a reading but the zone
 };
 
 // What a person typed of a birth's place, coordinates and zone (each one missing when not given).

@@ -164,7 +164,8 @@ LocalClock UniversalClock(int64_t utc_seconds) {
 
 ZoneReading ChooseReading(const std::string& field, const std::string& value,
                           const TimeZone& zone, const LocalResolution& resolution,
-                          std::optional<bool> daylight) {
+                          std::optional<bool> daylight, std::string_view dst_flag,
+                          std::string_view zone_field) {
   if (resolution.kind == LocalKind::kUnique) return resolution.first;
   const ZoneReading& a = resolution.first;
   const ZoneReading& b = resolution.second;
@@ -174,9 +175,11 @@ ZoneReading ChooseReading(const std::string& field, const std::string& value,
                          ? "does not exist: the clocks went forward over it"
                          : "happened twice: the clocks went back over it";
   std::string choice =
-      tells_apart ? fmt::format("; say which with --dst {} or --dst {}", a.daylight ? "yes" : "no",
-                                b.daylight ? "yes" : "no")
-                  : "; both are standard time, so --dst cannot choose: give the offset meant";
+      !tells_apart       ? "; both are standard time, so --dst cannot choose: give the offset meant"
+      : dst_flag.empty() ? fmt::format("; give the offset meant in the {} column", zone_field)
+                         : fmt::format("; say which with {} {} or {} {}", dst_flag,
+                                       a.daylight ? "yes" : "no", dst_flag,
+                                       b.daylight ? "yes" : "no");
   throw InputError(fmt::format("{}: '{}' in {} {}; it reads as {} or as {}{}", field, value,
                                zone.name(), what, ShowReading(a), ShowReading(b), choice));
 }

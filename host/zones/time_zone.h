@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "birth_data.h"
 
@@ -82,9 +83,12 @@ private:
 // says. InputError naming `field` and `value`, the zone and both readings (universal time,
 // offset, abbreviation) when the time is skipped or repeated and `daylight` is not given, or
 // when both readings carry the same flag (a change of standard time, not of daylight time).
+// The refusal tells how to choose: by the flag `dst_flag` ("--dst yes" or "--dst no"), or,
+// where the input has no such flag (`dst_flag` empty), by the offset in `zone_field`.
 ZoneReading ChooseReading(const std::string& field, const std::string& value,
                           const TimeZone& zone, const LocalResolution& resolution,
-                          std::optional<bool> daylight);
+                          std::optional<bool> daylight, std::string_view dst_flag = "--dst",
+                          std::string_view zone_field = "--zone");
 
 // Universal time of an instant as a date of the host's calendar and a clock time.
 LocalClock UniversalClock(int64_t utc_seconds);
