@@ -16,28 +16,9 @@
 
 #include "dbase_format.h"
 #include "ledrix.h"
+#include "scratch_files.h"
 
 namespace {
-
-// A scratch folder for one input, removed when the input is done (libFuzzer may end the
-// process without running destructors of statics, so none is kept across inputs).
-class Scratch {
- public:
-  Scratch() {
-    char pattern[] = "/tmp/ledrix-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    dir_ = made != nullptr ? made : "";
-  }
-  ~Scratch() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
-
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
   std::vector<uint8_t> bytes;
@@ -75,13 +56,6 @@ void CheckFiles(const std::string& table, const std::string& index) {
   int32_t bad = 0;
   f::CheckIndexEntries(t.data(), t.data() + shape.header_length, shape.count, n.data(),
                        n.data() + 16, &bad);
-}
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
 }
 
 void Drive(TLedrix& t, const uint8_t* ops, size_t size, const std::string& index) {
@@ -169,12 +143,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* ops = index_bytes + index_size;
   const size_t ops_size = size - 4 - table_size - index_size;
 
-  Scratch scratch;
+  fuzz::Scratch scratch("ledrix-fuzz-");
   if (scratch.dir().empty()) return 0;
   const std::string table = scratch.dir() + "/t.dbf";
   const std::string index = scratch.dir() + "/t.ndx";
-  WriteFile(table, table_bytes, table_size);
-  WriteFile(index, index_bytes, index_size);
+  fuzz::WriteFile(table, table_bytes, table_size);
+  fuzz::WriteFile(index, index_bytes, index_size);
 
   TLedrix t(nullptr);
   char none[] = "";

@@ -14,46 +14,21 @@
 
 #include "errors.h"
 #include "ledrix.h"
+#include "scratch_files.h"
 #include "table_repair.h"
 
 namespace {
 
-// A scratch folder for one input, removed when the input is done (libFuzzer may end the
-// process without running destructors of statics, so none is kept across inputs).
-class Scratch {
- public:
-  Scratch() {
-    char pattern[] = "/tmp/ledrix-repair-fuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    dir_ = made != nullptr ? made : "";
-  }
-  ~Scratch() {
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-};
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  if (size > 0) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  Scratch scratch;
+  fuzz::Scratch scratch("ledrix-repair-fuzz-");
   if (size < 2 || scratch.dir().empty()) return 0;
   const size_t table_size = data[0] | data[1] << 8;
   if (2 + table_size > size) return 0;
   const std::string table = scratch.dir() + "/t.dbf", index = scratch.dir() + "/t.lix";
-  WriteFile(table, data + 2, table_size);
-  WriteFile(index, data + 2 + table_size, size - 2 - table_size);
+  fuzz::WriteFile(table, data + 2, table_size);
+  fuzz::WriteFile(index, data + 2 + table_size, size - 2 - table_size);
   try {
     host::ExamineTable(table);
     host::RepairTable(table);
