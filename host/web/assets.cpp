@@ -35,17 +35,31 @@ form.client label { display: block; font-weight: bold; margin-top: 0.7em; }
 form.client input[type=text] { font-size: 1em; padding: 0.25em; width: 24em; }
 form.client input.bad { border: 2px solid #b03a2e; }
 button { font-size: 0.95em; padding: 0.25em 0.8em; }
+ul.suggestions { list-style: none; margin: 0.1em 0 0; padding: 0; width: 36em; max-width: 100%;
+                 background: #fff; border: 1px solid #c8c8c0; box-shadow: 0 2px 6px rgba(0,0,0,0.12); }
+ul.suggestions li { padding: 0.3em 0.5em; cursor: pointer; }
+ul.suggestions li[aria-selected=true], ul.suggestions li[role=option]:hover { background: #e8f0f8; }
+ul.suggestions li.none { color: #666; font-size: 0.9em; cursor: default; }
+ul.suggestions .zone { color: #666; font-size: 0.9em; float: right; margin-left: 1em; }
+.check { margin: 0.8em 0 0.2em; padding: 0.3em 0.8em; border-left: 3px solid #5d8aa8; background: #f2f6f9; }
+.check:empty { display: none; }
+.check p { margin: 0.3em 0; }
+.check fieldset { border: 1px solid #e59866; margin: 0.5em 0; }
+.check label.reading { display: block; font-weight: normal; margin: 0.3em 0; }
 )css";
 
-// Search as you type on the client list: the results are rendered by the server (the same
-// fragment the page holds), fetched with the session's cookie. The chart page's settings apply
-// when changed.
+// Search as you type on the client list, and on the client form the places of the atlas
+// suggested as the place is typed and the check of the place, zone and offset as the fields
+// change. Every fragment is rendered (and escaped) by the server and fetched with the session's
+// cookie; the pages work without the script (the form's Check button).
 const char kScript[] = R"js(
 (function () {
   'use strict';
   // The chart's settings take effect as they are chosen (the Show button does it without script).
   document.querySelectorAll('form.settings select, form.settings input[type=checkbox]')
     .forEach(function (e) { e.addEventListener('change', function () { e.form.submit(); }); });
+
+  clientForm();
 
   var q = document.getElementById('q');
   var results = document.getElementById('results');
@@ -72,6 +86,98 @@ const char kScript[] = R"js(
     timer = setTimeout(refresh, 150);
   });
   if (deleted) deleted.addEventListener('change', refresh);
+
+  function clientForm() {
+    var form = document.getElementById('client-form');
+    var place = document.getElementById('f-place');
+    var list = document.getElementById('place-list');
+    var check = document.getElementById('check');
+    if (!form || !place || !list || !check) return;
+    var field = function (name) { return document.getElementById('f-' + name); };
+    var placeTimer = null, placeSeq = 0, checkTimer = null, checkSeq = 0, chosen = -1;
+
+    function get(url, then) {
+      fetch(url, { credentials: 'same-origin' })
+        .then(function (r) { return r.ok ? r.text() : Promise.reject(r.status); })
+        .then(then)
+        .catch(function () {});
+    }
+    function options() { return list.querySelectorAll('li[role=option]'); }
+    function close() {
+      list.innerHTML = '';
+      list.hidden = true;
+      place.setAttribute('aria-expanded', 'false');
+      chosen = -1;
+    }
+    function mark(i) {
+      var all = options();
+      chosen = all.length ? (i + all.length) % all.length : -1;
+      all.forEach(function (e, k) { e.setAttribute('aria-selected', k === chosen ? 'true' : 'false'); });
+    }
+    function suggest() {
+      var mine = ++placeSeq;
+      if (!place.value.trim()) { close(); return; }
+      get('/place/suggestions?q=' + encodeURIComponent(place.value), function (html) {
+        if (mine !== placeSeq) return;
+        list.innerHTML = html;
+        list.hidden = html === '';
+        place.setAttribute('aria-expanded', html === '' ? 'false' : 'true');
+        chosen = -1;
+      });
+    }
+    // A chosen place fills the place and the country; its coordinates and zone come from the
+    // atlas and the tz database, so the ones typed before are cleared.
+    function choose(li) {
+      place.value = li.getAttribute('data-place');
+      field('country').value = li.getAttribute('data-country');
+      ['lon', 'lat', 'zone'].forEach(function (n) { field(n).value = ''; });
+      form.querySelectorAll('input[name=dst]').forEach(function (e) { e.remove(); });
+      ++placeSeq;
+      close();
+      checkNow();
+    }
+    function checkNow() {
+      var params = new URLSearchParams(new FormData(form));
+      ['csrf', 'old_key', 'action'].forEach(function (n) { params.delete(n); });
+      var mine = ++checkSeq;
+      get('/client/check?' + params.toString(), function (html) {
+        if (mine === checkSeq) check.innerHTML = html;
+      });
+    }
+    function checkSoon() {
+      clearTimeout(checkTimer);
+      checkTimer = setTimeout(checkNow, 250);
+    }
+
+    place.addEventListener('input', function () {
+      clearTimeout(placeTimer);
+      placeTimer = setTimeout(suggest, 120);
+    });
+    place.addEventListener('keydown', function (ev) {
+      if (list.hidden) return;
+      if (ev.key === 'ArrowDown' || ev.key === 'ArrowUp') {
+        mark(chosen + (ev.key === 'ArrowDown' ? 1 : -1));
+        ev.preventDefault();
+      } else if (ev.key === 'Enter' && chosen >= 0) {
+        choose(options()[chosen]);
+        ev.preventDefault();
+      } else if (ev.key === 'Escape') {
+        close();
+      }
+    });
+    place.addEventListener('blur', function () { setTimeout(close, 200); });
+    list.addEventListener('mousedown', function (ev) {
+      var li = ev.target.closest('li[role=option]');
+      if (li) { ev.preventDefault(); choose(li); }
+    });
+    ['date', 'time', 'place', 'country', 'zone', 'lon', 'lat'].forEach(function (n) {
+      field(n).addEventListener('input', checkSoon);
+    });
+    // An answer to the daylight-time question.
+    check.addEventListener('change', function (ev) {
+      if (ev.target.name === 'dst') checkNow();
+    });
+  }
 })();
 )js";
 

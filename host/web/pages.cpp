@@ -5,6 +5,7 @@
 
 #include "../zodiac.h"
 #include "form.h"
+#include "form_parts.h"
 #include "html.h"
 
 namespace host::web {
@@ -208,12 +209,13 @@ std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoic
 }
 
 std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const ClientFields& fields,
-                           const FieldErrors& errors) {
+                           const ClientCheck& check) {
   const bool adding = old_key.empty();
+  const FieldErrors& errors = check.errors;
   std::string body = "<h1>" + (adding ? std::string("Add a client") : "Change " + E(old_key)) + "</h1>\n";
   if (!errors.empty())
     body += "<p class=\"banner\" id=\"refused\">Nothing was saved: see the messages beside the fields.</p>\n";
-  body += "<form class=\"client\" method=\"post\" action=\"" +
+  body += "<form class=\"client\" id=\"client-form\" method=\"post\" action=\"" +
           std::string(adding ? "/client/new" : "/client/edit") + "\">" + CsrfField(f);
   if (!adding) body += "<input type=\"hidden\" name=\"old_key\" value=\"" + E(old_key) + "\">";
   for (const FieldInfo& info : ClientFieldList()) {
@@ -221,13 +223,23 @@ std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const
     const std::string name = info.name;
     body += "<label for=\"f-" + name + "\">" + E(info.label) + "</label><input type=\"text\" id=\"f-" +
             name + "\" name=\"" + name + "\" value=\"" + E(fields.*info.value) + "\"" +
+            (name == "place" ? " autocomplete=\"off\" role=\"combobox\" aria-autocomplete=\"list\" "
+                               "aria-controls=\"place-list\" aria-expanded=\"false\""
+                             : "") +
             (err != errors.end() ? " class=\"bad\" aria-invalid=\"true\"" : "") +
             "> <span class=\"hint\">" + E(info.hint) + "</span>";
+    // The places suggested as the name is typed (filled by the page's script).
+    if (name == "place") body += "<ul id=\"place-list\" class=\"suggestions\" role=\"listbox\" hidden></ul>";
     if (err != errors.end())
       body += "<div class=\"error\" id=\"error-" + name + "\">" + E(err->second) + "</div>";
     body += "\n";
+    // What the place, coordinates and zone come to, after the last of their fields.
+    if (name == "lat")
+      body += "<div id=\"check\" class=\"check\" aria-live=\"polite\">" + CheckPart(check, fields.dst, false) +
+              "</div>\n";
   }
-  body += "<p><button id=\"save\" type=\"submit\">Save</button> <a href=\"" +
+  body += "<p><button id=\"save\" type=\"submit\">Save</button> <button id=\"check-button\" "
+          "type=\"submit\" name=\"action\" value=\"check\">Check</button> <a href=\"" +
           (adding ? std::string("/") : "/client?key=" + E(UrlEncode(old_key))) +
           "\">Cancel</a></p></form>\n";
   return Layout(f, adding ? "Add a client" : old_key, body);

@@ -35,9 +35,9 @@ std::string ListResults(const ListQuery& q, const ClientList& list);
 std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoice& choice);
 
 // The form to add a client (`old_key` empty) or to change client `old_key`, with the message
-// of each refused field beside it.
+// of each refused field beside it and what `check` settled (CheckPart) after the place fields.
 std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const ClientFields& fields,
-                           const FieldErrors& errors);
+                           const ClientCheck& check);
 
 // The question before the records marked deleted (`deleted` of them) are removed for good.
 std::string PackPage(const PageFrame& f, size_t deleted);

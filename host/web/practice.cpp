@@ -27,36 +27,6 @@
 namespace host::web {
 namespace {
 
-// A code page 1252 text as the search compares it: upper case, accents folded.
-std::string Folded(std::string cp1252) {
-  cp1252 = UpperCp1252(cp1252);
-  packaccent(cp1252.data());
-  return cp1252;
-}
-
-template <size_t N>
-std::string Slot(const char (&slot)[N]) {
-  size_t n = 0;
-  while (n < N && slot[n] != '\0') ++n;
-  return std::string(slot, n);
-}
-
-ClientRow RowOf(const RecordBlock& b, bool deleted) {
-  ClientRow row;
-  row.deleted = deleted;
-  row.key = FromTableText(b.key, sizeof b.key);
-  try {
-    Person p = FromBlock(b);
-    row.name = p.name;
-    row.born = ShowDate(p.date) + " " + ShowTime(p.time);
-    row.place = p.place + (p.country.empty() ? "" : " (" + p.country + ")");
-  } catch (const InputError& e) {
-    row.name = FromTableText(b.name, sizeof b.name);
-    row.born = e.what();
-  }
-  return row;
-}
-
 ClientFields FieldsOf(const Person& p) {
   ClientFields f;
   f.key = p.key;
@@ -84,23 +54,6 @@ Settings SettingsOf(const ChartChoice& c) {
 
 }  // namespace
 
-const std::vector<FieldInfo>& ClientFieldList() {
-  static const std::vector<FieldInfo> kFields = {
-      {"key", "Key", &ClientFields::key, "one word, at most 16 characters"},
-      {"name", "Name", &ClientFields::name, "at most 40 characters"},
-      {"date", "Birth date", &ClientFields::date, "YYYY-MM-DD"},
-      {"time", "Local time", &ClientFields::time, "HH:MM or HH:MM:SS"},
-      {"zone", "Zone", &ClientFields::zone, "hours from UTC, east positive: -3, +5:30, or 03w00"},
-      {"lon", "Longitude", &ClientFields::lon, "degrees, east positive: -46.633, 46W38, or 046w38"},
-      {"lat", "Latitude", &ClientFields::lat, "degrees, north positive: -23.55, or 23s33"},
-      {"place", "Place", &ClientFields::place, "at most 40 characters"},
-      {"country", "Country", &ClientFields::country, "two letters"},
-      {"source", "Source", &ClientFields::source, "where the data come from, at most 20 characters"},
-      {"notes", "Notes", &ClientFields::notes, "at most 105 characters"},
-  };
-  return kFields;
-}
-
 Practice::Practice(const TablePath& where) : where_(where) {}
 
 ClientList Practice::List(const std::string& query, bool with_deleted, size_t first, size_t count) {
@@ -108,25 +61,20 @@ ClientList Practice::List(const std::string& query, bool with_deleted, size_t fi
   list.first = first;
   std::string wanted;
   try {
-    wanted = Folded(ToTableText("search", query, 40));
+    wanted = FoldedSearch(query);
   } catch (const InputError& e) {
     list.note = e.what();  // nothing can match it
     return list;
   }
   std::lock_guard<std::mutex> lock(mu_);
   ChartTable table(where_, Access::kRead);
-  table.ForEach([&](const RecordBlock& b, bool deleted) {
-    if (deleted) ++list.deleted;
-    if (deleted && !with_deleted) return;
-    if (!wanted.empty()) {
-      bool match = Folded(Slot(b.key)).rfind(wanted, 0) == 0 ||
-                   Folded(Slot(b.name)).find(wanted) != std::string::npos ||
-                   Folded(Slot(b.place)).find(wanted) != std::string::npos;
-      if (!match) return;
-    }
-    if (list.total >= first && list.rows.size() < count) list.rows.push_back(RowOf(b, deleted));
+  for (const ListedClient& c : rows_.Of(table)) {
+    if (c.row.deleted) ++list.deleted;
+    if (c.row.deleted && !with_deleted) continue;
+    if (!Matches(c, wanted)) continue;
+    if (list.total >= first && list.rows.size() < count) list.rows.push_back(c.row);
     ++list.total;
-  });
+  }
   return list;
 }
 
@@ -200,43 +148,30 @@ std::string Practice::WheelPdf(const ClientChart& c) { return Rendered(c, false)
 
 std::string Practice::ChartJson(const ClientChart& c) { return host::ChartJson(c.view).dump(2) + "\n"; }
 
-FieldErrors Practice::Save(const std::string& old_key, const ClientFields& f, std::string* saved_key) {
-  FieldErrors errors;
-  auto check = [&errors](const char* field, const auto& fn) {
-    try {
-      fn();
-    } catch (const InputError& e) {
-      errors[field] = e.what();
-    }
-  };
-  Person p;
-  check("key", [&] { ToTableKey("key", f.key); });
-  p.key = f.key;
-  check("date", [&] { p.date = ParseDate("date", f.date); });
-  check("time", [&] { p.time = ParseTime("time", f.time); });
-  check("zone", [&] { p.zone = ParseZone("zone", f.zone); });
-  check("lon", [&] { p.lon = ParseLongitude("longitude", f.lon); });
-  check("lat", [&] { p.lat = ParseLatitude("latitude", f.lat); });
-  // The texts, each through the record's own conversion alone, so that a refusal is the field's.
-  struct Text {
-    const char* field;
-    std::string Person::*person;
-    const std::string ClientFields::*form;
-  };
-  const Text texts[] = {{"name", &Person::name, &ClientFields::name},
-                        {"place", &Person::place, &ClientFields::place},
-                        {"country", &Person::country, &ClientFields::country},
-                        {"source", &Person::source, &ClientFields::source},
-                        {"notes", &Person::notes, &ClientFields::notes}};
-  for (const Text& t : texts) {
-    p.*t.person = f.*t.form;
-    check(t.field, [&] {
-      Person one;
-      one.*t.person = f.*t.form;
-      ToBlock(one);
-    });
+ClientCheck Practice::Check(const ClientFields& f) {
+  std::lock_guard<std::mutex> lock(atlas_mu_);
+  return CheckClient(f, &atlas_);
+}
+
+Practice::Suggestions Practice::SuggestPlaces(const std::string& query, size_t limit) {
+  Suggestions s;
+  std::lock_guard<std::mutex> lock(atlas_mu_);
+  if (!atlas_) atlas_.emplace(Atlas::DefaultPath());
+  try {
+    PlaceMatches m = atlas_->Find("place", query, limit);
+    s.places = std::move(m.places);
+    s.total = m.total;
+  } catch (const InputError& e) {
+    s.note = e.what();
   }
-  if (!errors.empty()) return errors;
+  return s;
+}
+
+ClientCheck Practice::Save(const std::string& old_key, const ClientFields& f, std::string* saved_key) {
+  ClientCheck checked = Check(f);
+  FieldErrors& errors = checked.errors;
+  if (!errors.empty()) return checked;
+  const Person& p = checked.person;
 
   RecordBlock b = ToBlock(p);
   std::lock_guard<std::mutex> lock(mu_);
@@ -245,7 +180,7 @@ FieldErrors Practice::Save(const std::string& old_key, const ClientFields& f, st
     if (table.Seek(b.key)) {
       errors["key"] = fmt::format("key: '{}' is already in the table{}", f.key,
                                   table.CurrentDeleted() ? " (deleted; recall it first)" : "");
-      return errors;
+      return checked;
     }
     table.Append(b);
   } else {
@@ -256,14 +191,14 @@ FieldErrors Practice::Save(const std::string& old_key, const ClientFields& f, st
     if (key_changed) {
       if (table.Seek(b.key)) {
         errors["key"] = fmt::format("key: '{}' is already in the table", f.key);
-        return errors;
+        return checked;
       }
       table.Seek(old_k);  // back to the record being changed
     }
     table.Rewrite(b, key_changed);
   }
   *saved_key = FromTableText(b.key, sizeof b.key);
-  return errors;
+  return checked;
 }
 
 bool Practice::SetDeleted(const std::string& key, bool deleted) {

@@ -18,35 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "../atlas/atlas.h"
 #include "../chart_cast.h"
 #include "../chart_table.h"
 #include "../chart_view.h"
+#include "client_fields.h"
+#include "client_rows.h"
 
 namespace host::web {
-
-// The fields of the client form as typed (UTF-8), named as the form names them.
-struct ClientFields {
-  std::string key, name, date, time, zone, lon, lat, place, country, source, notes;
-};
-
-// One form field: its name in the form, its label, its text in `f`, and a hint of the forms
-// it takes.
-struct FieldInfo {
-  const char* name;
-  const char* label;
-  std::string ClientFields::*value;
-  const char* hint;
-};
-const std::vector<FieldInfo>& ClientFieldList();
-
-// The message of each field that was refused, by field name.
-using FieldErrors = std::map<std::string, std::string>;
-
-// A row of the client list (UTF-8 texts, as shown).
-struct ClientRow {
-  std::string key, name, born, place;
-  bool deleted = false;
-};
 
 // One page of the list: `rows` are the matches from index `first` on, of `total` matches.
 struct ClientList {
@@ -96,11 +75,25 @@ public:
   static std::string WheelPng(const ClientChart& c);
   static std::string WheelPdf(const ClientChart& c);
 
-  // Adds a client (`old_key` empty) or changes client `old_key` (the key may change). Each field
-  // is checked by the parser the command line uses; on success the errors are empty and
-  // `saved_key` holds the key as stored (UTF-8). Nothing is written unless every field passes.
-  // InputError when `old_key` is not in the table.
-  FieldErrors Save(const std::string& old_key, const ClientFields& f, std::string* saved_key);
+  // The form's fields checked and the place, coordinates and zone settled, as Save would take
+  // them (see CheckClient); nothing is written.
+  ClientCheck Check(const ClientFields& f);
+
+  // Adds a client (`old_key` empty) or changes client `old_key` (the key may change), as Check
+  // takes the fields; on success the errors are empty and `saved_key` holds the key as stored
+  // (UTF-8). Nothing is written unless every field passes. InputError when `old_key` is not in
+  // the table.
+  ClientCheck Save(const std::string& old_key, const ClientFields& f, std::string* saved_key);
+
+  // Places of the atlas whose name begins with `query` (folded as `orbexa place` folds it;
+  // "NAME, QUALIFIER" narrows), most populous first, at most `limit`. An empty list with the
+  // atlas's message in `note` when none matches or the text cannot be a place's name.
+  struct Suggestions {
+    std::vector<Place> places;
+    size_t total = 0;  // matches in all
+    std::string note;
+  };
+  Suggestions SuggestPlaces(const std::string& query, size_t limit);
 
   // Marks client `key` deleted or takes the mark back; false when the key is not in the table.
   // InputError when it is already so.
@@ -127,7 +120,10 @@ public:
 
 private:
   TablePath where_;
-  std::mutex mu_;
+  std::mutex mu_;      // the table and the libraries
+  ClientRows rows_;    // under mu_
+  std::mutex atlas_mu_;
+  std::optional<Atlas> atlas_;  // mapped at the first lookup, under atlas_mu_
 };
 
 }  // namespace host::web

@@ -8,6 +8,7 @@
 #include "../errors.h"
 #include "assets.h"
 #include "form.h"
+#include "form_parts.h"
 #include "pages.h"
 
 namespace host::web {
@@ -88,7 +89,15 @@ size_t PageOf(const FormValues& q) {
 ClientFields FieldsFrom(const FormValues& form) {
   ClientFields f;
   for (const FieldInfo& info : ClientFieldList()) f.*info.value = Value(form, info.name);
+  f.dst = Value(form, "dst");
   return f;
+}
+
+// A fragment of a page, for the script that puts it in place.
+Response Fragment(std::string body) {
+  Response r;
+  r.body = std::move(body);
+  return r;
 }
 
 void AddGuardHeaders(Response& r) {
@@ -231,7 +240,23 @@ Response WebApp::Get(const Request& req, const FormValues& q, const Session& s) 
     r.body = path == "/static/app.css" ? kStyleSheet : kScript;
     return r;
   }
-  if (path == "/client/new") return Html(200, ClientFormPage(frame, "", ClientFields{}, {}));
+  if (path == "/client/new") return Html(200, ClientFormPage(frame, "", ClientFields{}, ClientCheck{}));
+  if (path == "/place/suggestions") {
+    const std::string text = Value(q, "q");
+    if (text.size() > kMaxSuggestionQueryBytes)
+      return Text(400, "q: longer than " + std::to_string(kMaxSuggestionQueryBytes) + " bytes\n");
+    if (text.find_first_not_of(" \t") == std::string::npos) return Fragment("");
+    Practice::Suggestions found = practice_.SuggestPlaces(text, kMaxSuggestions);
+    return Fragment(SuggestionList(found.places, found.total, found.note));
+  }
+  if (path == "/client/check") {
+    const ClientFields fields = FieldsFrom(q);
+    if (fields.date.empty() || fields.time.empty() ||
+        (fields.place.empty() && fields.lon.empty() && fields.lat.empty()))
+      return Fragment("<p class=\"note\">The zone and its offset at the birth are shown here once "
+                      "the date, the local time and the place are given.</p>\n");
+    return Fragment(CheckPart(practice_.Check(fields), fields.dst, true));
+  }
   if (path == "/pack") return Html(200, PackPage(frame, practice_.List("", true, 0, 0).deleted));
   if (path == "/import") return Html(200, ImportPage(frame, ""));
   if (path == "/export.csv") {
@@ -247,7 +272,10 @@ Response WebApp::Get(const Request& req, const FormValues& q, const Session& s) 
     bool deleted = false;
     std::optional<ClientFields> fields = practice_.Fields(key, &deleted);
     if (!fields) return Html(404, MessagePage(frame, "No such client", "key: '" + key + "' is not in the table"));
-    return Html(200, ClientFormPage(frame, fields->key, *fields, {}));
+    // What the stored place, coordinates and zone come to, shown from the start.
+    ClientCheck shown = practice_.Check(*fields);
+    shown.errors.clear();
+    return Html(200, ClientFormPage(frame, fields->key, *fields, shown));
   }
   struct Download {
     const char* path;
@@ -292,9 +320,12 @@ Response WebApp::Post(const Request& req, const FormValues& form, const Session&
     const std::string old_key = path == "/client/edit" ? Value(form, "old_key") : "";
     if (path == "/client/edit" && old_key.empty()) throw InputError("old_key: missing");
     ClientFields fields = FieldsFrom(form);
+    // The Check button: the form again with what the fields come to; nothing is written.
+    if (Value(form, "action") == "check")
+      return Html(200, ClientFormPage(frame, old_key, fields, practice_.Check(fields)));
     std::string saved;
-    FieldErrors errors = practice_.Save(old_key, fields, &saved);
-    if (!errors.empty()) return Html(422, ClientFormPage(frame, old_key, fields, errors));
+    ClientCheck checked = practice_.Save(old_key, fields, &saved);
+    if (!checked.errors.empty()) return Html(422, ClientFormPage(frame, old_key, fields, checked));
     return SeeOther("/client?key=" + UrlEncode(saved));
   }
   if (path == "/client/delete" || path == "/client/recall") {
