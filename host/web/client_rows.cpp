@@ -1,6 +1,8 @@
 // The client list held in memory; see client_rows.h.
 #include "client_rows.h"
 
+#include <string_view>
+
 #include "../birth_data.h"
 #include "../errors.h"
 #include "../text_codec.h"
@@ -53,39 +55,48 @@ platform::FileStamp StampOf(const std::string& path) {
 
 std::string FoldedSearch(const std::string& utf8) { return Folded(ToTableText("search", utf8, 40)); }
 
-bool Matches(const ListedClient& c, const std::string& wanted) {
-  return wanted.empty() || c.key.rfind(wanted, 0) == 0 || c.name.find(wanted) != std::string::npos ||
-         c.place.find(wanted) != std::string::npos;
+bool ClientRows::Matches(size_t i, const std::string& wanted) const {
+  if (wanted.empty()) return true;
+  const Entry& e = entries_[i];
+  const std::string_view all(folded_);
+  return all.substr(e.key, e.name - e.key).substr(0, wanted.size()) == wanted ||
+         all.substr(e.name, e.place - e.name).find(wanted) != std::string_view::npos ||
+         all.substr(e.place, e.end - e.place).find(wanted) != std::string_view::npos;
 }
 
-const std::vector<ListedClient>& ClientRows::Of(ChartTable& table) {
+void ClientRows::Load(ChartTable& table) {
   if (table.ledrix() == nullptr) {  // a default table not made yet
     Forget();
-    return rows_;
+    return;
   }
   // The locks are the open file's own, so another handle on the table can be opened and closed
   // here without giving up the reader's lock.
   const platform::FileStamp now = StampOf(table.path());
-  if (reusable_ && platform::SameStamp(now, stamp_)) return rows_;
-  rows_.clear();
-  rows_.reserve(static_cast<size_t>(table.Count()));
+  if (reusable_ && platform::SameStamp(now, stamp_)) return;
+  Forget();
+  const size_t count = static_cast<size_t>(table.Count());
+  rows_.reserve(count);
+  entries_.reserve(count);
   table.ForEach([&](const RecordBlock& b, bool deleted) {
-    ListedClient c;
-    c.row = RowOf(b, deleted);
-    c.key = Folded(Slot(b.key));
-    c.name = Folded(Slot(b.name));
-    c.place = Folded(Slot(b.place));
-    rows_.push_back(std::move(c));
+    rows_.push_back(RowOf(b, deleted));
+    Entry e;
+    e.key = static_cast<uint32_t>(folded_.size());
+    folded_ += Folded(Slot(b.key));
+    e.name = static_cast<uint32_t>(folded_.size());
+    folded_ += Folded(Slot(b.name));
+    e.place = static_cast<uint32_t>(folded_.size());
+    folded_ += Folded(Slot(b.place));
+    e.end = static_cast<uint32_t>(folded_.size());
+    entries_.push_back(e);
   });
-  rows_.shrink_to_fit();
   stamp_ = now;
   reusable_ = now.settled;
-  return rows_;
 }
 
 void ClientRows::Forget() {
-  rows_.clear();
-  rows_.shrink_to_fit();
+  rows_ = {};
+  entries_ = {};
+  folded_ = {};
   reusable_ = false;
 }
 

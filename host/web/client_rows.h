@@ -6,6 +6,7 @@
 #ifndef HOST_WEB_CLIENT_ROWS_H
 #define HOST_WEB_CLIENT_ROWS_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,34 +21,39 @@ struct ClientRow {
   bool deleted = false;
 };
 
-// A row with the texts search compares: code page 1252, upper case, accents folded.
-struct ListedClient {
-  ClientRow row;
-  std::string key, name, place;  // folded
-};
-
 // A search text as the rows' folded texts are compared with it (code page 1252, upper case,
-// accents folded); InputError naming "search" when the table could not hold it.
+// accents folded); InputError naming "search" when the table could not hold it (control
+// characters among what it cannot hold).
 std::string FoldedSearch(const std::string& utf8);
 
-// True when `c` matches the folded search text `wanted`: its key begins with it, or its name or
-// place holds it; every row matches an empty text.
-bool Matches(const ListedClient& c, const std::string& wanted);
-
+// Every record of a table in key order, deleted ones too, as rows of the list. For search, the
+// folded key, name and place of all rows lie in one buffer, so that a search over many rows
+// reads memory in order.
 class ClientRows {
 public:
-  // Every record of `table` in key order, deleted ones too, as list rows. `table` is open for
-  // reading, so that its lock keeps writers out while the stamp is taken and the records are
-  // read. The rows read last are returned again when the table file's stamp is the one they
-  // were read at and that stamp was settled (no later write can give the file the same one).
-  // The list stays valid until the next call or Forget().
-  const std::vector<ListedClient>& Of(ChartTable& table);
+  // Reads the rows of `table`, or keeps those read last when the table file's stamp is the one
+  // they were read at and that stamp was settled (no later write can give the file the same
+  // one). `table` is open for reading, so that its lock keeps writers out while the stamp is
+  // taken and the records are read.
+  void Load(ChartTable& table);
+
+  size_t size() const { return entries_.size(); }
+  const ClientRow& row(size_t i) const { return rows_[i]; }
+  bool deleted(size_t i) const { return rows_[i].deleted; }
+  // True when row `i` matches the folded search text `wanted` (FoldedSearch): its key begins
+  // with it, or its name or its place holds it. Every row matches an empty text.
+  bool Matches(size_t i, const std::string& wanted) const;
 
   // Drops the rows.
   void Forget();
 
 private:
-  std::vector<ListedClient> rows_;
+  struct Entry {
+    uint32_t key, name, place, end;  // offsets of the folded texts in folded_
+  };
+  std::vector<ClientRow> rows_;
+  std::vector<Entry> entries_;
+  std::string folded_;
   platform::FileStamp stamp_;
   bool reusable_ = false;
 };

@@ -68,11 +68,13 @@ ClientList Practice::List(const std::string& query, bool with_deleted, size_t fi
   }
   std::lock_guard<std::mutex> lock(mu_);
   ChartTable table(where_, Access::kRead);
-  for (const ListedClient& c : rows_.Of(table)) {
-    if (c.row.deleted) ++list.deleted;
-    if (c.row.deleted && !with_deleted) continue;
-    if (!Matches(c, wanted)) continue;
-    if (list.total >= first && list.rows.size() < count) list.rows.push_back(c.row);
+  rows_.Load(table);
+  for (size_t i = 0, n = rows_.size(); i < n; ++i) {
+    const bool deleted = rows_.deleted(i);
+    if (deleted) ++list.deleted;
+    if (deleted && !with_deleted) continue;
+    if (!rows_.Matches(i, wanted)) continue;
+    if (list.total >= first && list.rows.size() < count) list.rows.push_back(rows_.row(i));
     ++list.total;
   }
   return list;

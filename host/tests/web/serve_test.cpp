@@ -11,6 +11,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <thread>
@@ -425,6 +427,176 @@ TEST_F(Served, SearchFoldsAccentsAndPages) {
   EXPECT_NE(r->body.find("Page 3 of 3"), std::string::npos);
   EXPECT_NE(r->body.find(">P1119<"), std::string::npos);
   EXPECT_EQ(r->body.find(">P1099<"), std::string::npos);
+}
+
+TEST_F(Served, PlaceSuggestionsComeFromTheAtlasWithinBounds) {
+  // Only with the session, as every page.
+  auto r = Client().Get("/place/suggestions?q=lisb");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 403);
+  // Accents folded as `orbexa place` folds them; region, country and zone in each.
+  r = Get("/place/suggestions?q=sao%20paul");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("data-place=\"São Paulo, São Paulo\" data-country=\"BR\">São Paulo, São "
+                         "Paulo (27), BR (Brazil) <span class=\"zone\">America/Sao_Paulo</span>"),
+            std::string::npos) << r->body;
+  // Never more than a handful, with a word on the rest; a qualifier narrows.
+  r = Get("/place/suggestions?q=san");
+  ASSERT_TRUE(r);
+  const std::regex option("role=\"option\"");
+  auto options = [&](const std::string& body) {
+    return std::distance(std::sregex_iterator(body.begin(), body.end(), option), std::sregex_iterator());
+  };
+  EXPECT_EQ(options(r->body), 8);
+  EXPECT_NE(r->body.find(" more: type more of the name"), std::string::npos);
+  r = Get("/place/suggestions?q=springfield%2C%20il");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(options(r->body), 1) << r->body;
+  EXPECT_NE(r->body.find("data-place=\"Springfield, Illinois\" data-country=\"US\""), std::string::npos);
+  // Nothing typed, nothing suggested; an unknown name or a broken text gets the atlas's word,
+  // escaped; a long text is refused unread.
+  r = Get("/place/suggestions?q=%20");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(r->body, "");
+  r = Get("/place/suggestions?q=%3Cb%3Exyzzy");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("&lt;b&gt;xyzzy&#39; is not a place of the atlas"), std::string::npos) << r->body;
+  EXPECT_EQ(r->body.find("<b>"), std::string::npos);
+  r = Get("/place/suggestions?q=%FF");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("not valid UTF-8"), std::string::npos) << r->body;
+  r = Get("/place/suggestions?q=" + std::string(101, 'a'));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 400);
+}
+
+// The record a form with a place and no coordinates or zone saves is the one `orbexa table add
+// --place` writes; a local time the zone skipped or repeated is asked about, and saved with the
+// reading chosen as `--dst` chooses it.
+TEST_F(Served, APlacedClientIsSavedAsTheCommandLineAddsIt) {
+  struct Case {
+    const char* key;
+    const char *date, *time, *place, *country, *dst;  // place %-escaped
+    std::vector<std::string> cli;  // `table add KEY` and these
+  } cases[] = {
+      {"SPRING", "1990-01-05", "12:00", "Springfield%2C%20Illinois", "US", "",
+       {"--place", "Springfield, Illinois, US"}},
+      {"SAOPAULO", "1988-07-14", "06:45", "Sao%20Paulo", "", "", {"--place", "Sao Paulo"}},
+      {"OSLOTWICEY", "1990-09-30", "02:30", "Oslo", "NO", "yes", {"--place", "Oslo, NO", "--dst", "yes"}},
+      {"OSLOTWICEN", "1990-09-30", "02:30", "Oslo", "NO", "no", {"--place", "Oslo, NO", "--dst", "no"}},
+      {"OSLOSKIPY", "1990-03-25", "02:30", "Oslo", "NO", "yes", {"--place", "Oslo, NO", "--dst", "yes"}},
+      {"OSLOSKIPN", "1990-03-25", "02:30", "Oslo", "NO", "no", {"--place", "Oslo, NO", "--dst", "no"}},
+  };
+  ASSERT_EQ(box_.Run({"table", "create", "--table", box_.Path("cli.dbf")}).status, 0);
+  for (const Case& c : cases) {
+    const std::string form = std::string("key=") + c.key + "&date=" + c.date + "&time=" + c.time +
+                             "&place=" + c.place + "&country=" + c.country;
+    if (*c.dst) {
+      // Without the answer: the question, both readings, and nothing written.
+      auto r = PostClient("/client/new", form);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->status, 422) << c.key;
+      EXPECT_NE(r->body.find("id=\"dst-question\""), std::string::npos) << c.key;
+      EXPECT_NE(r->body.find("id=\"dst-yes\" value=\"yes\">"), std::string::npos) << c.key;
+      EXPECT_NE(r->body.find("id=\"dst-no\" value=\"no\">"), std::string::npos) << c.key;
+      EXPECT_NE(r->body.find("id=\"error-dst\">time: &#39;02:30&#39; in Europe/Oslo"), std::string::npos)
+          << r->body;
+      EXPECT_EQ(ListedByCli().find(c.key), std::string::npos) << c.key;
+    }
+    auto r = PostClient("/client/new", form + "&dst=" + c.dst);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 303) << c.key << r->body;
+    std::vector<std::string> add = {"--table", box_.Path("cli.dbf"), "table", "add", c.key, "--date",
+                                    c.date, "--time", c.time};
+    add.insert(add.end(), c.cli.begin(), c.cli.end());
+    Result cli = box_.Run(add);
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    const std::string ours = Find(box_.Run({"table", "export", "-"}).out, "\n(" + std::string(c.key) + ",[^\n]*)");
+    const std::string theirs =
+        Find(box_.Run({"--table", box_.Path("cli.dbf"), "table", "export", "-"}).out,
+             "\n(" + std::string(c.key) + ",[^\n]*)");
+    EXPECT_FALSE(ours.empty()) << c.key;
+    EXPECT_EQ(ours, theirs) << c.key;
+  }
+  // The readings differ by the hour the clocks moved.
+  const std::string all = box_.Run({"table", "export", "-"}).out;
+  EXPECT_NE(all.find("OSLOTWICEY,,Oslo,NO,1990-09-30,02:30:00,02e00,010e45,59n55"), std::string::npos) << all;
+  EXPECT_NE(all.find("OSLOTWICEN,,Oslo,NO,1990-09-30,02:30:00,01e00,010e45,59n55"), std::string::npos) << all;
+}
+
+TEST_F(Served, TheCheckShowsTheZoneAndOffsetAndWritesNothing) {
+  // The live check of the form's script, and the form's Check button (without script).
+  auto r = Get("/client/check?date=1990-01-05&time=12:00&place=Oslo&country=NO");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("Place taken: Oslo, Oslo (12), NO (Norway), 59°55&#39;N 10°45&#39;E"),
+            std::string::npos) << r->body;
+  EXPECT_NE(r->body.find("Zone: Europe/Oslo UTC+01:00 (CET, standard time)"), std::string::npos);
+  r = PostClient("/client/new", "key=CHECKED&date=1990-07-05&time=12:00&place=Oslo&country=NO&action=check");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_NE(r->body.find("Zone: Europe/Oslo UTC+02:00 (CEST, daylight time)"), std::string::npos) << r->body;
+  EXPECT_EQ(r->body.find("id=\"refused\""), std::string::npos);
+  EXPECT_EQ(ListedByCli().find("CHECKED"), std::string::npos);
+  // Typed coordinates and a zone by name: its offset at the birth.
+  r = Get("/client/check?date=1990-07-05&time=12:00&lon=-9.14&lat=38.72&zone=Europe%2FLisbon");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("Zone: Europe/Lisbon UTC+01:00 (WEST, daylight time)"), std::string::npos) << r->body;
+  // Each refusal as the command line words it; beside its field when saving.
+  const struct {
+    const char* fields;
+    const char* field;
+    const char* message;
+  } refused[] = {
+      {"place=Xyzzyq", "place", "place: &#39;Xyzzyq&#39; is not a place of the atlas"},
+      {"place=Oslo&country=SE", "place", "without what follows the comma it is found in"},
+      {"lon=-30&lat=0", "zone", "zone: missing, and the nearest place of the atlas"},
+      {"lon=-9.14&lat=38.72&zone=Europe%2FNowhere", "zone", "is neither an offset from UTC"},
+      {"lon=-9.14", "lat", "latitude: missing"},
+      {"place=Oslo&dst=maybe", "dst", "dst: &#39;maybe&#39; is not yes or no"},
+  };
+  for (const auto& c : refused) {
+    const std::string fields = std::string("date=1990-07-05&time=12:00&") + c.fields;
+    r = Get("/client/check?" + fields);
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->body.find(c.message), std::string::npos) << c.fields << "\n" << r->body;
+    r = PostClient("/client/new", "key=REFUSED&" + fields);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 422) << c.fields;
+    EXPECT_NE(r->body.find("id=\"error-" + std::string(c.field) + "\">"), std::string::npos) << c.fields << r->body;
+    EXPECT_NE(r->body.find(c.message), std::string::npos) << c.fields;
+  }
+  EXPECT_EQ(ListedByCli().find("REFUSED"), std::string::npos);
+  // Not yet anything to settle.
+  r = Get("/client/check?date=1990-07-05&place=Oslo");
+  ASSERT_TRUE(r);
+  EXPECT_NE(r->body.find("shown here once the date, the local time and the place are given"), std::string::npos);
+}
+
+// The list is kept in memory between requests: a change made by another program just after a
+// list was read, or long after, shows at once.
+TEST_F(Served, TheListSeesChangesOfOtherProgramsAtOnce) {
+  for (int round = 0; round < 3; ++round) {
+    const std::string name = "Renamed" + std::to_string(round);
+    ASSERT_EQ(Get("/?q=renamed")->body.find(">SIGGA<"), std::string::npos);
+    if (round == 2) {
+      // Long enough after the last write that the rows are kept: twice from memory, then the change.
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      ASSERT_EQ(Get("/")->status, 200);
+      ASSERT_EQ(Get("/")->status, 200);
+    }
+    Result r = box_.Run({"table", "edit", "SIGGA", "--name", name});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto page = Get("/?q=" + name + "&partial=1");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find(">SIGGA<"), std::string::npos) << "round " << round;
+    EXPECT_NE(page->body.find(name), std::string::npos) << "round " << round;
+    ASSERT_EQ(box_.Run({"table", "edit", "SIGGA", "--name", "Sigga"}).status, 0);
+    EXPECT_EQ(Get("/?q=" + name + "&partial=1")->body.find(">SIGGA<"), std::string::npos) << "round " << round;
+  }
 }
 
 TEST_F(Served, OversizedRequestsAreRefusedUnread) {
