@@ -1,6 +1,7 @@
 // orbexa serve over loopback HTTP on a table of many clients: a client's chart page (alone, and
 // with the wheel, style sheet and script a browser fetches with it), the first page of the
-// client list and a search as you type. The peer is the command line casting the same chart
+// client list and a search as you type (the list held in memory), and the first page just after
+// another program changed the table. The peer is the command line casting the same chart
 // and writing the same wheel (`orbexa chart KEY --svg FILE`), run in the same process; the
 // ratio peer / ours is printed. The target: a chart page served in under 20 ms.
 //
@@ -150,12 +151,47 @@ void BM_ChartPageAsABrowserLoadsIt(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartPageAsABrowserLoadsIt)->Unit(benchmark::kMillisecond)->Iterations(100);
 
-void BM_ClientListFirstPage(benchmark::State& state) { Fetch(state, {"/"}); }
+// The list is held in memory while the table file is unchanged: these two read it from there.
+void BM_ClientListFirstPage(benchmark::State& state) {
+  Fetch(state, {"/"});
+  std::printf("first page of the client list among %d clients: median %.2f ms\n", TheWorld().clients,
+              static_cast<double>(state.counters["median_ms"]));
+}
 BENCHMARK(BM_ClientListFirstPage)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // One keystroke of search as you type: a name's beginning with an accent folded ("Elise").
-void BM_SearchAsYouType(benchmark::State& state) { Fetch(state, {"/?q=elis&partial=1"}); }
+void BM_SearchAsYouType(benchmark::State& state) {
+  Fetch(state, {"/?q=elis&partial=1"});
+  std::printf("a keystroke of search (\"elis\", %d clients): median %.2f ms\n", TheWorld().clients,
+              static_cast<double>(state.counters["median_ms"]));
+}
 BENCHMARK(BM_SearchAsYouType)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The first page just after another program changed a client (`orbexa table edit`, not timed):
+// the list is read from the table again.
+void BM_ClientListAfterAChange(benchmark::State& state) {
+  World& w = TheWorld();
+  httplib::Client c("127.0.0.1", w.server->port());
+  c.set_read_timeout(30);
+  const httplib::Headers session = {{"Cookie", w.cookie}};
+  std::vector<double> ms;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    hosttest::Result edit = w.box.Run({"table", "edit", "C000001", "--name", "Changed " + std::to_string(++round)});
+    state.ResumeTiming();
+    auto start = Clock::now();
+    auto r = c.Get("/", session);
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (edit.status != 0 || !r || r->status != 200) {
+      state.SkipWithError("the edit or the list failed");
+      return;
+    }
+  }
+  state.counters["median_ms"] = Median(ms);
+  std::printf("first page just after another program changed the table: median %.2f ms\n", Median(ms));
+}
+BENCHMARK(BM_ClientListAfterAChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

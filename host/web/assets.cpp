@@ -35,7 +35,8 @@ form.client label { display: block; font-weight: bold; margin-top: 0.7em; }
 form.client input[type=text] { font-size: 1em; padding: 0.25em; width: 24em; }
 form.client input.bad { border: 2px solid #b03a2e; }
 button { font-size: 0.95em; padding: 0.25em 0.8em; }
-ul.suggestions { list-style: none; margin: 0.1em 0 0; padding: 0; width: 36em; max-width: 100%;
+ul.suggestions { position: absolute; z-index: 10; list-style: none; margin: 0.1em 0 0; padding: 0;
+                 width: 36em; max-width: 90%;
                  background: #fff; border: 1px solid #c8c8c0; box-shadow: 0 2px 6px rgba(0,0,0,0.12); }
 ul.suggestions li { padding: 0.3em 0.5em; cursor: pointer; }
 ul.suggestions li[aria-selected=true], ul.suggestions li[role=option]:hover { background: #e8f0f8; }

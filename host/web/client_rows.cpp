@@ -75,11 +75,12 @@ void ClientRows::Load(ChartTable& table) {
   if (reusable_ && platform::SameStamp(now, stamp_)) return;
   Forget();
   const size_t count = static_cast<size_t>(table.Count());
-  rows_.reserve(count);
+  records_.reserve(count);
   entries_.reserve(count);
   table.ForEach([&](const RecordBlock& b, bool deleted) {
-    rows_.push_back(RowOf(b, deleted));
+    records_.push_back(b);
     Entry e;
+    e.deleted = deleted;
     e.key = static_cast<uint32_t>(folded_.size());
     folded_ += Folded(Slot(b.key));
     e.name = static_cast<uint32_t>(folded_.size());
@@ -93,8 +94,10 @@ void ClientRows::Load(ChartTable& table) {
   reusable_ = now.settled;
 }
 
+ClientRow ClientRows::row(size_t i) const { return RowOf(records_[i], entries_[i].deleted); }
+
 void ClientRows::Forget() {
-  rows_ = {};
+  records_ = {};
   entries_ = {};
   folded_ = {};
   reusable_ = false;

@@ -38,8 +38,9 @@ public:
   void Load(ChartTable& table);
 
   size_t size() const { return entries_.size(); }
-  const ClientRow& row(size_t i) const { return rows_[i]; }
-  bool deleted(size_t i) const { return rows_[i].deleted; }
+  // Row `i` as shown (read from its record when asked: a page shows few of them).
+  ClientRow row(size_t i) const;
+  bool deleted(size_t i) const { return entries_[i].deleted; }
   // True when row `i` matches the folded search text `wanted` (FoldedSearch): its key begins
   // with it, or its name or its place holds it. Every row matches an empty text.
   bool Matches(size_t i, const std::string& wanted) const;
@@ -50,8 +51,9 @@ public:
 private:
   struct Entry {
     uint32_t key, name, place, end;  // offsets of the folded texts in folded_
+    bool deleted;
   };
-  std::vector<ClientRow> rows_;
+  std::vector<RecordBlock> records_;
   std::vector<Entry> entries_;
   std::string folded_;
   platform::FileStamp stamp_;

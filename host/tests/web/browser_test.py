@@ -4,9 +4,11 @@
 Usage: browser_test.py ORBEXA_PROGRAM SOURCE_DIR
 
 Adds a client (a refused field first, then the chart), edits the time and sees the ascendant
-move, deletes and recalls, searches as it types; checks that requests without the token are
+move, adds a client by choosing a suggested place and answering the daylight-time question,
+deletes and recalls, searches as it types; checks that requests without the token are
 refused, that another site's form post is refused and that a name holding <script> is shown as
-text. With ORBEXA_WEB_SCREENSHOTS=DIR it also saves the client list and a chart page there.
+text. With ORBEXA_WEB_SCREENSHOTS=DIR it also saves the client list, a chart page and the client
+form with place suggestions there.
 
 Everything is bounded: a watchdog alarm ends the run, every wait has a timeout, and the server,
 the browser and the helper page server are stopped on every way out.
@@ -163,6 +165,43 @@ def no_alert(driver):
         return True
 
 
+def add_client_by_place(driver, orbexa, env, base, shots):
+    """A client added by typing the place and choosing a suggestion; the zone and its offset are
+    shown before saving, and the hour the clocks repeated is asked about."""
+    driver.get(base + "/client/new")
+    wait(driver, lambda d: d.find_elements(By.ID, "f-key"), "the form")
+    fill(driver, {"key": "liv", "name": "Liv Berg", "date": "1990-09-30", "time": "02:30"})
+    driver.find_element(By.ID, "f-place").send_keys("osl")
+    option = "#place-list li[role=option]"
+    wait(driver, lambda d: any(e.text.startswith("Oslo, Oslo (12), NO (Norway)")
+                               for e in d.find_elements(By.CSS_SELECTOR, option)),
+         "Oslo among the suggestions")
+    check("Europe/Oslo" in text_of(driver, option), "a suggestion shows region, country and zone")
+    if shots:
+        driver.save_screenshot(os.path.join(shots, "web-form.png"))
+    for e in driver.find_elements(By.CSS_SELECTOR, option):
+        if e.text.startswith("Oslo, Oslo (12)"):
+            e.click()
+            break
+    value = lambda name: driver.find_element(By.ID, "f-" + name).get_attribute("value")
+    check(value("place") == "Oslo, Oslo" and value("country") == "NO",
+          "choosing it fills the place and the country")
+    wait(driver, lambda d: d.find_elements(By.ID, "dst-question"), "the daylight-time question")
+    check("happened twice in Europe/Oslo" in text_of(driver, "#dst-question"),
+          "the repeated hour is asked about, with both readings")
+    driver.find_element(By.ID, "dst-no").click()
+    wait(driver, lambda d: "Zone: Europe/Oslo UTC+01:00 (CET, standard time)" in text_of(d, "#check"),
+         "the zone and offset of the reading chosen")
+    check(True, "the zone and its offset at the birth are shown before saving")
+    driver.find_element(By.ID, "save").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "asc"), "the new client's chart")
+    check(text_of(driver, "#title") == "Liv Berg (LIV)", "the chart of the client placed by the atlas")
+    saved = [line for line in run_orbexa(orbexa, env, "table", "export", "-").splitlines()
+             if line.startswith("LIV,")]
+    check(saved == ["LIV,Liv Berg,Oslo,NO,1990-09-30,02:30:00,01e00,010e45,59n55,,"],
+          "saved with the atlas's coordinates and the offset chosen: %s" % saved)
+
+
 def scenario(driver, orbexa, env, base, address, shots, work):
     # Without the token and its cookie nothing is answered.
     check(status_of(base + "/") == 403, "a request without the token is refused (403)")
@@ -199,6 +238,8 @@ def scenario(driver, orbexa, env, base, address, shots, work):
          "the Koch cusps")
     check("Koch houses" in text_of(driver, "#settings-line"), "choosing Koch houses recasts the chart")
 
+    add_client_by_place(driver, orbexa, env, base, shots)
+
     # Add a client: a refused field is named beside it, then the chart.
     driver.find_element(By.ID, "add").click()
     wait(driver, lambda d: d.find_elements(By.ID, "f-key"), "the form")
@@ -210,6 +251,7 @@ def scenario(driver, orbexa, env, base, address, shots, work):
     check("25:00" in text_of(driver, "#error-time"), "the time's message names the value")
     check("RUI" not in run_orbexa(orbexa, env, "table", "list"), "nothing is written while a field is refused")
     fill(driver, {"time": "08:00"})
+    wait(driver, lambda d: "UTC-03:00 as typed" in text_of(d, "#check"), "the check of the typed zone")
     driver.find_element(By.ID, "save").click()
     wait(driver, lambda d: d.find_elements(By.ID, "asc"), "the new client's chart")
     check(text_of(driver, "#title") == name + " (RUI)", "a name holding <script> is shown as text")
