@@ -38,7 +38,7 @@ public:
   void Load(ChartTable& table);
 
   size_t size() const { return entries_.size(); }
-  // Row `i` as shown (read from its record when asked: a page shows few of them).
+  // Row `i` as shown (made from its record when asked: a page shows few rows).
   ClientRow row(size_t i) const;
   bool deleted(size_t i) const { return entries_[i].deleted; }
   // True when row `i` matches the folded search text `wanted` (FoldedSearch): its key begins
