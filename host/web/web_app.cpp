@@ -242,9 +242,12 @@ Response WebApp::Get(const Request& req, const FormValues& q, const Session& s) 
   }
   if (path == "/client/new") return Html(200, ClientFormPage(frame, "", ClientFields{}, ClientCheck{}));
   if (path == "/place/suggestions") {
-    const std::string text = Value(q, "q");
+    std::string text = Value(q, "q");
     if (text.size() > kMaxSuggestionQueryBytes)
       return Text(400, "q: longer than " + std::to_string(kMaxSuggestionQueryBytes) + " bytes\n");
+    // A comma just typed has no qualifier after it yet: the places of the name so far.
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == ','))
+      text.pop_back();
     if (text.find_first_not_of(" \t") == std::string::npos) return Fragment("");
     Practice::Suggestions found = practice_.SuggestPlaces(text, kMaxSuggestions);
     return Fragment(SuggestionList(found.places, found.total, found.note));

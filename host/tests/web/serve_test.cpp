@@ -450,6 +450,9 @@ TEST_F(Served, PlaceSuggestionsComeFromTheAtlasWithinBounds) {
   };
   EXPECT_EQ(options(r->body), 8);
   EXPECT_NE(r->body.find(" more: type more of the name"), std::string::npos);
+  r = Get("/place/suggestions?q=springfield%2C%20");  // a comma just typed
+  ASSERT_TRUE(r);
+  EXPECT_EQ(options(r->body), 8) << r->body;
   r = Get("/place/suggestions?q=springfield%2C%20il");
   ASSERT_TRUE(r);
   EXPECT_EQ(options(r->body), 1) << r->body;
