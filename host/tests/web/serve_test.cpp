@@ -109,7 +109,9 @@ protected:
 TEST_F(Served, EveryRequestWithoutTheSessionIsRefused) {
   const char* paths[] = {"/", "/?q=ana", "/client?key=ANA", "/client/wheel.svg?key=ANA",
                          "/client/chart.json?key=ANA", "/client/new", "/client/edit?key=ANA",
-                         "/static/app.js", "/nothing", "/?token=0123456789abcdef0123456789abcdef",
+                         "/static/app.js", "/place/suggestions?q=lisb",
+                         "/client/check?date=2000-01-01&time=12:00&place=Lisbon", "/nothing",
+                         "/?token=0123456789abcdef0123456789abcdef",
                          "/?token="};
   for (const char* p : paths) {
     auto r = Client().Get(p);
