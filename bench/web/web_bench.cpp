@@ -1,7 +1,7 @@
 // orbexa serve over loopback HTTP on a table of many clients: a client's chart page (alone, and
 // with the wheel, style sheet and script a browser fetches with it), the first page of the
-// client list and a search as you type (the list held in memory), and the first page just after
-// another program changed the table. The peer is the command line casting the same chart
+// client list and a search as you type (the list held in memory), the first page just after
+// another program changed the table, and a keystroke in the client form's place field. The peer is the command line casting the same chart
 // and writing the same wheel (`orbexa chart KEY --svg FILE`), run in the same process; the
 // ratio peer / ours is printed. The target: a chart page served in under 20 ms.
 //
@@ -166,6 +166,20 @@ void BM_SearchAsYouType(benchmark::State& state) {
               static_cast<double>(state.counters["median_ms"]));
 }
 BENCHMARK(BM_SearchAsYouType)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// One keystroke in the client form's place field: the atlas's places that begin so ("san", one
+// of the commonest beginnings), and the check of the zone and offset at the birth.
+void BM_PlaceSuggestions(benchmark::State& state) {
+  Fetch(state, {"/place/suggestions?q=san"});
+  std::printf("place suggestions for \"san\": median %.2f ms\n", static_cast<double>(state.counters["median_ms"]));
+}
+BENCHMARK(BM_PlaceSuggestions)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_FormCheck(benchmark::State& state) {
+  Fetch(state, {"/client/check?date=1990-09-30&time=14:30&place=Oslo&country=NO"});
+  std::printf("check of place, zone and offset: median %.2f ms\n", static_cast<double>(state.counters["median_ms"]));
+}
+BENCHMARK(BM_FormCheck)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // The first page just after another program changed a client (`orbexa table edit`, not timed):
 // the list is read from the table again.
