@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "../place_birth.h"
 #include "../zodiac.h"
 #include "form.h"
 #include "form_parts.h"
@@ -242,6 +243,8 @@ std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const
           "type=\"submit\" name=\"action\" value=\"check\">Check</button> <a href=\"" +
           (adding ? std::string("/") : "/client?key=" + E(UrlEncode(old_key))) +
           "\">Cancel</a></p></form>\n";
+  // The suggested places and their zones come from the atlas, whose data ask to be credited.
+  body += "<p class=\"note\" id=\"credit\">" + E(kPlaceDataCredit) + "</p>\n";
   return Layout(f, adding ? "Add a client" : old_key, body);
 }
 
