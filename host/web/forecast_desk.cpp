@@ -179,7 +179,19 @@ void MakeProgress(Forecast* f, const FormValues& q, const AspectSettings& aspect
   f->made = true;
 }
 
-void MakeTwo(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+// The place of a meld chart as typed; the first client's birth place is offered.
+MeldPlaceText MeldFields(Forecast* f, const FormValues& q) {
+  const Person& a = f->client->person;
+  MeldPlaceText text;
+  text.place = FieldOr(f, q, "place", a.place);
+  text.country = FieldOr(f, q, "country", a.country);
+  text.zone = FieldOr(f, q, "zone", ZoneText(a.zone));
+  text.lon = FieldOr(f, q, "lon", LongitudeText(a.lon));
+  text.lat = FieldOr(f, q, "lat", LatitudeText(a.lat));
+  return text;
+}
+
+void MakeTwo(Forecast* f, const MeldPlaceText& text, const AspectSettings& aspects) {
   const ClientChart& a = *f->client;
   const ClientChart& b = *f->partner;
   const Settings& s = a.chart->settings;
@@ -195,13 +207,6 @@ void MakeTwo(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
   Person at;
   MeldPlace place;
   if (meld) {
-    // The place is asked for; the first client's birth place is offered.
-    MeldPlaceText text;
-    text.place = FieldOr(f, q, "place", a.person.place);
-    text.country = FieldOr(f, q, "country", a.person.country);
-    text.zone = FieldOr(f, q, "zone", ZoneText(a.person.zone));
-    text.lon = FieldOr(f, q, "lon", LongitudeText(a.person.lon));
-    text.lat = FieldOr(f, q, "lat", LatitudeText(a.person.lat));
     try {
       place = ReadMeldPlace(text, MeldPlaceFields{"place", "country", "zone", "lon", "lat"}, &at);
     } catch (const InputError& e) {
@@ -246,6 +251,7 @@ Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartC
     case ForecastKind::kSynastry:
     case ForecastKind::kRelationship:
     case ForecastKind::kMeld: {
+      const MeldPlaceText place = kind == ForecastKind::kMeld ? MeldFields(&f, q) : MeldPlaceText{};
       // The second client: nothing is made until one is named.
       const std::string with = FieldOr(&f, q, "with", "");
       if (with.empty()) break;
@@ -256,7 +262,7 @@ Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartC
         if (f.partner->deleted)
           throw InputError(fmt::format("with: '{}' is marked deleted; recall it first", with));
       });
-      if (f.errors.empty()) MakeTwo(&f, q, aspects);
+      if (f.errors.empty()) MakeTwo(&f, place, aspects);
       break;
     }
   }
