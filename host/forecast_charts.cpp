@@ -45,6 +45,25 @@ SkySettings SkyOf(const Settings& s) {
   return k;
 }
 
+// The natal chart of `person` as the inside of a bi-wheel, its bodies and aspects built.
+void BuildNatalView(const Person& person, const Chart& natal, const AspectSettings& aspects, ChartView* nv) {
+  nv->kind = "natal";
+  nv->title = PersonTitle(person);
+  nv->lines = {BirthLine("Born", person), UniversalTimeLine(natal.radix)};
+  nv->person = person;
+  nv->chart = &natal;
+  nv->aspect_settings = aspects;
+  BuildView(nv);
+}
+
+// `ring` drawn as the outer ring of `inner` with the aspects `hits` from it, and its angles.
+void PutRing(const ChartView& ring, const std::vector<AspectHit>& hits, ChartView* inner) {
+  inner->outer = OuterRing{ring.title, ring.lines, ring.bodies, hits};
+  const double asc = ring.chart->radix.asc, mc = ring.chart->radix.mc;
+  inner->outer->asc = asc;
+  inner->outer->mc = mc;
+}
+
 }  // namespace
 
 ReturnClock BirthClock(const Person& p) {
@@ -167,14 +186,7 @@ TransitCharts CastTransits(const Person& person, const Chart& natal, const Setti
   t.sky = std::make_unique<Chart>(CastChart(ToBlock(cast), s));
   t.hits = FindCrossAspects(ChartPoints(t.sky->radix, false), ChartPoints(natal.radix, true), aspects);
 
-  ChartView& nv = t.natal;
-  nv.kind = "natal";
-  nv.title = PersonTitle(person);
-  nv.lines = {BirthLine("Born", person), UniversalTimeLine(natal.radix)};
-  nv.person = person;
-  nv.chart = &natal;
-  nv.aspect_settings = aspects;
-  BuildView(&nv);
+  BuildNatalView(person, natal, aspects, &t.natal);
   ChartView& tv = t.transits;
   tv.kind = "transits";
   tv.title = fmt::format("Transits for {}", PersonTitle(person));
@@ -183,10 +195,7 @@ TransitCharts CastTransits(const Person& person, const Chart& natal, const Setti
   tv.aspect_settings = aspects;
   BuildView(&tv);
   // The wheel: the natal chart inside, the transits as the outer ring with their aspects.
-  nv.outer = OuterRing{tv.title, tv.lines, tv.bodies, t.hits};
-  const double asc = t.sky->radix.asc, mc = t.sky->radix.mc;
-  nv.outer->asc = asc;
-  nv.outer->mc = mc;
+  PutRing(tv, t.hits, &t.natal);
   return t;
 }
 
@@ -325,19 +334,9 @@ Progression CastProgression(const Person& person, const Chart& natal, const Sett
   view.prime_vertical = prime_vertical;
   view.aspect_settings = aspects;
   BuildView(&view);
-  ChartView& nv = p.natal;
-  nv.kind = "natal";
-  nv.title = PersonTitle(person);
-  nv.lines = {BirthLine("Born", person), UniversalTimeLine(natal.radix)};
-  nv.person = person;
-  nv.chart = &natal;
-  nv.aspect_settings = view.aspect_settings;
-  BuildView(&nv);
+  BuildNatalView(person, natal, view.aspect_settings, &p.natal);
   // The wheel: the natal chart inside, the progressed one as the outer ring.
-  nv.outer = OuterRing{view.title, view.lines, view.bodies, p.hits};
-  const double pasc = view.chart->radix.asc, pmc = view.chart->radix.mc;
-  nv.outer->asc = pasc;
-  nv.outer->mc = pmc;
+  PutRing(view, p.hits, &p.natal);
   return p;
 }
 
@@ -381,10 +380,7 @@ SynastryCharts CastSynastry(std::array<Person, 2> people, std::array<std::unique
   // The wheel: the second person's chart inside, the first's as the outer ring (the aspects
   // run from the ring, the first person, to the chart).
   s.wheel = s.views[1];
-  s.wheel.outer = OuterRing{s.views[0].title, s.views[0].lines, s.views[0].bodies, s.hits};
-  const double asc = s.charts[0]->radix.asc, mc = s.charts[0]->radix.mc;
-  s.wheel.outer->asc = asc;
-  s.wheel.outer->mc = mc;
+  PutRing(s.views[0], s.hits, &s.wheel);
   return s;
 }
 

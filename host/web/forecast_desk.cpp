@@ -109,18 +109,28 @@ void MakeReturn(Forecast* f, const FormValues& q, const AspectSettings& aspects)
   if (!facts.empty()) f->json["return_place"] = facts;
 }
 
-void MakeTransits(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
-  const Person& person = f->client->person;
-  const std::string date_text = FieldOr(f, q, "date", ShowDate(TodayPlus(0)));
-  const std::string time_text = FieldOr(f, q, "time", "12:00");
+// The date and local time of transits or progressions: today at noon unless typed.
+struct MomentFields {
+  std::string date_text, time_text;
   CivilDate date;
   ClockTime time;
-  Checked(&f->errors, "date", [&] { date = ParseDate("date", date_text); });
-  Checked(&f->errors, "time", [&] { time = ParseTime("time", time_text); });
+};
+MomentFields ReadMoment(Forecast* f, const FormValues& q) {
+  MomentFields m;
+  m.date_text = FieldOr(f, q, "date", ShowDate(TodayPlus(0)));
+  m.time_text = FieldOr(f, q, "time", "12:00");
+  Checked(&f->errors, "date", [&] { m.date = ParseDate("date", m.date_text); });
+  Checked(&f->errors, "time", [&] { m.time = ParseTime("time", m.time_text); });
+  return m;
+}
+
+void MakeTransits(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+  const Person& person = f->client->person;
+  const MomentFields m = ReadMoment(f, q);
   if (!f->errors.empty()) return;
   const Clock clock = BirthPlaceClock(person);
   int64_t instant = 0;
-  Checked(&f->errors, "time", [&] { instant = clock.Instant(date, time, "time", time_text); });
+  Checked(&f->errors, "time", [&] { instant = clock.Instant(m.date, m.time, "time", m.time_text); });
   if (!f->errors.empty()) return;
   f->transits = CastTransits(person, *f->client->chart, f->client->chart->settings, clock, instant,
                              std::nullopt, std::nullopt, "", "", aspects);
@@ -160,17 +170,12 @@ void MakePeriod(Forecast* f, const FormValues& q, const AspectSettings& aspects)
 
 void MakeProgress(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
   const Person& person = f->client->person;
-  const std::string date_text = FieldOr(f, q, "date", ShowDate(TodayPlus(0)));
-  const std::string time_text = FieldOr(f, q, "time", "12:00");
-  CivilDate date;
-  ClockTime time;
-  Checked(&f->errors, "date", [&] { date = ParseDate("date", date_text); });
-  Checked(&f->errors, "time", [&] { time = ParseTime("time", time_text); });
+  const MomentFields m = ReadMoment(f, q);
   if (!f->errors.empty()) return;
   try {
     f->progression = CastProgression(person, *f->client->chart, f->client->chart->settings,
-                                     BirthPlaceClock(person), date, time, "date", date_text, "time",
-                                     time_text, aspects, false, false);
+                                     BirthPlaceClock(person), m.date, m.time, "date", m.date_text,
+                                     "time", m.time_text, aspects, false, false);
   } catch (const InputError& e) {
     Refuse(&f->errors, e, {"date", "time"});
     return;
