@@ -88,10 +88,7 @@ void MakeReturn(Forecast* f, const FormValues& q, const AspectSettings& aspects)
   FoundReturns found = FindReturns(natal, person, clock, ask);
   f->returns = found.moments;
   f->made = true;
-  if (!ask.solar && ask.count != 1) {
-    f->json = LunarReturnsJson(f->returns, person, ask.count, ask.precess);
-    return;
-  }
+  if (!ask.solar && ask.count != 1) return;
   const ReturnMoment& m = f->returns.front();
   f->moment = ReturnMomentText(m, clock, found.reading);
   const BirthSource where = ReturnSource(BirthSource{}, clock, found.reading);
@@ -103,10 +100,7 @@ void MakeReturn(Forecast* f, const FormValues& q, const AspectSettings& aspects)
   ChartView& view = f->return_chart->view;
   view.aspect_settings = aspects;
   BuildView(&view);
-  // As `return ... --chart --json` prints it.
-  f->json = ChartJson(view);
-  const nlohmann::json facts = BirthSourceJson(where);
-  if (!facts.empty()) f->json["return_place"] = facts;
+  f->return_place = BirthSourceJson(where);
 }
 
 // The date and local time of transits or progressions: today at noon unless typed.
@@ -134,7 +128,6 @@ void MakeTransits(Forecast* f, const FormValues& q, const AspectSettings& aspect
   if (!f->errors.empty()) return;
   f->transits = CastTransits(person, *f->client->chart, f->client->chart->settings, clock, instant,
                              std::nullopt, std::nullopt, "", "", aspects);
-  f->json = TransitsJson(*f->transits, person);
   f->made = true;
 }
 
@@ -164,7 +157,6 @@ void MakePeriod(Forecast* f, const FormValues& q, const AspectSettings& aspects)
     Refuse(&f->errors, e, {"to", "from"});
     return;
   }
-  f->json = TransitPeriodJson(*f->period, person, *f->clock, s);
   f->made = true;
 }
 
@@ -180,7 +172,6 @@ void MakeProgress(Forecast* f, const FormValues& q, const AspectSettings& aspect
     Refuse(&f->errors, e, {"date", "time"});
     return;
   }
-  f->json = ProgressionJson(*f->progression, person);
   f->made = true;
 }
 
@@ -204,7 +195,6 @@ void MakeTwo(Forecast* f, const MeldPlaceText& text, const AspectSettings& aspec
     f->synastry = CastSynastry({a.person, b.person},
                                {std::make_unique<Chart>(*a.chart), std::make_unique<Chart>(*b.chart)},
                                aspects, false, false);
-    f->json = SynastryJson(*f->synastry);
     f->made = true;
     return;
   }
@@ -225,7 +215,6 @@ void MakeTwo(Forecast* f, const MeldPlaceText& text, const AspectSettings& aspec
   f->combined_view = CombinedView(meld, names, *f->combined, at);
   f->combined_view->aspect_settings = aspects;
   BuildView(&*f->combined_view);
-  f->json = ChartJson(*f->combined_view);
   f->made = true;
 }
 
@@ -238,6 +227,31 @@ const ChartView* Forecast::Wheel() const {
   if (progression) return &progression->natal;
   if (synastry) return &synastry->wheel;
   if (combined_view) return &*combined_view;
+  return nullptr;
+}
+
+nlohmann::json Forecast::Json() const {
+  if (!made) return nullptr;
+  const Person& person = client->person;
+  switch (kind) {
+    case ForecastKind::kReturn: {
+      if (!return_chart) {
+        auto precess = fields.find("precess");
+        return LunarReturnsJson(returns, person, static_cast<int>(returns.size()),
+                                precess != fields.end() && precess->second == "1");
+      }
+      // As `return ... --chart --json` prints it.
+      nlohmann::json j = ChartJson(return_chart->view);
+      if (!return_place.empty()) j["return_place"] = return_place;
+      return j;
+    }
+    case ForecastKind::kTransits: return TransitsJson(*transits, person);
+    case ForecastKind::kPeriod: return TransitPeriodJson(*period, person, *clock, client->chart->settings);
+    case ForecastKind::kProgress: return ProgressionJson(*progression, person);
+    case ForecastKind::kSynastry: return SynastryJson(*synastry);
+    case ForecastKind::kRelationship:
+    case ForecastKind::kMeld: return ChartJson(*combined_view);
+  }
   return nullptr;
 }
 

@@ -59,9 +59,11 @@ struct Forecast {
 
   // The wheel drawn (a bi-wheel where there are two charts); null when there is none (a list).
   const ChartView* Wheel() const;
+  nlohmann::json return_place;  // a return's place and clock, as its JSON holds them
+
   // The JSON download, as the command line prints it with --json (a return chart: with
   // --chart); null when nothing was made.
-  nlohmann::json json;
+  nlohmann::json Json() const;
 };
 
 class ForecastDesk {

@@ -77,7 +77,7 @@ std::optional<Response> ForecastGet(ForecastDesk& desk, const PageFrame& frame, 
   if (!f.made) return Answered(400, kPlain, Refusals(f));
   Response r;
   if (route->answer == Answer::kJson) {
-    r = Answered(200, "application/json; charset=utf-8", f.json.dump(2) + "\n");
+    r = Answered(200, "application/json; charset=utf-8", f.Json().dump(2) + "\n");
     r.headers.emplace_back("Content-Disposition",
                            "attachment; filename=\"" + FileName(route->kind, ".json") + "\"");
     return r;
