@@ -28,35 +28,35 @@ struct PageInfo {
   const char* path;
   const char* link;       // in the link block of the chart page
   const char* heading;    // "Solar and lunar returns of"
-  bool wheel, json;       // the downloads it offers
+  bool wheel;             // a wheel to download besides the JSON
   std::vector<PageField> fields;
 };
 
 const std::vector<PageInfo>& Pages() {
   static const std::vector<PageInfo> kPages = {
-      {ForecastKind::kReturn, "/client/return", "Returns", "Solar and lunar returns of", true, true,
+      {ForecastKind::kReturn, "/client/return", "Returns", "Solar and lunar returns of", true,
        {{"kind", "Return", "", Input::kKind},
         {"year", "Year", "of a solar return"},
         {"after", "After", "YYYY-MM-DD, the day a lunar return is sought from"},
         {"count", "Count", "lunar returns in a row, 1 to 240"},
         {"precess", "Precessed", "move the natal place by the precession since birth", Input::kCheckbox}}},
-      {ForecastKind::kTransits, "/client/transits", "Transits", "Transits for", true, true,
+      {ForecastKind::kTransits, "/client/transits", "Transits", "Transits for", true,
        {{"date", "Date", "YYYY-MM-DD"},
         {"time", "Local time", "HH:MM, on the clock of the birth place"}}},
       {ForecastKind::kPeriod, "/client/period", "Transits of a period", "Exact transits to the natal chart of",
-       false, true,
+       false,
        {{"from", "From", "YYYY-MM-DD, the first day"},
         {"to", "To", "YYYY-MM-DD, the last day; at most five years after the first"},
         {"no_moon", "Without the Moon", "leave out the transiting Moon", Input::kCheckbox}}},
-      {ForecastKind::kProgress, "/client/progress", "Progressions", "Progressions of", true, true,
+      {ForecastKind::kProgress, "/client/progress", "Progressions", "Progressions of", true,
        {{"date", "Date", "YYYY-MM-DD, the day progressed to"},
         {"time", "Local time", "HH:MM, on the clock of the birth place"}}},
-      {ForecastKind::kSynastry, "/client/synastry", "Synastry", "Synastry of", true, true,
+      {ForecastKind::kSynastry, "/client/synastry", "Synastry", "Synastry of", true,
        {{"with", "With", "the key of the second client", Input::kPartner}}},
       {ForecastKind::kRelationship, "/client/relationship", "Relationship chart", "Relationship chart of",
-       true, true,
+       true,
        {{"with", "With", "the key of the second client", Input::kPartner}}},
-      {ForecastKind::kMeld, "/client/meld", "Meld chart", "Meld chart of", true, true,
+      {ForecastKind::kMeld, "/client/meld", "Meld chart", "Meld chart of", true,
        {{"with", "With", "the key of the second client", Input::kPartner},
         {"place", "Place", "the name of the place the angles and houses are for"},
         {"country", "Country", "two letters"},
@@ -132,7 +132,7 @@ std::string Downloads(const Forecast& f, const PageInfo& info) {
   std::string s = "<div class=\"actions\"><span class=\"note\">Download</span>";
   if (info.wheel && f.Wheel())
     s += "<a id=\"svg\" href=\"" + std::string(info.path) + ".svg?" + q + "&amp;download=1\">SVG</a>";
-  if (info.json) s += "<a id=\"json\" href=\"" + std::string(info.path) + ".json?" + q + "\">JSON</a>";
+  s += "<a id=\"json\" href=\"" + std::string(info.path) + ".json?" + q + "\">JSON</a>";
   return s + "</div>\n";
 }
 
@@ -267,6 +267,8 @@ std::string MadeTitle(const Forecast& f) {
 }  // namespace
 
 const char* ForecastPath(ForecastKind kind) { return InfoOf(kind).path; }
+
+bool ForecastDrawsWheel(ForecastKind kind) { return InfoOf(kind).wheel; }
 
 std::string ForecastQuery(const Forecast& f) {
   std::string s = ChartQuery(f.client->person.key, f.choice);

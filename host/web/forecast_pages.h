@@ -15,6 +15,8 @@ namespace host::web {
 
 // The path of a forecasting page ("/client/return"), and its name in the link block.
 const char* ForecastPath(ForecastKind kind);
+// Whether the page draws a wheel (all but a period's list).
+bool ForecastDrawsWheel(ForecastKind kind);
 
 // The query that asks again for what `f` shows: the client, the chart settings and the page's
 // fields ("key=ANA&kind=solar&year=2026").

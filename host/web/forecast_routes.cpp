@@ -23,7 +23,7 @@ std::optional<Route> RouteOf(const std::string& path) {
   for (ForecastKind k : kKinds) {
     const std::string page = ForecastPath(k);
     if (path == page) return Route{k, Answer::kPage};
-    if (path == page + ".svg" && k != ForecastKind::kPeriod) return Route{k, Answer::kSvg};
+    if (path == page + ".svg" && ForecastDrawsWheel(k)) return Route{k, Answer::kSvg};
     if (path == page + ".json") return Route{k, Answer::kJson};
   }
   return std::nullopt;
