@@ -7,6 +7,7 @@
 #include "chart_output.h"
 #include "commands.h"
 #include "errors.h"
+#include "forecast_charts.h"
 #include "text_codec.h"
 
 namespace host {
@@ -19,12 +20,6 @@ struct CombinedCommand {
   OutputFlags out;
 };
 
-std::string Joined(const std::vector<std::string>& names) {
-  std::string s;
-  for (size_t i = 0; i < names.size(); ++i) s += (i ? " & " : "") + names[i];
-  return s;
-}
-
 void Run(const CombinedCommand& c, const GlobalOptions& g, bool meld) {
   Settings settings = c.chart.ToSettings();
   OutputFlags out = c.out;
@@ -36,20 +31,9 @@ void Run(const CombinedCommand& c, const GlobalOptions& g, bool meld) {
   MeldPlace place;
   Person at;
   if (meld) {
-    const std::pair<const char*, const std::optional<std::string>*> required[] = {
-        {"--zone", &c.place.zone}, {"--lon", &c.place.lon}, {"--lat", &c.place.lat}};
-    for (const auto& [flag, value] : required)
-      if (!*value) throw InputError(fmt::format("{}: missing (a meld chart needs the place: --zone, --lon and --lat)", flag));
-    place.zone = ParseZone("--zone", *c.place.zone);
-    place.lon = ParseLongitude("--lon", *c.place.lon);
-    place.lat = ParseLatitude("--lat", *c.place.lat);
-    place.place = ToTableText("--place", c.place.place.value_or(""), 40);
-    place.country = UpperCp1252(ToTableText("--country", c.place.country.value_or(""), 2));
-    at.place = c.place.place.value_or("");
-    at.country = c.place.country.value_or("");
-    at.zone = place.zone;
-    at.lon = place.lon;
-    at.lat = place.lat;
+    place = ReadMeldPlace(MeldPlaceText{c.place.place, c.place.country, c.place.zone, c.place.lon,
+                                        c.place.lat},
+                          MeldPlaceFields{}, &at);
   }
 
   ChartTable table(g.Table(), Access::kRead);
@@ -69,29 +53,7 @@ void Run(const CombinedCommand& c, const GlobalOptions& g, bool meld) {
     result = std::make_unique<Chart>(meld ? Meld(table, keys, place, settings, nullptr)
                                           : Relationship(table, keys, settings, nullptr));
   }
-  ChartView view;
-  view.kind = meld ? "meld" : "relationship";
-  view.title = fmt::format("{} chart of {}", meld ? "Meld" : "Relationship", Joined(names));
-  view.members = names;
-  view.chart = result.get();
-  if (meld) {
-    // A meld chart has no birth moment: only the place and the day number it was cast for.
-    double jd = result->radix.jd;
-    view.lines = {fmt::format("Angles and houses for {}{}, {} {}",
-                              at.place.empty() ? "" : at.place + ", ", ShowZone(at.zone),
-                              ShowLongitude(at.lon), ShowLatitude(at.lat)),
-                  fmt::format("Day number {:.6f} (Julian day {:.6f})", jd, jd + 2415020.0)};
-  } else {
-    // The relationship chart is a real moment at the mean place; its texts say which.
-    RecordBlock rb;
-    std::memcpy(&rb, result->radix.block_front, sizeof rb);
-    try {
-      Person mean = FromBlock(rb);
-      view.lines.push_back(BirthLine("Cast for", mean));
-    } catch (const InputError&) {
-    }
-    view.lines.push_back(UniversalTimeLine(result->radix));
-  }
+  ChartView view = CombinedView(meld, names, *result, at);
   ShowChart(&view, out);
 }
 

@@ -9,6 +9,7 @@
 #include "chart_output.h"
 #include "commands.h"
 #include "errors.h"
+#include "forecast_charts.h"
 #include "forecast_common.h"
 #include "json_report.h"
 #include "progressions.h"
@@ -27,10 +28,6 @@ struct ProgressCommand {
   OutputFlags out;
 };
 
-constexpr const char* kMethod =
-    "secondary progressions (a day after birth for each tropical year of life, 365.24219 days), "
-    "angles by the solar arc in right ascension";
-
 void Run(const ProgressCommand& c, const GlobalOptions& g) {
   Settings settings = c.chart.ToSettings();
   OutputFlags out = c.out;
@@ -42,78 +39,15 @@ void Run(const ProgressCommand& c, const GlobalOptions& g) {
   Person person = LoadPerson(table, c.key, &block);
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
   Clock clock = c.clock.ToClock(person);
-  const double target = DayNumberOf(clock.Instant(date, time, "--time", c.time.value_or("12:00")));
-  const double birth = natal->radix.jd;
-  const double progressed = ProgressedDay(birth, target);
-
-  // The progressed chart is the chart of the progressed instant at the birth place, on the
-  // birth zone's clock (to the second: a second of it is six minutes of life).
-  Person at = person;
-  LocalClock local = Clock::Fixed(person.zone).Local(UtcSecondsOf(progressed));
-  if (local.date.year < 1 || local.date.year > 9999)
-    throw InputError(fmt::format("--date: '{}' progresses beyond the years 1 to 9999", c.date));
-  at.date = local.date;
-  at.time = local.time;
-  auto chart = std::make_unique<Chart>(CastChart(ToBlock(at), settings));
-  const double arc = ProgressAngles(natal->radix, &chart->radix, &chart->defaults);
-  // The host's whole-sign cusps and night part of fortune follow the moved angles (the
-  // planets already carry the solar terms).
-  Settings after = settings;
-  after.solar_terms = false;
-  ApplyHostSettings(&chart->radix, &chart->defaults, after);
-  chart->houses_fell_back = false;
-
-  std::vector<AspectHit> hits = FindCrossAspects(ChartPoints(chart->radix, true),
-                                                 ChartPoints(natal->radix, true), ChosenAspects(out));
-  const double age = (target - birth) / kDaysPerProgressedYear;
-  LocalClock target_clock = clock.Local(UtcSecondsOf(target));
-
-  ChartView view;
-  view.kind = "progressed";
-  view.title = fmt::format("Progressions of {}", PersonTitle(person));
-  view.lines = {fmt::format("Progressed to {} (age {:.2f} years): the chart of {} {} {}",
-                            ShowMinute(target_clock), age, ShowDate(at.date), ShowTime(at.time),
-                            ShowZone(at.zone)),
-                fmt::format("Angles moved by the solar arc in right ascension, {}", ShowSignedDm(arc)),
-                BirthLine("Natal chart: born", person)};
-  view.person = person;
-  view.chart = chart.get();
-  view.local_space = out.local_space;
-  view.prime_vertical = out.prime_vertical;
-  view.aspect_settings = ChosenAspects(out);
-  BuildView(&view);
-  ChartView nv;
-  nv.kind = "natal";
-  nv.title = PersonTitle(person);
-  nv.lines = {BirthLine("Born", person), UniversalTimeLine(natal->radix)};
-  nv.person = person;
-  nv.chart = natal.get();
-  nv.aspect_settings = view.aspect_settings;
-  BuildView(&nv);
-  // The wheel: the natal chart inside, the progressed one as the outer ring.
-  nv.outer = OuterRing{view.title, view.lines, view.bodies, hits};
-  const double pasc = view.chart->radix.asc, pmc = view.chart->radix.mc;
-  nv.outer->asc = pasc;
-  nv.outer->mc = pmc;
-  WriteWheels(nv, out);
+  Progression p = CastProgression(person, *natal, settings, clock, date, time, "--date", c.date,
+                                  "--time", c.time.value_or("12:00"), ChosenAspects(out),
+                                  out.local_space, out.prime_vertical);
+  const ChartView& view = p.progressed_view;
+  const std::vector<AspectHit>& hits = p.hits;
+  WriteWheels(p.natal, out);
 
   if (out.json) {
-    nlohmann::json aspects = nlohmann::json::array();
-    for (const AspectHit& h : hits) aspects.push_back(HitJson(h, "progressed", "natal"));
-    nlohmann::json j = {{"kind", "progressions"},
-                        {"method", kMethod},
-                        {"person", PersonJson(person)},
-                        {"date", LocalJson(target_clock)},
-                        {"age_years", age},
-                        {"progressed_jd", progressed},
-                        {"progressed_moment", {{"date", ShowDate(at.date)},
-                                               {"time", ShowTime(at.time)},
-                                               {"zone", ZoneText(at.zone)}}},
-                        {"solar_arc_ra", arc},
-                        {"progressed", ChartJson(view)},
-                        {"natal", ChartJson(nv)},
-                        {"aspects", aspects}};
-    Print(j.dump(2) + "\n");
+    Print(ProgressionJson(p, person).dump(2) + "\n");
     return;
   }
   std::string s = TextReport(view);
@@ -137,7 +71,7 @@ void AddProgressCommand(CLI::App& app, const GlobalOptions& global) {
   c->clock.Add(cmd);
   c->chart.Add(cmd);
   c->out.Add(cmd, true);
-  cmd->footer(std::string("Method: ") + kMethod +
+  cmd->footer(std::string("Method: ") + kProgressionMethod +
               ": the progressed midheaven's right ascension is the natal one plus the arc the "
               "progressed Sun has moved in right ascension; the ascendant and the cusps follow "
               "from it at the birth latitude. The other bodies are those of the progressed "

@@ -7,6 +7,7 @@
 #include "chart_output.h"
 #include "commands.h"
 #include "errors.h"
+#include "forecast_charts.h"
 #include "json_report.h"
 #include "placed_person.h"
 #include "svg_wheel.h"
@@ -24,65 +25,20 @@ struct ReturnCommand {
 };
 
 void CheckLunarCount(int count, bool chart) {
-  if (count < 1 || count > kMostLunarReturns)
-    throw InputError(fmt::format("--count: '{}' is not a count from 1 to {}", count, kMostLunarReturns));
+  host::CheckLunarCount("--count", count);
   if (count != 1 && chart) throw InputError("--count: a list of returns is printed without --chart or a wheel");
 }
 
 void PrintLunarReturns(int count, const std::vector<ReturnMoment>& list, const Person& person,
                        bool precess, bool json) {
   if (json) {
-    nlohmann::json returns = nlohmann::json::array();
-    for (const ReturnMoment& m : list)
-      returns.push_back({{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}});
-    Print(nlohmann::json{{"kind", "lunar returns"}, {"person", PersonJson(person)}, {"count", count},
-                         {"precess", precess}, {"returns", returns}}.dump(2) + "\n");
+    Print(LunarReturnsJson(list, person, count, precess).dump(2) + "\n");
     return;
   }
   std::string s = fmt::format("Lunar returns of {}:\n", PersonTitle(person));
   for (const ReturnMoment& m : list)
     s += fmt::format("{} {} {}\n", ShowDate(m.date), ShowTime(m.time), ShowZone(m.zone));
   Print(s);
-}
-
-// The clock a return is shown on: an offset, or a zone whose offset in force at the return's
-// instant is taken.
-struct ReturnClock {
-  std::optional<TimeZone> zone;
-  int fixed = 0;  // minutes east, when there is no zone
-};
-
-// The zone of the birth place: that of the atlas place nearest the birth (BirthPlaceClock),
-// when its offset at the birth is the record's; else (a record whose offset says otherwise, or
-// a birth far from any place) the record's own offset.
-ReturnClock BirthClock(const Person& p) {
-  Clock near = BirthPlaceClock(p);
-  if (near.IsZone()) {
-    TimeZone zone = TimeZone::Find("zone", near.Name());
-    LocalResolution r = zone.Resolve(p.date, p.time);
-    if (RecordZoneMinutes(r.first.offset_seconds) == p.zone ||
-        RecordZoneMinutes(r.second.offset_seconds) == p.zone)
-      return ReturnClock{zone, 0};
-  }
-  return ReturnClock{std::nullopt, p.zone};
-}
-
-// The offset to search with: the zone's at noon of the day the search starts from.
-int SearchOffset(const ReturnClock& clock, const CivilDate& from) {
-  if (!clock.zone) return clock.fixed;
-  return RecordZoneMinutes(clock.zone->Resolve(from, ClockTime{12, 0, 0}).first.offset_seconds);
-}
-
-// A moment found on one offset, on the clock's: the zone's offset in force at that instant.
-ReturnMoment OnClock(const ReturnClock& clock, const ReturnMoment& m, ZoneReading* reading) {
-  if (!clock.zone) return m;
-  int64_t instant = UtcSecondsOf(DayNumber(m.date, m.time, m.zone));
-  LocalClock local = clock.zone->ToLocal(instant);
-  if (reading) *reading = local.reading;
-  int minutes = RecordZoneMinutes(local.reading.offset_seconds);
-  // The clock as the record holds it: universal time plus the whole minutes of the offset.
-  LocalClock held = UniversalClock(instant + int64_t{minutes} * 60);
-  return ReturnMoment{held.date, held.time, minutes};
 }
 
 void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
@@ -120,49 +76,35 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   else if (zone) clock.zone = zone->zone;
   else if (relocated) clock.zone = ZoneOfPlace(relocated->place);
   else clock = BirthClock(person);
-  // The search starts on the birthday of the year (28 February for a 29 February birthday).
-  CivilDate birthday{person.date.day, person.date.month, year};
-  if (!DateExists(birthday.day, birthday.month, birthday.year)) birthday.day = 28;
-  const int search = SearchOffset(clock, solar ? birthday : after);
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
+  ReturnAsk ask;
+  ask.solar = solar;
+  ask.year = year;
+  ask.after = after;
+  ask.count = solar ? 1 : c.count;
+  ask.precess = c.precess;
+  FoundReturns found = FindReturns(*natal, person, clock, ask);
   if (!solar && c.count != 1) {
-    std::vector<ReturnMoment> list = LunarReturns(*natal, after, search, c.precess, c.count);
-    for (ReturnMoment& m : list) m = OnClock(clock, m, nullptr);
-    PrintLunarReturns(c.count, list, person, c.precess, out.json);
+    PrintLunarReturns(c.count, found.moments, person, c.precess, out.json);
     return;
   }
-  ZoneReading reading;
-  ReturnMoment m = OnClock(clock,
-                           solar ? SolarReturn(*natal, person.date, year, search, c.precess)
-                                 : LunarReturn(*natal, after, search, c.precess),
-                           &reading);
+  const ZoneReading& reading = found.reading;
+  const ReturnMoment& m = found.moments.front();
   const char* what = solar ? "Solar return" : "Lunar return";
-  std::string moment = fmt::format("{} {} {}", ShowDate(m.date), ShowTime(m.time), ShowZone(m.zone));
+  std::string moment = ReturnMomentText(m, clock, reading);
   BirthSource where;
   if (relocated) {
     where.placed = relocated;
     where.lon_typed = lon.has_value();
     where.lat_typed = lat.has_value();
   }
-  if (clock.zone) {
-    where.zone_name = clock.zone->name();
-    where.reading = reading;
-    moment += fmt::format(" ({}, {} time)", where.zone_name, reading.daylight ? "daylight" : "standard");
-  }
+  where = ReturnSource(std::move(where), clock, reading);
   nlohmann::json facts = BirthSourceJson(where);
 
   bool cast = c.chart_too || !out.svg.empty() || !out.png.empty() || !out.pdf.empty();
   if (!cast) {
     if (out.json) {
-      UniversalMoment ut = UniversalTimeOf(DayNumber(m.date, m.time, m.zone));
-      nlohmann::json j = {{"kind", solar ? "solar return" : "lunar return"},
-                          {"person", PersonJson(person)},
-                          {"moment", MomentJson(m)},
-                          {"universal_time", {{"date", ShowDate(ut.date)}, {"time", ShowTime(ut.time)}}},
-                          {"julian_day", ut.julian_day},
-                          {"precess", c.precess}};
-      if (!facts.empty()) j["return_place"] = facts;
-      Print(j.dump(2) + "\n");
+      Print(ReturnMomentJson(solar, person, m, c.precess, facts).dump(2) + "\n");
     } else {
       Print(fmt::format("{} of {}: {}\n", what, PersonTitle(person), moment));
     }
@@ -185,18 +127,8 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   if (lon) at.lon = *lon;
   if (lat) at.lat = *lat;
   if (c.place.country) at.country = *c.place.country;
-  RecordBlock rb = ToBlock(at);
-  auto chart = std::make_unique<Chart>(CastChart(rb, settings));
-  ChartView view;
-  view.kind = solar ? "solar return" : "lunar return";
-  view.title = fmt::format("{} of {}", what, PersonTitle(person));
-  view.lines = {BirthLine("Cast for", at)};
-  for (std::string& line : SourceLines(where)) view.lines.push_back(std::move(line));
-  view.lines.push_back(UniversalTimeLine(chart->radix));
-  view.lines.push_back(BirthLine("Natal chart: born", person));
-  view.person = person;
-  view.moment = m;
-  view.chart = chart.get();
+  ReturnChart rc = CastReturnChart(solar, person, at, m, where, settings);
+  ChartView& view = rc.view;
   if (c.chart_too) {
     ShowChart(&view, out, facts.empty() ? nlohmann::json::object()
                                         : nlohmann::json{{"return_place", facts}});

@@ -1,4 +1,5 @@
 // orbexa synastry: the aspects between the charts of two people.
+#include <array>
 #include <memory>
 
 #include <fmt/format.h>
@@ -7,6 +8,7 @@
 #include "chart_output.h"
 #include "commands.h"
 #include "errors.h"
+#include "forecast_charts.h"
 #include "forecast_common.h"
 #include "json_report.h"
 #include "settings.h"
@@ -29,41 +31,20 @@ void Run(const SynastryCommand& c, const GlobalOptions& g) {
   if (c.keys.size() != 2)
     throw InputError(fmt::format("KEY: {} keys given; synastry takes two", c.keys.size()));
   ChartTable table(g.Table(), Access::kRead);
-  Person people[2];
-  std::unique_ptr<Chart> charts[2];
-  ChartView views[2];
+  std::array<Person, 2> people;
+  std::array<std::unique_ptr<Chart>, 2> charts;
   for (int i = 0; i < 2; ++i) {
     RecordBlock b;
     people[i] = LoadPerson(table, c.keys[i], &b);
     charts[i] = std::make_unique<Chart>(CastChart(b, settings));
-    views[i].kind = "natal";
-    views[i].title = PersonTitle(people[i]);
-    views[i].lines = {BirthLine("Born", people[i]), UniversalTimeLine(charts[i]->radix)};
-    views[i].person = people[i];
-    views[i].chart = charts[i].get();
-    views[i].aspect_settings = aspects;
-    views[i].local_space = out.local_space;
-    views[i].prime_vertical = out.prime_vertical;
-    BuildView(&views[i]);
   }
-  std::vector<AspectHit> hits = FindCrossAspects(ChartPoints(charts[0]->radix, true),
-                                                 ChartPoints(charts[1]->radix, true), aspects);
-  // The wheel: the second person's chart inside, the first's as the outer ring (the aspects
-  // run from the ring, the first person, to the chart).
-  ChartView wheel = views[1];
-  wheel.outer = OuterRing{views[0].title, views[0].lines, views[0].bodies, hits};
-  const double asc = charts[0]->radix.asc, mc = charts[0]->radix.mc;
-  wheel.outer->asc = asc;
-  wheel.outer->mc = mc;
-  WriteWheels(wheel, out);
+  SynastryCharts syn = CastSynastry(people, std::move(charts), aspects, out.local_space,
+                                    out.prime_vertical);
+  const std::array<ChartView, 2>& views = syn.views;
+  const std::vector<AspectHit>& hits = syn.hits;
+  WriteWheels(syn.wheel, out);
   if (out.json) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const AspectHit& h : hits) list.push_back(HitJson(h, "a", "b"));
-    nlohmann::json j = {{"kind", "synastry"},
-                        {"a", ChartJson(views[0])},
-                        {"b", ChartJson(views[1])},
-                        {"aspects", list}};
-    Print(j.dump(2) + "\n");
+    Print(SynastryJson(syn).dump(2) + "\n");
     return;
   }
   std::string s = fmt::format("Synastry of {} and {}\n", views[0].title, views[1].title);

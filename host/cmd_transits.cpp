@@ -10,6 +10,7 @@
 #include "chart_output.h"
 #include "commands.h"
 #include "errors.h"
+#include "forecast_charts.h"
 #include "forecast_common.h"
 #include "json_report.h"
 #include "place_birth.h"
@@ -31,14 +32,6 @@ struct TransitsCommand {
 
 // Noon is taken when only a date is given: the middle of the day the person asked about.
 constexpr ClockTime kNoon{12, 0, 0};
-
-SkySettings SkyOf(const Settings& s) {
-  SkySettings k;
-  k.sidereal = s.sidereal;
-  k.mean_node = s.mean_node;
-  k.solar_terms = s.solar_terms;
-  return k;
-}
 
 std::string SettingsNote(const Settings& s) {
   return fmt::format("{} zodiac, {} node, solar terms {}", s.sidereal ? "sidereal" : "tropical",
@@ -68,71 +61,27 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   } else {
     instant = static_cast<int64_t>(std::time(nullptr));
   }
-  LocalClock local = clock.Local(instant);
-
-  Person at = person;
-  at.date = local.date;
-  at.time = local.time;
-  at.zone = static_cast<int>(std::lround(local.reading.offset_seconds / 60.0));
+  std::optional<int> lon, lat;
+  std::string place_name, country;
   if (place) {
-    at.lon = ArcMinutes(place->longitude);
-    at.lat = ArcMinutes(place->latitude);
-    at.place = place->name;
-    at.country = place->country_code;
+    lon = ArcMinutes(place->longitude);
+    lat = ArcMinutes(place->latitude);
+    place_name = place->name;
+    country = place->country_code;
   } else if (c.lon) {
-    at.lon = ParseLongitude("--lon", *c.lon);
-    at.lat = ParseLatitude("--lat", *c.lat);
-    at.place.clear();
-    at.country.clear();
+    lon = ParseLongitude("--lon", *c.lon);
+    lat = ParseLatitude("--lat", *c.lat);
   }
-  at.name = "Transits";
-  at.key.clear();
-  // The chart needs only the moment and the coordinates; an atlas name may hold letters the
-  // chart record's code page lacks ("Łódź"), so the place is shown but not put in the record.
-  Person cast = at;
-  cast.place.clear();
-  cast.country.clear();
-  auto sky = std::make_unique<Chart>(CastChart(ToBlock(cast), settings));
-
   OutputFlags out = c.out;
   out.Check();
   const AspectSettings chosen = ChosenAspects(out);
-  std::vector<AspectHit> hits =
-      FindCrossAspects(ChartPoints(sky->radix, false), ChartPoints(natal.radix, true), chosen);
-
-  ChartView nv;
-  nv.kind = "natal";
-  nv.title = PersonTitle(person);
-  nv.lines = {BirthLine("Born", person), UniversalTimeLine(natal.radix)};
-  nv.person = person;
-  nv.chart = &natal;
-  nv.aspect_settings = chosen;
-  BuildView(&nv);
-  ChartView tv;
-  tv.kind = "transits";
-  tv.title = fmt::format("Transits for {}", PersonTitle(person));
-  tv.lines = {BirthLine("At", at), UniversalTimeLine(sky->radix)};
-  tv.chart = sky.get();
-  tv.aspect_settings = chosen;
-  BuildView(&tv);
-  // The wheel: the natal chart inside, the transits as the outer ring with their aspects.
-  nv.outer = OuterRing{tv.title, tv.lines, tv.bodies, hits};
-  const double asc = sky->radix.asc, mc = sky->radix.mc;
-  nv.outer->asc = asc;
-  nv.outer->mc = mc;
-  WriteWheels(nv, out);
+  TransitCharts t = CastTransits(person, natal, settings, clock, instant, lon, lat, place_name,
+                                 country, chosen);
+  const ChartView& tv = t.transits;
+  WriteWheels(t.natal, out);
 
   if (c.out.json) {
-    nlohmann::json aspects = nlohmann::json::array();
-    for (const AspectHit& h : hits) aspects.push_back(HitJson(h, "transiting", "natal"));
-    nlohmann::json j = {{"kind", "transits"},
-                        {"person", PersonJson(person)},
-                        {"moment", LocalJson(local)},
-                        {"clock", clock.Name()},
-                        {"natal", ChartJson(nv)},
-                        {"transits", ChartJson(tv)},
-                        {"aspects", aspects}};
-    Print(j.dump(2) + "\n");
+    Print(TransitsJson(t, person).dump(2) + "\n");
     return;
   }
   std::string s = tv.title + "\n";
@@ -146,8 +95,8 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
                      ShowSignedDm(b.speed), HouseOf(natal.radix, b.lon));
   }
   s += "\nTransits to the natal chart\n";
-  if (hits.empty()) s += "(none within orb)\n";
-  for (const AspectHit& h : hits) s += ShowHit(h, "natal") + "\n";
+  if (t.hits.empty()) s += "(none within orb)\n";
+  for (const AspectHit& h : t.hits) s += ShowHit(h, "natal") + "\n";
   Print(s);
 }
 
@@ -161,60 +110,17 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
     throw InputError("--from: a period is a list; its wheel is drawn at an instant (--date)");
   Clock clock = c.clock.ToClock(person);
   CivilDate d1 = ParseDate("--from", *c.from), d2 = ParseDate("--to", *c.to);
-  // The period runs from the first day's midnight to the end of the last day, on the clock.
-  int64_t start = clock.DayStart(d1), end = clock.DayEnd(d2);
-  if (end <= start)
-    throw InputError(fmt::format("--to: '{}' is before --from '{}'", *c.to, *c.from));
-  TransitQuery q;
-  q.from_jd = DayNumberOf(start);
-  q.to_jd = DayNumberOf(end);
-  if (q.to_jd - q.from_jd > kMostTransitDays)
-    throw InputError(fmt::format("--to: '{}' is more than a century after --from '{}'", *c.to, *c.from));
-  for (int k = 1; k <= 10; ++k)
-    if (!(k == 2 && c.no_moon)) q.bodies.push_back(k);
-  for (const AspectPoint& p : ChartPoints(natal.radix, true)) q.targets.push_back({p.body, p.lon});
-  // The major five unless --aspects names others: a year of all eleven is a long list.
-  AspectSettings chosen = ChosenAspects(c.out);
-  for (int k = 0; k < kAspectKinds; ++k)
-    if (c.out.aspects.empty() ? Aspect(k).major : chosen.enabled[k])
-      q.angles.push_back({k, Aspect(k).angle});
-  Sky sky(SkyOf(settings));
-  std::vector<TransitEvent> events = FindTransits(sky, q);
-
-  auto natal_lon = [&](int point) {
-    for (const TransitTarget& t : q.targets)
-      if (t.point == point) return t.lon;
-    return 0.0;
-  };
+  PeriodFields fields;
+  fields.from = "--from";
+  fields.to = "--to";
+  fields.from_text = *c.from;
+  fields.to_text = *c.to;
+  TransitPeriod period = FindPeriodTransits(natal, settings, clock, d1, d2, c.no_moon,
+                                            PeriodAngles(!c.out.aspects.empty(), ChosenAspects(c.out)),
+                                            fields);
+  const std::vector<TransitEvent>& events = period.events;
   if (c.out.json) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const TransitEvent& e : events) {
-      int64_t minute = NearestMinute(UtcSecondsOf(e.jd));
-      list.push_back({{"jd", e.jd},
-                      {"julian_day", e.jd + 2415020.0},
-                      {"local", LocalJson(clock.Local(minute))},
-                      {"transiting", BodyKey(e.body)},
-                      {"natal", BodyKey(e.point)},
-                      {"aspect", Aspect(e.kind).key},
-                      {"angle", e.angle},
-                      {"transiting_longitude", e.body_lon},
-                      {"natal_longitude", natal_lon(e.point)},
-                      {"speed", e.speed},
-                      {"retrograde", e.speed < 0}});
-    }
-    nlohmann::json aspects = nlohmann::json::array();
-    for (const TransitAngle& a : q.angles) aspects.push_back(Aspect(a.kind).key);
-    nlohmann::json j = {{"kind", "transit period"},
-                        {"person", PersonJson(person)},
-                        {"from", ShowDate(d1)},
-                        {"to", ShowDate(d2)},
-                        {"clock", clock.Name()},
-                        {"settings", {{"zodiac", settings.sidereal ? "sidereal" : "tropical"},
-                                      {"node", settings.mean_node ? "mean" : "true"},
-                                      {"solar_terms", settings.solar_terms}}},
-                        {"aspects", aspects},
-                        {"events", list}};
-    Print(j.dump(2) + "\n");
+    Print(TransitPeriodJson(period, person, clock, settings).dump(2) + "\n");
     return;
   }
   std::string s = fmt::format("Exact transits to the natal chart of {}, {} to {}, on the clock of {}\n{}\n\n",
@@ -222,8 +128,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
                               SettingsNote(settings));
   if (events.empty()) s += "(none)\n";
   for (const TransitEvent& e : events) {
-    int64_t minute = NearestMinute(UtcSecondsOf(e.jd));
-    s += fmt::format("{}  {:<10} {:<15} natal {:<10} at {}\n", ShowMinute(clock.Local(minute)),
+    s += fmt::format("{}  {:<10} {:<15} natal {:<10} at {}\n", ShowMinute(EventClock(e, clock)),
                      std::string(BodyName(e.body)) + (e.speed < 0 ? " R" : ""),
                      Aspect(e.kind).key, BodyName(e.point), ShowZodiac(e.body_lon));
   }

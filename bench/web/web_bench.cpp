@@ -3,7 +3,8 @@
 // client list and a search as you type (the list held in memory), the first page just after
 // another program changed the table, and a keystroke in the client form's place field. The peer is the command line casting the same chart
 // and writing the same wheel (`orbexa chart KEY --svg FILE`), run in the same process; the
-// ratio peer / ours is printed. The target: a chart page served in under 20 ms.
+// ratio peer / ours is printed. The target: a chart page served in under 20 ms. Also a solar
+// return's page and a year's exact transits, each against the command making the same.
 //
 // The number of clients is ORBEXA_WEB_BENCH_CLIENTS (default 100,000, a large practice; the
 // table is filled by the command line's import).
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <random>
 #include <regex>
@@ -206,6 +208,49 @@ void BM_ClientListAfterAChange(benchmark::State& state) {
   std::printf("first page just after another program changed the table: median %.2f ms\n", Median(ms));
 }
 BENCHMARK(BM_ClientListAfterAChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A forecasting page against the command that makes the same, as a whole process (timed once
+// for each page, ten runs, the median).
+void ForecastPage(benchmark::State& state, const char* what, const std::vector<std::string>& paths,
+                  const std::vector<std::string>& peer_args) {
+  static std::map<std::string, double> peers;
+  Fetch(state, paths);
+  const double ours = state.counters["median_ms"];
+  auto found = peers.find(what);
+  if (found == peers.end()) {
+    std::vector<double> ms;
+    for (int i = 0; i < 10; ++i) {
+      auto start = Clock::now();
+      hosttest::Result r = TheWorld().box.Run(peer_args);
+      ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      if (r.status != 0) {
+        state.SkipWithError("the command failed");
+        return;
+      }
+    }
+    found = peers.emplace(what, Median(ms)).first;
+  }
+  const double peer = found->second;
+  state.counters["peer_ms"] = peer;
+  state.counters["ratio_peer_over_ours"] = peer / ours;
+  std::printf("%s: median %.2f ms; the command line making the same %.2f ms; ratio %.1f\n", what, ours, peer,
+              peer / ours);
+}
+
+// A solar return as a browser loads it: the page and its wheel; the peer writes the wheel.
+void BM_SolarReturnPage(benchmark::State& state) {
+  ForecastPage(state, "solar return page with its wheel",
+               {"/client/return?key=ANA&kind=solar&year=2026", "/client/return.svg?key=ANA&kind=solar&year=2026"},
+               {"return", "solar", "ANA", "--year", "2026", "--svg", "return.svg"});
+}
+BENCHMARK(BM_SolarReturnPage)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The exact transits of a year, every body, listed.
+void BM_TransitsOfAYearPage(benchmark::State& state) {
+  ForecastPage(state, "exact transits of a year", {"/client/period?key=ANA&from=2026-01-01&to=2026-12-31"},
+               {"transits", "ANA", "--from", "2026-01-01", "--to", "2026-12-31"});
+}
+BENCHMARK(BM_TransitsOfAYearPage)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

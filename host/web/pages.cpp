@@ -5,6 +5,7 @@
 
 #include "../place_birth.h"
 #include "../zodiac.h"
+#include "forecast_pages.h"
 #include "form.h"
 #include "form_parts.h"
 #include "html.h"
@@ -13,6 +14,8 @@ namespace host::web {
 namespace {
 
 std::string E(const std::string& s) { return HtmlEscape(s); }
+
+}  // namespace
 
 std::string Layout(const PageFrame& f, const std::string& title, const std::string& body) {
   return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -24,6 +27,8 @@ std::string Layout(const PageFrame& f, const std::string& title, const std::stri
          body + "</main>\n<footer>Chart table " + E(f.table_path) +
          "</footer>\n<script src=\"/static/app.js\"></script>\n</body></html>\n";
 }
+
+namespace {
 
 std::string CsrfField(const PageFrame& f) {
   return "<input type=\"hidden\" name=\"csrf\" value=\"" + E(f.csrf) + "\">";
@@ -70,11 +75,13 @@ std::string SettingsForm(const ClientChart& c, const ChartChoice& choice) {
   return s;
 }
 
-std::string PositionsTable(const ClientChart& c) {
+}  // namespace
+
+std::string PositionsTable(const ChartView& view) {
   std::string s = "<h2>Positions</h2><table id=\"positions\"><tr><th>Body</th><th>Position</th>"
                   "<th class=\"num\">Latitude</th><th class=\"num\">Motion/day</th>"
                   "<th class=\"num\">House</th></tr>\n";
-  for (const BodyView& b : c.view.bodies) {
+  for (const BodyView& b : view.bodies) {
     s += "<tr><td>" + E(std::string(BodyName(b.index)) + (b.retro ? " R" : "")) + "</td><td>" +
          E(ShowZodiac(b.lon)) + "</td><td class=\"num\">" + E(ShowSignedDm(b.lat)) +
          "</td><td class=\"num\">" + E(ShowSignedDm(b.speed)) + "</td><td class=\"num\">" +
@@ -82,6 +89,8 @@ std::string PositionsTable(const ClientChart& c) {
   }
   return s + "</table>\n";
 }
+
+namespace {
 
 std::string AnglesAndCusps(const ClientChart& c) {
   const RADIX& r = c.chart->radix;
@@ -107,19 +116,19 @@ std::string AnglesAndCusps(const ClientChart& c) {
   return s;
 }
 
-std::string AspectsTable(const ClientChart& c) {
+}  // namespace
+
+std::string AspectsTable(const ChartView& view) {
   std::string s = "<h2>Aspects</h2>";
-  if (c.view.aspects.empty()) return s + "<p class=\"note\">None within orb.</p>\n";
+  if (view.aspects.empty()) return s + "<p class=\"note\">None within orb.</p>\n";
   s += "<table id=\"aspects\">";
-  for (const AspectView& a : c.view.aspects) {
+  for (const AspectView& a : view.aspects) {
     s += "<tr><td>" + E(BodyName(a.a)) + "</td><td>" + E(a.name) + "</td><td>" + E(BodyName(a.b)) +
          "</td><td class=\"num\">orb " + E(ShowSignedDm(a.orb)) + "</td><td>" +
          (a.applying ? "applying" : "separating") + "</td></tr>";
   }
   return s + "</table>\n";
 }
-
-}  // namespace
 
 std::string ChartQuery(const std::string& key, const ChartChoice& choice) {
   std::string s = "key=" + UrlEncode(key);
@@ -202,9 +211,10 @@ std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoic
           "<a id=\"png\" href=\"/client/wheel.png?" + E(query) + "\">PNG</a>"
           "<a id=\"pdf\" href=\"/client/wheel.pdf?" + E(query) + "\">PDF</a>"
           "<a id=\"json\" href=\"/client/chart.json?" + E(query) + "\">JSON</a></div>\n";
+  body += ForecastLinks(p.key, choice);
   body += "<div class=\"chart\"><div><img id=\"wheel\" alt=\"Chart wheel\" src=\"/client/wheel.svg?" +
-          E(query) + "\"></div><div class=\"tables\"><div>" + PositionsTable(c) + "</div><div>" + AnglesAndCusps(c) +
-          "</div><div>" + AspectsTable(c) + "</div>" +
+          E(query) + "\"></div><div class=\"tables\"><div>" + PositionsTable(c.view) + "</div><div>" + AnglesAndCusps(c) +
+          "</div><div>" + AspectsTable(c.view) + "</div>" +
           "</div></div>\n";
   return Layout(f, p.key, body);
 }

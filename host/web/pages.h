@@ -48,6 +48,15 @@ std::string ImportPage(const PageFrame& f, const std::string& message);
 // A page that says what went wrong (or what was refused), with a way back to the list.
 std::string MessagePage(const PageFrame& f, const std::string& title, const std::string& message);
 
+// A whole page: `body` inside the header and footer every page shares, `title` in the
+// browser's tab. `body` is HTML already escaped; `title` is text.
+std::string Layout(const PageFrame& f, const std::string& title, const std::string& body);
+
+// The tables of a chart: its bodies (sign position, latitude, motion, house) and its own
+// aspects.
+std::string PositionsTable(const ChartView& view);
+std::string AspectsTable(const ChartView& view);
+
 // The query that asks for client `key`'s chart with `choice` ("key=ANA&houses=koch").
 std::string ChartQuery(const std::string& key, const ChartChoice& choice);
 

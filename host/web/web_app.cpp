@@ -7,6 +7,7 @@
 
 #include "../errors.h"
 #include "assets.h"
+#include "forecast_routes.h"
 #include "form.h"
 #include "form_parts.h"
 #include "pages.h"
@@ -36,7 +37,7 @@ const char* const kGetRoutes[] = {"/",
 bool IsGetRoute(const std::string& path) {
   for (const char* r : kGetRoutes)
     if (path == r) return true;
-  return false;
+  return IsForecastRoute(path);
 }
 
 Response Text(int status, const std::string& text) {
@@ -119,7 +120,7 @@ void AddGuardHeaders(Response& r) {
 }  // namespace
 
 WebApp::WebApp(Practice& practice, const ListenPoint& at, std::string access_token)
-    : practice_(practice), at_(at), access_token_(std::move(access_token)),
+    : practice_(practice), forecasts_(practice), at_(at), access_token_(std::move(access_token)),
       cookie_name_("orbexa-" + std::to_string(at.port)) {}
 
 std::string WebApp::StartAddress() const {
@@ -270,6 +271,7 @@ Response WebApp::Get(const Request& req, const FormValues& q, const Session& s) 
     return r;
   }
 
+  if (std::optional<Response> r = ForecastGet(forecasts_, frame, path, q, ChoiceOf(q))) return *r;
   const std::string key = Value(q, "key");
   if (path == "/client/edit") {
     bool deleted = false;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "forecast_desk.h"
 #include "form.h"
 #include "http_types.h"
 #include "practice.h"
@@ -46,6 +47,7 @@ private:
   Response Post(const Request& req, const FormValues& form, const Session& s);
 
   Practice& practice_;
+  ForecastDesk forecasts_;
   ListenPoint at_;
   std::string access_token_, cookie_name_;
   SessionStore sessions_;

@@ -5,9 +5,9 @@ Usage: browser_test.py ORBEXA_PROGRAM SOURCE_DIR
 
 Adds a client (a refused field first, then the chart), edits the time and sees the ascendant
 move, adds a client by choosing a suggested place and answering the daylight-time question,
-deletes and recalls, searches as it types; checks that requests without the token are
-refused, that another site's form post is refused and that a name holding <script> is shown as
-text. With ORBEXA_WEB_SCREENSHOTS=DIR it also saves the client list, a chart page and the client
+deletes and recalls, searches as it types, runs a solar return; checks that requests without the
+token are refused, that another site's form post is refused and that a name holding <script> is
+shown as text. With ORBEXA_WEB_SCREENSHOTS=DIR it also saves the client list, a chart page and the client
 form with place suggestions there.
 
 Everything is bounded: a watchdog alarm ends the run, every wait has a timeout, and the server,
@@ -328,6 +328,31 @@ def scenario(driver, orbexa, env, base, address, shots, work):
     check("RUI" not in run_orbexa(orbexa, env, "table", "list", "--deleted"), "pack removes the deleted client")
 
 
+def run_a_solar_return(driver, orbexa, env, base, shots):
+    """From a client's chart to the forecasting page: a solar return of a year typed in, at the
+    instant the command line gives, with its wheel."""
+    driver.get(base + "/client?key=ANA")
+    driver.find_element(By.ID, "to-return").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "f-year"), "the returns page")
+    field = driver.find_element(By.ID, "f-year")
+    field.clear()
+    field.send_keys("2025")
+    driver.find_element(By.ID, "run").click()
+    wait(driver, lambda d: "year=2025" in d.current_url and d.find_elements(By.ID, "moment"),
+         "the solar return of 2025")
+    said = run_orbexa(orbexa, env, "return", "solar", "ANA", "--year", "2025")
+    check(said.rstrip("\n").endswith(": " + text_of(driver, "#moment")),
+          "the solar return at the command line's instant: " + text_of(driver, "#moment"))
+    wait(driver, lambda d: d.execute_script(
+        "var i = document.getElementById('wheel'); return i && i.complete && i.naturalWidth > 0;"),
+        "the return's wheel is drawn")
+    check(True, "the return's wheel is drawn")
+    if shots:
+        driver.set_window_size(1280, 1500)
+        driver.save_screenshot(os.path.join(shots, "web-return.png"))
+        driver.set_window_size(1280, 1000)
+
+
 def main():
     orbexa, source = os.path.abspath(sys.argv[1]), sys.argv[2]
     shots = os.environ.get("ORBEXA_WEB_SCREENSHOTS")
@@ -344,6 +369,7 @@ def main():
         server, address, base = start_server(orbexa, env, work)
         driver = browser(os.path.join(work, "profile"))
         scenario(driver, orbexa, env, base, address, shots, work)
+        run_a_solar_return(driver, orbexa, env, base, shots)
         driver.quit()
         driver = None
         server.send_signal(signal.SIGTERM)

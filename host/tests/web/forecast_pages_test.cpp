@@ -1,0 +1,213 @@
+// The forecasting pages of `orbexa serve` over real HTTP: each download is what the command
+// prints, the solar return's page shows the command's instant, a refused field is named beside
+// itself with nothing made, the period is bounded, and the pages answer GET alone, with the
+// session.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <regex>
+
+#include "../run_program.h"
+#include "serve_process.h"
+
+using hosttest::Result;
+using hosttest::Sandbox;
+using hosttest::ServeProcess;
+
+namespace {
+
+std::string Find(const std::string& text, const std::string& pattern) {
+  std::smatch m;
+  return std::regex_search(text, m, std::regex(pattern)) ? m[1].str() : "";
+}
+
+// The example clients, a server on them and a session.
+class ForecastPages : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(box_.Run({"table", "import", std::string(ORBEXA_SOURCE_DIR) + "/examples/people.csv"}).status, 0);
+    server_ = std::make_unique<ServeProcess>(hosttest::Orbexa(), box_.dir());
+    auto r = Client().Get("/?token=" + server_->token());
+    ASSERT_TRUE(r);
+    cookie_ = Find(r->get_header_value("Set-Cookie"), "^([^;]+)");
+    ASSERT_FALSE(cookie_.empty());
+  }
+
+  httplib::Client Client() {
+    httplib::Client c("127.0.0.1", server_->port());
+    c.set_connection_timeout(5);
+    c.set_read_timeout(20);
+    return c;
+  }
+  httplib::Result Get(const std::string& path) { return Client().Get(path, {{"Cookie", cookie_}}); }
+  std::string Cli(const std::vector<std::string>& args) {
+    Result r = box_.Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  }
+
+  Sandbox box_;
+  std::unique_ptr<ServeProcess> server_;
+  std::string cookie_;
+};
+
+TEST_F(ForecastPages, EachDownloadIsWhatTheCommandPrints) {
+  const struct {
+    const char* path;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"/client/return.json?key=ANA&kind=solar&year=2025", {"return", "solar", "ANA", "--year", "2025", "--chart", "--json"}},
+      {"/client/return.json?key=KENJI&kind=lunar&after=2025-01-01&count=4&precess=1",
+       {"return", "lunar", "KENJI", "--after", "2025-01-01", "--count", "4", "--precess", "--json"}},
+      {"/client/transits.json?key=AROHA&date=2026-01-10&time=09:30",
+       {"transits", "AROHA", "--date", "2026-01-10", "--time", "09:30", "--json"}},
+      {"/client/period.json?key=ANA&from=2025-01-01&to=2025-06-30&no_moon=1",
+       {"transits", "ANA", "--from", "2025-01-01", "--to", "2025-06-30", "--no-moon", "--json"}},
+      {"/client/progress.json?key=NILS&date=2020-02-03&houses=koch",
+       {"progress", "NILS", "--date", "2020-02-03", "--houses", "koch", "--json"}},
+      {"/client/synastry.json?key=ANA&with=JOAO&sidereal=1", {"synastry", "ANA", "JOAO", "--sidereal", "--json"}},
+      {"/client/relationship.json?key=ANA&with=JOAO&mean_node=1",
+       {"relationship", "ANA", "JOAO", "--mean-node", "--json"}},
+      {"/client/meld.json?key=LENA&with=SIGGA&place=Berlin&country=DE&zone=1&lon=13.4&lat=52.5",
+       {"meld", "LENA", "SIGGA", "--place", "Berlin", "--country", "DE", "--zone", "1", "--lon", "13.4",
+        "--lat", "52.5", "--json"}},
+  };
+  for (const auto& c : cases) {
+    auto r = Get(c.path);
+    ASSERT_TRUE(r) << c.path;
+    EXPECT_EQ(r->status, 200) << c.path << "\n" << r->body;
+    EXPECT_EQ(r->get_header_value("Content-Type"), "application/json; charset=utf-8") << c.path;
+    EXPECT_EQ(r->body, Cli(c.args)) << c.path;
+  }
+  // And the bi-wheel of the transits is the command's.
+  auto svg = Get("/client/transits.svg?key=AROHA&date=2026-01-10&time=09:30");
+  ASSERT_TRUE(svg);
+  EXPECT_EQ(svg->status, 200);
+  EXPECT_EQ(svg->get_header_value("Content-Type"), "image/svg+xml; charset=utf-8");
+  Cli({"transits", "AROHA", "--date", "2026-01-10", "--time", "09:30", "--svg", box_.Path("t.svg")});
+  std::ifstream file(box_.Path("t.svg"), std::ios::binary);
+  EXPECT_EQ(svg->body, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+}
+
+TEST_F(ForecastPages, TheSolarReturnPageShowsTheCommandsInstant) {
+  // The chart page links to every forecasting page with its settings.
+  auto chart = Get("/client?key=ANA&houses=koch");
+  ASSERT_TRUE(chart);
+  for (const char* page : {"return", "transits", "period", "progress", "synastry", "relationship", "meld"})
+    EXPECT_NE(chart->body.find(std::string("href=\"/client/") + page + "?key=ANA&amp;houses=koch\""),
+              std::string::npos) << page;
+
+  const std::string said = Cli({"return", "solar", "ANA", "--year", "2025"});
+  const std::string instant = Find(said, ": (.*)\n");
+  ASSERT_FALSE(instant.empty()) << said;
+  auto r = Get("/client/return?key=ANA&kind=solar&year=2025");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(Find(r->body, "id=\"moment\">([^<]*)<"), instant);
+  EXPECT_NE(r->body.find("<img id=\"wheel\""), std::string::npos);
+  EXPECT_NE(r->body.find("id=\"positions\""), std::string::npos);
+
+  // Lunar returns in a row are a list, without a wheel.
+  auto list = Get("/client/return?key=ANA&kind=lunar&after=2025-01-01&count=3");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->status, 200);
+  const std::string rows = Cli({"return", "lunar", "ANA", "--after", "2025-01-01", "--count", "3"});
+  const std::string first = Find(rows, "\n(\\d{4}-\\d\\d-\\d\\d) ");
+  EXPECT_NE(list->body.find("<td>" + first + "</td>"), std::string::npos) << rows;
+  EXPECT_EQ(list->body.find("id=\"wheel\""), std::string::npos);
+  auto no_wheel = Get("/client/return.svg?key=ANA&kind=lunar&after=2025-01-01&count=3");
+  ASSERT_TRUE(no_wheel);
+  EXPECT_EQ(no_wheel->status, 404);
+}
+
+TEST_F(ForecastPages, ARefusedFieldIsNamedBesideItAndNothingIsMade) {
+  const struct {
+    const char* path;
+    const char* field;
+    const char* said;  // in the message, escaped as the page shows it
+  } cases[] = {
+      {"/client/return?key=ANA&kind=solar&year=20x5", "year", "&#39;20x5&#39;"},
+      {"/client/return?key=ANA&kind=lunar&after=2025-13-01", "after", "&#39;2025-13-01&#39;"},
+      {"/client/return?key=ANA&kind=lunar&count=241", "count", "&#39;241&#39; is not a count from 1 to 240"},
+      {"/client/return?key=ANA&kind=lunar&count=many", "count", "&#39;many&#39;"},
+      {"/client/return?key=ANA&kind=weekly", "kind", "&#39;weekly&#39;"},
+      {"/client/transits?key=ANA&date=2025-02-30", "date", "&#39;2025-02-30&#39;"},
+      {"/client/transits?key=ANA&date=2025-06-01&time=25:00", "time", "&#39;25:00&#39;"},
+      // The clocks of São Paulo skipped midnight on 2018-11-04.
+      {"/client/transits?key=ANA&date=2018-11-04&time=00:30", "time", "00:30"},
+      {"/client/period?key=ANA&from=2025-03-01&to=2025-02-01", "to", "is before from"},
+      {"/client/period?key=ANA&from=2025-01-01&to=2030-01-03", "to", "more than five years after from"},
+      {"/client/progress?key=ANA&date=yesterday", "date", "&#39;yesterday&#39;"},
+      {"/client/synastry?key=ANA&with=NOBODY", "with", "&#39;NOBODY&#39; is not in the table"},
+      {"/client/relationship?key=ANA&with=A%20B", "with", "with: "},
+      {"/client/meld?key=ANA&with=JOAO&lon=200", "lon", "&#39;200&#39;"},
+      {"/client/meld?key=ANA&with=JOAO&zone=%3Cscript%3Ealert(1)%3C/script%3E", "zone",
+       "&#39;&lt;script&gt;alert(1)&lt;/script&gt;&#39;"},
+  };
+  for (const auto& c : cases) {
+    auto r = Get(c.path);
+    ASSERT_TRUE(r) << c.path;
+    EXPECT_EQ(r->status, 422) << c.path;
+    const std::string message = Find(r->body, std::string("id=\"error-") + c.field + "\">([^<]*)<");
+    EXPECT_EQ(message.rfind(std::string(c.field) + ": ", 0), 0u) << c.path << "\n" << r->body;
+    EXPECT_NE(message.find(c.said), std::string::npos) << c.path << ": " << message;
+    EXPECT_EQ(r->body.find("id=\"wheel\""), std::string::npos) << c.path;
+    EXPECT_EQ(r->body.find("<script>"), std::string::npos) << c.path;
+  }
+  // The download of what was refused is refused with the same words; five years are taken.
+  auto json = Get("/client/period.json?key=ANA&from=2025-01-01&to=2030-01-03");
+  ASSERT_TRUE(json);
+  EXPECT_EQ(json->status, 400);
+  EXPECT_NE(json->body.find("to: '2030-01-03' is more than five years after from '2025-01-01'"), std::string::npos);
+  auto longest = Get("/client/period?key=ANA&from=2025-01-01&to=2029-12-31");
+  ASSERT_TRUE(longest);
+  EXPECT_EQ(longest->status, 200);
+  EXPECT_NE(longest->body.find("id=\"events\""), std::string::npos);
+}
+
+TEST_F(ForecastPages, OnlyGetWithTheSessionAndAClientInTheTable) {
+  const char* pages[] = {"/client/return?key=ANA", "/client/transits.svg?key=ANA", "/client/period.json?key=ANA",
+                         "/client/synastry?key=ANA&with=JOAO"};
+  for (const char* p : pages) {
+    auto r = Client().Get(p);
+    ASSERT_TRUE(r) << p;
+    EXPECT_EQ(r->status, 403) << p;
+    EXPECT_EQ(r->body.find("Ana"), std::string::npos) << p;
+  }
+  // A page that reads is no form to post to, even with the session and its form token.
+  auto form_page = Get("/client/new");
+  ASSERT_TRUE(form_page);
+  const std::string csrf = Find(form_page->body, "name=\"csrf\" value=\"([0-9a-f]+)\"");
+  const httplib::Headers headers = {{"Cookie", cookie_},
+                                    {"Origin", "http://127.0.0.1:" + std::to_string(server_->port())}};
+  for (const std::string& body : {std::string("key=ANA&kind=solar&year=2025"), "csrf=" + csrf + "&key=ANA"}) {
+    auto post = Client().Post("/client/return", headers, body, "application/x-www-form-urlencoded");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, body.find("csrf") == std::string::npos ? 403 : 404) << body;
+    EXPECT_EQ(post->body.find("Solar return"), std::string::npos);
+  }
+
+  auto unknown = Get("/client/progress?key=NOBODY");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+  Cli({"table", "delete", "JOAO"});
+  auto deleted = Get("/client/transits?key=JOAO");
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ(deleted->status, 404);
+  auto partner = Get("/client/synastry?key=ANA&with=JOAO");
+  ASSERT_TRUE(partner);
+  EXPECT_EQ(partner->status, 422);
+  EXPECT_NE(Find(partner->body, "id=\"error-with\">([^<]*)<").find("marked deleted"), std::string::npos);
+  // A second client not yet named: only the form, with the keys to choose from.
+  auto form = Get("/client/meld?key=ANA");
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->status, 200);
+  EXPECT_NE(form->body.find("<option value=\"SIGGA\">"), std::string::npos);
+  EXPECT_EQ(form->body.find("<option value=\"JOAO\">"), std::string::npos);  // deleted
+  EXPECT_NE(form->body.find("id=\"f-zone\" name=\"zone\" value=\"03w00\""), std::string::npos);
+}
+
+}  // namespace

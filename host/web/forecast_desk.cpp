@@ -1,0 +1,297 @@
+// The forecasting charts behind the web pages; see forecast_desk.h.
+#include "forecast_desk.h"
+
+#include <charconv>
+#include <ctime>
+#include <initializer_list>
+
+#include <fmt/format.h>
+
+#include "../birth_data.h"
+#include "../chart_output.h"
+#include "../errors.h"
+#include "../json_report.h"
+#include "../text_codec.h"
+#include "../zones/time_zone.h"
+
+namespace host::web {
+namespace {
+
+// The period a page offers first: the next three months.
+constexpr int64_t kFirstPeriodDays = 91;
+constexpr int64_t kSecondsPerDay = 86400;
+
+CivilDate TodayPlus(int64_t days) {
+  return UniversalClock(static_cast<int64_t>(std::time(nullptr)) + days * kSecondsPerDay).date;
+}
+
+// The value of field `name` as typed, or `fallback` when the request leaves it out or empty;
+// kept in `f->fields` for the page's form.
+std::string FieldOr(Forecast* f, const FormValues& q, const char* name, const std::string& fallback) {
+  std::string v = Value(q, name);
+  if (v.empty()) v = fallback;
+  f->fields[name] = v;
+  return v;
+}
+
+// A refusal goes beside the field its message names ("to: ..."), else beside `fields`' first.
+void Refuse(FieldErrors* errors, const InputError& e, std::initializer_list<const char*> fields) {
+  const std::string what = e.what();
+  for (const char* name : fields) {
+    if (what.rfind(std::string(name) + ":", 0) == 0) {
+      (*errors)[name] = what;
+      return;
+    }
+  }
+  (*errors)[*fields.begin()] = what;
+}
+
+template <typename Fn>
+void Checked(FieldErrors* errors, const char* field, const Fn& fn) {
+  try {
+    fn();
+  } catch (const InputError& e) {
+    (*errors)[field] = e.what();
+  }
+}
+
+int ParseCount(const std::string& field, const std::string& text) {
+  int n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec != std::errc() || end != text.data() + text.size())
+    throw InputError(fmt::format("{}: '{}' is not a count from 1 to {}", field, text, kMostLunarReturns));
+  CheckLunarCount(field, n);
+  return n;
+}
+
+void MakeReturn(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+  const Person& person = f->client->person;
+  const Chart& natal = *f->client->chart;
+  ReturnAsk ask;
+  const std::string kind = FieldOr(f, q, "kind", "solar");
+  ask.solar = kind == "solar";
+  if (kind != "solar" && kind != "lunar")
+    f->errors["kind"] = fmt::format("kind: '{}' is neither solar nor lunar", kind);
+  ask.precess = Value(q, "precess") == "1";
+  f->fields["precess"] = ask.precess ? "1" : "";
+  if (ask.solar) {
+    const std::string year = FieldOr(f, q, "year", std::to_string(TodayPlus(0).year));
+    Checked(&f->errors, "year", [&] { ask.year = ParseYear("year", year); });
+  } else {
+    const std::string after = FieldOr(f, q, "after", ShowDate(TodayPlus(0)));
+    const std::string count = FieldOr(f, q, "count", "1");
+    Checked(&f->errors, "after", [&] { ask.after = ParseDate("after", after); });
+    Checked(&f->errors, "count", [&] { ask.count = ParseCount("count", count); });
+  }
+  if (!f->errors.empty()) return;
+  const ReturnClock clock = BirthClock(person);
+  FoundReturns found = FindReturns(natal, person, clock, ask);
+  f->returns = found.moments;
+  f->made = true;
+  if (!ask.solar && ask.count != 1) return;
+  const ReturnMoment& m = f->returns.front();
+  f->moment = ReturnMomentText(m, clock, found.reading);
+  const BirthSource where = ReturnSource(BirthSource{}, clock, found.reading);
+  Person at = person;
+  at.date = m.date;
+  at.time = m.time;
+  at.zone = m.zone;
+  f->return_chart = CastReturnChart(ask.solar, person, at, m, where, natal.settings);
+  ChartView& view = f->return_chart->view;
+  view.aspect_settings = aspects;
+  BuildView(&view);
+  f->return_place = BirthSourceJson(where);
+}
+
+// The date and local time of transits or progressions: today at noon unless typed.
+struct MomentFields {
+  std::string date_text, time_text;
+  CivilDate date;
+  ClockTime time;
+};
+MomentFields ReadMoment(Forecast* f, const FormValues& q) {
+  MomentFields m;
+  m.date_text = FieldOr(f, q, "date", ShowDate(TodayPlus(0)));
+  m.time_text = FieldOr(f, q, "time", "12:00");
+  Checked(&f->errors, "date", [&] { m.date = ParseDate("date", m.date_text); });
+  Checked(&f->errors, "time", [&] { m.time = ParseTime("time", m.time_text); });
+  return m;
+}
+
+void MakeTransits(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+  const Person& person = f->client->person;
+  const MomentFields m = ReadMoment(f, q);
+  if (!f->errors.empty()) return;
+  const Clock clock = BirthPlaceClock(person);
+  int64_t instant = 0;
+  Checked(&f->errors, "time", [&] { instant = clock.Instant(m.date, m.time, "time", m.time_text); });
+  if (!f->errors.empty()) return;
+  f->transits = CastTransits(person, *f->client->chart, f->client->chart->settings, clock, instant,
+                             std::nullopt, std::nullopt, "", "", aspects);
+  f->made = true;
+}
+
+void MakePeriod(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+  const Person& person = f->client->person;
+  const std::string from_text = FieldOr(f, q, "from", ShowDate(TodayPlus(0)));
+  const std::string to_text = FieldOr(f, q, "to", ShowDate(TodayPlus(kFirstPeriodDays - 1)));
+  const bool no_moon = Value(q, "no_moon") == "1";
+  f->fields["no_moon"] = no_moon ? "1" : "";
+  CivilDate from, to;
+  Checked(&f->errors, "from", [&] { from = ParseDate("from", from_text); });
+  Checked(&f->errors, "to", [&] { to = ParseDate("to", to_text); });
+  if (!f->errors.empty()) return;
+  PeriodFields fields;
+  fields.from = "from";
+  fields.to = "to";
+  fields.from_text = from_text;
+  fields.to_text = to_text;
+  fields.most_days = kMostPageTransitDays;
+  fields.most_said = "five years";
+  f->clock = BirthPlaceClock(person);
+  const Settings& s = f->client->chart->settings;
+  try {
+    f->period = FindPeriodTransits(*f->client->chart, s, *f->clock, from, to, no_moon,
+                                   PeriodAngles(false, aspects), fields);
+  } catch (const InputError& e) {
+    Refuse(&f->errors, e, {"to", "from"});
+    return;
+  }
+  f->made = true;
+}
+
+void MakeProgress(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+  const Person& person = f->client->person;
+  const MomentFields m = ReadMoment(f, q);
+  if (!f->errors.empty()) return;
+  try {
+    f->progression = CastProgression(person, *f->client->chart, f->client->chart->settings,
+                                     BirthPlaceClock(person), m.date, m.time, "date", m.date_text,
+                                     "time", m.time_text, aspects, false, false);
+  } catch (const InputError& e) {
+    Refuse(&f->errors, e, {"date", "time"});
+    return;
+  }
+  f->made = true;
+}
+
+// The place of a meld chart as typed; the first client's birth place is offered.
+MeldPlaceText MeldFields(Forecast* f, const FormValues& q) {
+  const Person& a = f->client->person;
+  MeldPlaceText text;
+  text.place = FieldOr(f, q, "place", a.place);
+  text.country = FieldOr(f, q, "country", a.country);
+  text.zone = FieldOr(f, q, "zone", ZoneText(a.zone));
+  text.lon = FieldOr(f, q, "lon", LongitudeText(a.lon));
+  text.lat = FieldOr(f, q, "lat", LatitudeText(a.lat));
+  return text;
+}
+
+void MakeTwo(Forecast* f, const MeldPlaceText& text, const AspectSettings& aspects) {
+  const ClientChart& a = *f->client;
+  const ClientChart& b = *f->partner;
+  const Settings& s = a.chart->settings;
+  if (f->kind == ForecastKind::kSynastry) {
+    f->synastry = CastSynastry({a.person, b.person},
+                               {std::make_unique<Chart>(*a.chart), std::make_unique<Chart>(*b.chart)},
+                               aspects, false, false);
+    f->made = true;
+    return;
+  }
+  const bool meld = f->kind == ForecastKind::kMeld;
+  Person at;
+  MeldPlace place;
+  if (meld) {
+    try {
+      place = ReadMeldPlace(text, MeldPlaceFields{"place", "country", "zone", "lon", "lat"}, &at);
+    } catch (const InputError& e) {
+      Refuse(&f->errors, e, {"zone", "lon", "lat", "place", "country"});
+      return;
+    }
+  }
+  std::vector<std::string> names;
+  for (const ClientChart* c : {&a, &b}) names.push_back(c->person.name.empty() ? c->person.key : c->person.name);
+  f->combined = std::make_unique<Chart>(meld ? Meld(*a.chart, *b.chart, place, s) : Relationship(*a.chart, *b.chart, s));
+  f->combined_view = CombinedView(meld, names, *f->combined, at);
+  f->combined_view->aspect_settings = aspects;
+  BuildView(&*f->combined_view);
+  f->made = true;
+}
+
+}  // namespace
+
+const ChartView* Forecast::Wheel() const {
+  if (!made) return nullptr;
+  if (return_chart) return &return_chart->view;
+  if (transits) return &transits->natal;
+  if (progression) return &progression->natal;
+  if (synastry) return &synastry->wheel;
+  if (combined_view) return &*combined_view;
+  return nullptr;
+}
+
+nlohmann::json Forecast::Json() const {
+  if (!made) return nullptr;
+  const Person& person = client->person;
+  switch (kind) {
+    case ForecastKind::kReturn: {
+      if (!return_chart) {
+        auto precess = fields.find("precess");
+        return LunarReturnsJson(returns, person, static_cast<int>(returns.size()),
+                                precess != fields.end() && precess->second == "1");
+      }
+      // As `return ... --chart --json` prints it.
+      nlohmann::json j = ChartJson(return_chart->view);
+      if (!return_place.empty()) j["return_place"] = return_place;
+      return j;
+    }
+    case ForecastKind::kTransits: return TransitsJson(*transits, person);
+    case ForecastKind::kPeriod: return TransitPeriodJson(*period, person, *clock, client->chart->settings);
+    case ForecastKind::kProgress: return ProgressionJson(*progression, person);
+    case ForecastKind::kSynastry: return SynastryJson(*synastry);
+    case ForecastKind::kRelationship:
+    case ForecastKind::kMeld: return ChartJson(*combined_view);
+  }
+  return nullptr;
+}
+
+Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartChoice& choice) {
+  Forecast f;
+  f.kind = kind;
+  f.choice = choice;
+  f.client = practice_.Chart(Value(q, "key"), choice);
+  if (!f.client || f.client->deleted) return f;
+  const AspectSettings aspects = ChosenAspects(OutputFlags{});
+  switch (kind) {
+    case ForecastKind::kReturn: MakeReturn(&f, q, aspects); break;
+    case ForecastKind::kTransits: MakeTransits(&f, q, aspects); break;
+    case ForecastKind::kPeriod: MakePeriod(&f, q, aspects); break;
+    case ForecastKind::kProgress: MakeProgress(&f, q, aspects); break;
+    case ForecastKind::kSynastry:
+    case ForecastKind::kRelationship:
+    case ForecastKind::kMeld: {
+      const MeldPlaceText place = kind == ForecastKind::kMeld ? MeldFields(&f, q) : MeldPlaceText{};
+      // The second client: nothing is made until one is named.
+      const std::string with = FieldOr(&f, q, "with", "");
+      if (with.empty()) break;
+      Checked(&f.errors, "with", [&] {
+        ToTableKey("with", with);
+        f.partner = practice_.Chart(with, choice);
+        if (!f.partner) throw InputError(fmt::format("with: '{}' is not in the table", with));
+        if (f.partner->deleted)
+          throw InputError(fmt::format("with: '{}' is marked deleted; recall it first", with));
+      });
+      if (f.errors.empty()) MakeTwo(&f, place, aspects);
+      break;
+    }
+  }
+  return f;
+}
+
+std::vector<std::string> ForecastDesk::PartnerKeys() {
+  std::vector<std::string> keys;
+  for (const ClientRow& r : practice_.List("", false, 0, kMostPartnerKeys).rows) keys.push_back(r.key);
+  return keys;
+}
+
+}  // namespace host::web
