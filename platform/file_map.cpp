@@ -50,8 +50,10 @@ struct sigaction previous_action;
 
 void OnBusError(int signal_number, siginfo_t* info, void* context) {
   Window* window = active_window;
-  const char* at = static_cast<const char*>(info != nullptr ? info->si_addr : nullptr);
-  if (window != nullptr && at >= window->first && at < window->end) {
+  // A page beyond the end of its file, inside the copy in progress (not a signal sent).
+  const bool beyond_end = info != nullptr && info->si_code == BUS_ADRERR;
+  const char* at = beyond_end ? static_cast<const char*>(info->si_addr) : nullptr;
+  if (window != nullptr && at != nullptr && at >= window->first && at < window->end) {
     active_window = nullptr;
     siglongjmp(window->resume, 1);
   }
