@@ -10,9 +10,11 @@
 
 #include <fcntl.h>
 #include <setjmp.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -55,6 +57,12 @@ void OnBusError(int signal_number, siginfo_t* info, void* context) {
   const char* at = beyond_end ? static_cast<const char*>(info->si_addr) : nullptr;
   if (window != nullptr && at != nullptr && at >= window->first && at < window->end) {
     active_window = nullptr;
+    // The signals blocked when the copy faulted are blocked again (a handler may run with more
+    // blocked, and the jump does not restore them: a bus error blocked later would end the
+    // process).
+    if (context != nullptr) {
+      pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
+    }
     siglongjmp(window->resume, 1);
   }
   // Not ours: what was there before deals with it.
@@ -79,7 +87,8 @@ bool InstallHandlerOnce() {
   static const bool installed = [] {
     struct sigaction action {};
     action.sa_sigaction = OnBusError;
-    // Not blocked while it runs: the window is left by siglongjmp without restoring a mask.
+    // Not blocked while it runs, so that a copy that faults again after a jump out of it is
+    // caught as well.
     action.sa_flags = SA_SIGINFO | SA_NODEFER;
     sigemptyset(&action.sa_mask);
     return ::sigaction(SIGBUS, &action, &previous_action) == 0;

@@ -77,8 +77,11 @@ TEST(FileMap, ReadsFollowTheFileAsOthersGrowAndShortenIt) {
   EXPECT_EQ(platform::ReadAt(file.Get(), 4500, buffer.data(), 1000), 500u);
   ASSERT_EQ(platform::ReadAt(file.Get(), 100, buffer.data(), 1000), 1000u);
   EXPECT_EQ(buffer, Expected(100, 1000));
-  ::close(other);
   EXPECT_EQ(platform::FileSize(file.Get()), 5000);
+  // A second fault of the same thread is caught as the first was.
+  ASSERT_EQ(::ftruncate(other, 0), 0);
+  EXPECT_EQ(platform::ReadAt(file.Get(), 100, buffer.data(), 1000), 0u);
+  ::close(other);
 }
 
 TEST(FileMap, MovesWithinAFileOverlappingEitherWay) {
