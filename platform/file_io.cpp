@@ -1,9 +1,10 @@
 // POSIX file calls behind file_io.h.
 #include "file_io.h"
 
+#include "file_map.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 namespace platform {
 
 namespace {
-
-constexpr int kMaxHandle = 32767;
 
 // Why writing was refused to a handle opened for reading only (0 for read/write handles;
 // kNotYetWritable for a handle of OpenForUse that has not been reopened for writing).
@@ -138,6 +137,7 @@ int CreateExclusive(const char* path) {
 
 void CloseFile(int handle) {
   if (handle < 0) return;
+  mapping::Forget(handle);
   if (handle <= kMaxHandle) refused_writing[handle].store(0, std::memory_order_relaxed);
   ::close(handle);
 }
@@ -145,6 +145,7 @@ void CloseFile(int handle) {
 size_t ReadAt(int handle, int64_t offset, void* buffer, size_t size) {
   if (handle < 0 || offset < 0) return 0;
   size_t done = 0;
+  if (mapping::Read(handle, offset, buffer, size, &done)) return done;
   auto* p = static_cast<char*>(buffer);
   while (done < size) {
     ssize_t n = ::pread(handle, p + done, size - done, static_cast<off_t>(offset + done));
@@ -170,6 +171,7 @@ size_t WriteAt(int handle, int64_t offset, const void* buffer, size_t size) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
+  if (done > 0) mapping::WrittenUpTo(handle, offset + static_cast<int64_t>(done));
   return done;
 }
 
@@ -182,34 +184,15 @@ int SetFileSize(int handle, int64_t size) {
   while (::ftruncate(handle, static_cast<off_t>(size)) != 0) {
     if (errno != EINTR) return -1;
   }
+  mapping::SizeIs(handle, size);
   return 0;
 }
 
 int64_t FileSize(int handle) {
   struct stat st {};
   if (handle < 0 || ::fstat(handle, &st) != 0) return -1;
+  mapping::SizeIs(handle, static_cast<int64_t>(st.st_size));
   return static_cast<int64_t>(st.st_size);
-}
-
-bool GetFileStamp(int handle, FileStamp* stamp) {
-  // Writes are stamped from the kernel's coarse clock (one tick is at most 10 ms); a time this
-  // far in the past cannot be given again to a later write.
-  constexpr int64_t kSettledNs = 100'000'000;
-  struct stat st {};
-  if (handle < 0 || ::fstat(handle, &st) != 0) return false;
-  struct timespec now {};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  auto ns = [](const struct timespec& t) {
-    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-  };
-  stamp->device = static_cast<uint64_t>(st.st_dev);
-  stamp->inode = static_cast<uint64_t>(st.st_ino);
-  stamp->size = static_cast<int64_t>(st.st_size);
-  stamp->modified_ns = ns(st.st_mtim);
-  stamp->changed_ns = ns(st.st_ctim);
-  const int64_t latest = std::max(stamp->modified_ns, stamp->changed_ns);
-  stamp->settled = ns(now) - latest > kSettledNs;
-  return true;
 }
 
 bool FileExists(const char* path) { return ::access(path, F_OK) == 0; }

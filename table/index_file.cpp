@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "file_map.h"
 #include "table_internal.h"
 
 using namespace ledrix::internal;
@@ -126,6 +127,7 @@ int16_t BuildIndexFile(TLedrix& t, const char* path, const uint8_t* key_fields) 
     return fail();
   }
   file.Release();
+  platform::MapForReading(t.hndx);
   CopyPath(t.ndxname, path);
   MarkChanged(t, kIndexChanged);
   t.ndxpos = 0;

@@ -4,29 +4,26 @@
 #include <vector>
 
 #include "file_io.h"
+#include "file_map.h"
 #include "table_internal.h"
 
 using namespace ledrix::internal;
 
 namespace {
 
-// Entries read during one seek: from the copy in memory while it holds the file's state, else
-// a window of the file at a time (the last steps of the search and the walk back over equal
-// keys fall into windows already read).
+// Entries read during one seek, a window of the file at a time: from a mapped file one entry
+// (a copy), else a block of them (the last steps of the search and the walk back over equal
+// keys fall into blocks already read).
 class EntryWindow {
  public:
-  // `cached` (`cached_count` entries) from CachedEntries, or nullptr to read the file.
-  EntryWindow(const TLedrix& t, const char* cached, int32_t cached_count)
+  explicit EntryWindow(const TLedrix& t)
       : t_(t), entry_size_(EntrySize(t)),
-        per_window_(std::max<int32_t>(1, static_cast<int32_t>(kWindowBytes / entry_size_))),
-        cached_count_(cached_count), cached_(cached) {}
+        per_window_(platform::IsMapped(t.hndx)
+                        ? 1
+                        : std::max<int32_t>(1, static_cast<int32_t>(kWindowBytes / entry_size_))) {}
 
   // The image of entry n (entry size bytes), zeros where the file has none.
   const char* Entry(int32_t n) {
-    if (cached_ != nullptr) {
-      static constexpr char kNone[4 + kKeyArea] = {};
-      return n < cached_count_ ? cached_ + static_cast<size_t>(n) * entry_size_ : kNone;
-    }
     if (n < first_ || n >= first_ + per_window_ || bytes_.empty()) {
       first_ = n / per_window_ * per_window_;
       bytes_.assign(static_cast<size_t>(per_window_) * entry_size_, 0);
@@ -37,8 +34,9 @@ class EntryWindow {
 
   // The key of entry n, terminated after the key length, in key[101].
   void Key(int32_t n, char* key) {
-    std::memset(key, 0, kKeyArea + 1);
-    std::memcpy(key, Entry(n) + 4, static_cast<size_t>(entry_size_ - 4));
+    const size_t key_length = static_cast<size_t>(entry_size_ - 4);
+    std::memcpy(key, Entry(n) + 4, key_length);
+    key[key_length] = '\0';
   }
 
  private:
@@ -46,8 +44,6 @@ class EntryWindow {
   const TLedrix& t_;
   const int entry_size_;
   const int32_t per_window_;
-  const int32_t cached_count_;
-  const char* const cached_;
   int32_t first_ = 0;
   std::vector<char> bytes_;
 };
@@ -57,12 +53,7 @@ class EntryWindow {
 void TLedrix::DB_seek(char* key) {
   found = 0;
   if (!isopen || !HasIndex(*this) || key == nullptr) return;
-  // The index file's header and entries come from the copy in memory while it holds the
-  // file's state; the table's header is read as DB_loadheader reads it.
-  uint8_t index_header[kIndexHeader];
-  int32_t cached_count = 0;
-  const char* cached = CachedEntries(*this, index_header, &cached_count);
-  ReloadHeaders(*this, false, cached != nullptr ? index_header : nullptr);
+  ReloadHeaders(*this);
   const int32_t n = RecordCount(*this);
   if (n <= 0) return;
   int32_t step = static_cast<int32_t>((static_cast<int64_t>(n) + 1) / 2);
@@ -73,7 +64,7 @@ void TLedrix::DB_seek(char* key) {
   packaccent(wanted);
   const size_t length = std::strlen(wanted);
 
-  EntryWindow entries(*this, cached, cached_count);
+  EntryWindow entries(*this);
   char other[kKeyArea + 1];
   int tries = 0;
   for (;;) {

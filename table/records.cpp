@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "file_io.h"
+#include "file_map.h"
 #include "table_internal.h"
 
 using namespace ledrix::internal;
@@ -14,50 +15,39 @@ using namespace ledrix::internal;
 namespace {
 
 constexpr size_t kBlockBytes = 64 * 1024;      // records moved per file call by a pack
-constexpr size_t kEntryBlockBytes = 256 * 1024;  // entries moved per file call by an insert
 
 int32_t Position(const TLedrix& t) { return HasIndex(t) ? t.ndxpos : t.recno; }
 
 // Inserts the entry of the record just written (number `number`, key already in `entry`) into
-// the sorted index, after every entry whose key, over the new key's length, is not greater.
-// The entries after it move up by one, a block at a time. Gives the new entry's position;
+// the sorted index, after every entry whose key, over the new key's length, is not greater:
+// the place is found by halving (in a sorted index those entries come first), and the entries
+// after it move up by one in a single move within the file. Gives the new entry's position;
 // false on a failed write (errno). The slot at the end must already be in the file.
 bool InsertEntry(TLedrix& t, int32_t number, int32_t* position) {
   const int entry_size = EntrySize(t);
   const int key_length = KeyLength(t);
   const size_t new_length = strnlen(t.entry.key, static_cast<size_t>(key_length));
-  const int32_t per_block =
-      std::max<int32_t>(1, static_cast<int32_t>(kEntryBlockBytes / entry_size));
-  std::vector<char> block;
-  int32_t p = IndexCount(t);  // the free slot at the end
-  while (p > 0) {
-    MsgLoop();
-    const int32_t first = std::max<int32_t>(0, p - per_block);
-    const int32_t n = p - first;
-    block.resize(static_cast<size_t>(n) * entry_size);
-    const size_t got = platform::ReadAt(t.hndx, EntryOffset(t, first), block.data(), block.size());
-    std::memset(block.data() + got, 0, block.size() - got);  // zeros where the file has none
-    // The new key has no zero byte within its length, so comparing bytes stops where a
-    // comparison of texts would.
-    int32_t i = n - 1;
-    for (; i >= 0; --i) {
-      const char* key = block.data() + static_cast<size_t>(i) * entry_size + 4;
-      if (std::memcmp(t.entry.key, key, new_length) >= 0) break;
-    }
-    const int32_t moving = n - (i + 1);
-    if (moving > 0 &&
-        !platform::WriteAll(t.hndx, EntryOffset(t, first + i + 2),
-                            block.data() + static_cast<size_t>(i + 1) * entry_size,
-                            static_cast<size_t>(moving) * entry_size)) {
-      return false;
-    }
-    if (i >= 0) {
-      p = first + i + 1;
-      break;
-    }
-    p = first;
-  }
+  const int32_t count = IndexCount(t);  // the free slot is entry `count`
+  MsgLoop();
+  // The new key has no zero byte within its length, so comparing bytes stops where a
+  // comparison of texts would.
+  int32_t low = 0, high = count;  // the place lies in [low, high]
   char image[4 + kKeyArea];
+  while (low < high) {
+    const int32_t middle = low + (high - low) / 2;
+    std::memset(image, 0, sizeof image);  // zeros where the file has none
+    platform::ReadAt(t.hndx, EntryOffset(t, middle), image, static_cast<size_t>(entry_size));
+    if (std::memcmp(t.entry.key, image + 4, new_length) >= 0) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  const int32_t p = low;
+  if (p < count && !platform::MoveWithin(t.hndx, EntryOffset(t, p), EntryOffset(t, p + 1),
+                                         static_cast<int64_t>(count - p) * entry_size)) {
+    return false;
+  }
   PutI32(reinterpret_cast<uint8_t*>(image), number);
   std::memcpy(image + 4, t.entry.key, static_cast<size_t>(key_length));
   if (!platform::WriteAll(t.hndx, EntryOffset(t, p), image, static_cast<size_t>(entry_size))) {

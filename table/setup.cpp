@@ -6,6 +6,7 @@
 #include <string>
 
 #include "file_io.h"
+#include "file_map.h"
 #include "frame.h"
 #include "table_internal.h"
 
@@ -46,6 +47,7 @@ int16_t AttachOrBuildIndex(TLedrix& t, const char* index, const char* keyspec) {
       case IndexState::kSound:
         std::memcpy(t.ndxheader, ndx, sizeof ndx);
         t.hndx = static_cast<int16_t>(file.Release());
+        platform::MapForReading(t.hndx);
         CopyPath(t.ndxname, index);
         t.ndxpos = 0;
         t.recno = t.DB_read_index(0);

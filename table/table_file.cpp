@@ -3,6 +3,7 @@
 #include <new>
 
 #include "file_io.h"
+#include "file_map.h"
 #include "table_internal.h"
 
 using namespace ledrix::internal;
@@ -102,10 +103,14 @@ int16_t TLedrix::DB_use(char* table, char* index) {
     fieldbuf[i] = new char[static_cast<size_t>(fieldlen[i]) + 2]();
   }
   ForgetObject(*this);
+  // Records, headers and entries are read from shared mappings of the files where the system
+  // offers them (another program's writes show in them at once), else from the files.
   hdbf = static_cast<int16_t>(dbf.Release());
+  platform::MapForReading(hdbf);
   isopen = 1;
   if (with_index) {
     hndx = static_cast<int16_t>(ndx.Release());
+    platform::MapForReading(hndx);
     ndxpos = 0;
     recno = DB_read_index(0);
   }

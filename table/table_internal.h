@@ -92,15 +92,6 @@ uint8_t ChangesOf(const TLedrix& t);
 void ForgetIndexChanges(const TLedrix& t);
 void ForgetObject(const TLedrix& t);
 
-// The entries of the open index for a seek, from a copy of the file in memory that is used
-// only while the file is in the state the copy was read in (every write to it, from anywhere,
-// ends that): *count entries of the entry size (a part entry at the file's end completed with
-// zeros), and the file's header into header[16]. nullptr when the seek reads the file itself:
-// the file changed since the last look, is too large, or the system cannot tell its state.
-const char* CachedEntries(const TLedrix& t, uint8_t* header, int32_t* count);
-// Forgets the copy (ForgetObject does too).
-void DropEntryCache(const TLedrix& t);
-
 // Checks a key specification against the open table; gives the key length.
 bool ValidKeySpec(const TLedrix& t, const uint8_t* key_fields, int* key_length);
 
@@ -135,11 +126,8 @@ bool WriteTableHeader(TLedrix& t);
 // and passes the checks of a fresh open against the file's size (a pack in progress included);
 // otherwise the in-memory copy stays, its count cut to what the file holds, and the result is
 // false. Without `always_check` (readers) a header unchanged since this object's last look is
-// taken without looking at the file's size again. `index_header`, when given, is the index
-// file's header as it stands (known from a copy that holds the file's state), taken in place
-// of reading it.
-bool ReloadHeaders(TLedrix& t, bool always_check = false,
-                   const uint8_t* index_header = nullptr);
+// taken without looking at the file's size again.
+bool ReloadHeaders(TLedrix& t, bool always_check = false);
 
 // Finishes a pack that was interrupted after its records were copied to the file's tail (the
 // header on `file` carries the marker, `header` is its copy): copies them back, writes the

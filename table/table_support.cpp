@@ -58,7 +58,6 @@ void ForgetIndexChanges(const TLedrix& t) {
 }
 
 void ForgetObject(const TLedrix& t) {
-  DropEntryCache(t);
   SpinGuard guard(changed_busy);
   ChangedObjects().erase(&t);
 }
@@ -82,16 +81,11 @@ bool WriteTableHeader(TLedrix& t) {
   return platform::WriteAll(t.hdbf, 0, t.header, static_cast<size_t>(HeaderLength(t)));
 }
 
-bool ReloadHeaders(TLedrix& t, bool always_check, const uint8_t* index_header) {
+bool ReloadHeaders(TLedrix& t, bool always_check) {
   bool sound = true;
   if (HasIndex(t)) {
     uint8_t ndx[kIndexHeader] = {};
-    bool read = true;
-    if (index_header != nullptr) {
-      std::memcpy(ndx, index_header, sizeof ndx);
-    } else {
-      read = platform::ReadAt(t.hndx, 0, ndx, sizeof ndx) == sizeof ndx;
-    }
+    const bool read = platform::ReadAt(t.hndx, 0, ndx, sizeof ndx) == sizeof ndx;
     // For a reader, a header as this object last saw it was checked then; only a changed one
     // is checked against the file's size again.
     const bool same = !always_check && read && std::memcmp(ndx, t.ndxheader, sizeof ndx) == 0;

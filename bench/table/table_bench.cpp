@@ -151,16 +151,6 @@ double MedianMicros(std::vector<double>& samples) {
   return samples[samples.size() / 2];
 }
 
-// Seeks serve the index from a copy in memory once the file has stood unchanged for a tenth
-// of a second (before that, and after every change, they read the file): the seek benchmarks
-// measure that steady state, the first seeks after the index was made not counted.
-void SettleIndex(Table& t) {
-  usleep(200 * 1000);
-  char any[] = "K";
-  t.DB_seek(any);
-  t.DB_seek(any);
-}
-
 void BM_CreateIndex(benchmark::State& state) {
   const std::string& table = BigTable();
   const std::string index = Dir().File("build.ndx");
@@ -180,7 +170,6 @@ BENCHMARK(BM_CreateIndex)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_SeekRandomKeys(benchmark::State& state) {
   Table t;
   t.Use(BigTable(), BigIndex());
-  SettleIndex(t);
   std::vector<uint32_t> keys = ShuffledNumbers(kRecords, 2);
   std::vector<double> samples;
   size_t next = 0;
@@ -385,7 +374,6 @@ void BM_SeekVsSqlite(benchmark::State& state) {
   sqlite3* db = OpenSqlite(SqliteDatabase());
   sqlite3_stmt* find = nullptr;
   sqlite3_prepare_v2(db, "SELECT * FROM people WHERE key = ?", -1, &find, nullptr);
-  SettleIndex(t);
   std::vector<uint32_t> keys = ShuffledNumbers(kRecords, 3);
   std::vector<double> ours, peer;
   size_t next = 0, checksum = 0;
