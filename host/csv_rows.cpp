@@ -144,6 +144,19 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
   return out;
 }
 
+// A key of the table as the index compares it (accents folded; zeros after the text).
+struct FoldedKey {
+  char bytes[sizeof RecordBlock::key];
+  bool operator==(const FoldedKey& o) const {
+    return std::memcmp(bytes, o.bytes, sizeof bytes) == 0;
+  }
+};
+struct FoldedKeyHash {
+  size_t operator()(const FoldedKey& k) const {
+    return std::hash<std::string_view>()(std::string_view(k.bytes, sizeof k.bytes));
+  }
+};
+
 }  // namespace
 
 std::vector<std::string> CsvHeader() {
@@ -175,16 +188,16 @@ CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
   if (progress != nullptr) progress->Stage("reading rows", static_cast<int64_t>(records.size() - 1));
   out.people.reserve(records.size() - 1);
   // The first row of each key (accents folded, as the index compares keys).
-  std::unordered_map<std::string, int> first_row;
+  std::unordered_map<FoldedKey, int, FoldedKeyHash> first_row;
   first_row.reserve(records.size());
   std::optional<Atlas> atlas;
   for (size_t i = 1; i < records.size(); ++i) {
     CsvRecord& r = records[i];
     try {
       CsvPerson person = RowPerson(r, map, options, order, &atlas);
-      char folded[sizeof person.block.key];
-      std::memcpy(folded, person.block.key, sizeof folded);
-      packaccent(folded);
+      FoldedKey folded;
+      std::memcpy(folded.bytes, person.block.key, sizeof folded.bytes);
+      packaccent(folded.bytes);
       const auto [it, fresh] = first_row.emplace(folded, r.row);
       if (!fresh)
         throw InputError(fmt::format("key: '{}' is given twice (first in row {})",
