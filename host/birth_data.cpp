@@ -368,8 +368,9 @@ int ArcMinutes(double degrees) { return static_cast<int>(std::lround(degrees * 6
 namespace {
 
 // The table's texts are written for every record of an import or export: by hand, as
-// "{:0Nd}" would write them (at least `width` characters, zeros after a minus sign).
-void AppendNumber(std::string* out, int n, int width) {
+// "{:0Nd}" would write them (at least `width` characters, zeros after a minus sign), at `out`;
+// gives the end.
+char* PutNumber(char* out, int n, int width) {
   char digits[12];
   int k = 0;
   unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
@@ -378,21 +379,22 @@ void AppendNumber(std::string* out, int n, int width) {
     u /= 10;
   } while (u > 0);
   if (n < 0) {
-    out->push_back('-');
+    *out++ = '-';
     --width;
   }
-  for (int i = k; i < width; ++i) out->push_back('0');
-  while (k > 0) out->push_back(digits[--k]);
+  for (int i = k; i < width; ++i) *out++ = '0';
+  while (k > 0) *out++ = digits[--k];
+  return out;
 }
 
 // Degrees (or hours) of width `width`, the side letter, two digits of minutes.
 std::string SidedText(int minutes, int width, char side) {
   const int a = std::abs(minutes);
-  std::string s;
-  AppendNumber(&s, a / 60, width);
-  s.push_back(side);
-  AppendNumber(&s, a % 60, 2);
-  return s;
+  char text[32];
+  char* end = PutNumber(text, a / 60, width);
+  *end++ = side;
+  end = PutNumber(end, a % 60, 2);
+  return std::string(text, end);
 }
 
 }  // namespace
@@ -401,11 +403,11 @@ std::string ZoneText(int east) { return SidedText(east, 2, east > 0 ? 'e' : 'w')
 std::string LongitudeText(int east) { return SidedText(east, 3, east > 0 ? 'e' : 'w'); }
 std::string LatitudeText(int north) { return SidedText(north, 2, north < 0 ? 's' : 'n'); }
 std::string TimeText(const ClockTime& t) {
-  std::string s;
-  AppendNumber(&s, t.hours, 2);
-  AppendNumber(&s, t.minutes, 2);
-  AppendNumber(&s, t.seconds, 2);
-  return s;
+  char text[48];
+  char* end = PutNumber(text, t.hours, 2);
+  end = PutNumber(end, t.minutes, 2);
+  end = PutNumber(end, t.seconds, 2);
+  return std::string(text, end);
 }
 
 std::string ShowZone(int east) {

@@ -61,7 +61,7 @@ std::string KeyFolded(const char* key, size_t size) {
 // Which keys of `people` the table holds (and whether marked deleted), by whichever costs
 // fewer reads: a look-up of each in the index, or one pass over the table.
 std::unordered_map<std::string, bool> KeysInTable(ChartTable& table,
-                                                  const std::vector<CsvPerson>& people) {
+                                                  const std::vector<RecordBlock>& people) {
   std::unordered_map<std::string, bool> in_table;
   const int32_t count = table.Count();
   if (count == 0) return in_table;
@@ -73,9 +73,8 @@ std::unordered_map<std::string, bool> KeysInTable(ChartTable& table,
     });
     return in_table;
   }
-  for (const CsvPerson& p : people)
-    if (table.Seek(p.block.key)) in_table.emplace(KeyFolded(p.block.key, sizeof p.block.key),
-                                                  table.CurrentDeleted());
+  for (const RecordBlock& p : people)
+    if (table.Seek(p.key)) in_table.emplace(KeyFolded(p.key, sizeof p.key), table.CurrentDeleted());
   return in_table;
 }
 
@@ -105,20 +104,25 @@ void Import(const std::function<std::string()>& read_text, const std::string& so
     table = std::make_unique<ChartTable>(where, Access::kCreate);
   const std::string table_path = table ? table->path() : ResolvedTablePath(where.path);
 
-  // Rows whose key the table holds already.
-  std::vector<RecordBlock> fresh;
-  std::vector<const CsvPerson*> replaced;
+  // Rows whose key the table holds already. The others' blocks are moved together at the
+  // front of the blocks (the new records, in the file's order).
+  std::vector<RecordBlock>& fresh = rows.blocks;
+  size_t fresh_count = 0;
+  std::vector<RecordBlock> replaced;
   size_t kept = 0;
-  fresh.reserve(rows.people.size());
   progress->Stage("looking up keys", 0);
   const std::unordered_map<std::string, bool> in_table =
-      table ? KeysInTable(*table, rows.people) : std::unordered_map<std::string, bool>();
-  for (const CsvPerson& person : rows.people) {
-    const auto found = in_table.find(KeyFolded(person.block.key, sizeof person.block.key));
+      table ? KeysInTable(*table, rows.blocks) : std::unordered_map<std::string, bool>();
+  for (size_t i = 0; i < rows.people.size(); ++i) {
+    const CsvPerson& person = rows.people[i];
+    const RecordBlock& block = rows.blocks[i];
+    const auto found =
+        in_table.empty() ? in_table.end() : in_table.find(KeyFolded(block.key, sizeof block.key));
     if (found == in_table.end()) {
-      fresh.push_back(person.block);
+      if (fresh_count != i) fresh[fresh_count] = block;
+      ++fresh_count;
     } else if (o.update) {
-      replaced.push_back(&person);
+      replaced.push_back(block);
     } else if (o.skip_existing) {
       ++kept;
     } else {
@@ -129,6 +133,7 @@ void Import(const std::function<std::string()>& read_text, const std::string& so
                         : " (--update replaces it, --skip-existing leaves it)")});
     }
   }
+  fresh.resize(fresh_count);
   std::stable_sort(rows.bad.begin(), rows.bad.end(),
                    [](const BadRow& a, const BadRow& b) { return a.row < b.row; });
   if (!rows.bad.empty() && !o.skip_bad) {
@@ -145,15 +150,15 @@ void Import(const std::function<std::string()>& read_text, const std::string& so
 
   if (table) table->AppendMany(fresh, progress);
   progress->Stage("replacing", static_cast<int64_t>(replaced.size()));
-  for (const CsvPerson* person : replaced) {
+  for (const RecordBlock& block : replaced) {
     progress->Step();
-    table->Seek(person->block.key);
+    table->Seek(block.key);
     const bool deleted = table->CurrentDeleted();
-    const bool key_changed = std::strncmp(table->Current().key, person->block.key,
-                                          sizeof person->block.key) != 0;
-    table->Rewrite(person->block, key_changed);
+    const bool key_changed =
+        std::strncmp(table->Current().key, block.key, sizeof block.key) != 0;
+    table->Rewrite(block, key_changed);
     if (deleted) {
-      table->Seek(person->block.key);
+      table->Seek(block.key);
       table->MarkDeleted(false);
     }
   }

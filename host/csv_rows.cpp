@@ -87,10 +87,10 @@ TypedZone RowZone(const std::string& text) {
   return z;
 }
 
-// The person of one row; throws InputError naming the column (without the row). `atlas` is
-// loaded by the first row that needs it and kept for the others.
+// The person of one row and its record block; throws InputError naming the column (without
+// the row). `atlas` is loaded by the first row that needs it and kept for the others.
 CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& options,
-                    DateOrder order, std::optional<Atlas>* atlas) {
+                    DateOrder order, std::optional<Atlas>* atlas, RecordBlock* block) {
   const size_t width = map.unnamed.size();
   if (r.fields.size() < width)
     throw InputError(fmt::format("has {} fields, the header {}", r.fields.size(), width));
@@ -139,7 +139,7 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
   // A row has no --dst to choose a reading of a skipped or repeated time: its zone column does.
   static const PlaceFieldNames kNames{"place", "longitude", "latitude", "zone", "time", ""};
   SettlePlace(request, kNames, atlas, &p);
-  out.block = ToBlock(p);
+  *block = ToBlock(p);
   out.key = std::move(p.key);
   return out;
 }
@@ -187,6 +187,7 @@ CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
   CsvPeople out;
   if (progress != nullptr) progress->Stage("reading rows", static_cast<int64_t>(records.size() - 1));
   out.people.reserve(records.size() - 1);
+  out.blocks.reserve(records.size() - 1);
   // The first row of each key (accents folded, as the index compares keys).
   std::unordered_map<FoldedKey, int, FoldedKeyHash> first_row;
   first_row.reserve(records.size());
@@ -194,18 +195,22 @@ CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
   for (size_t i = 1; i < records.size(); ++i) {
     CsvRecord& r = records[i];
     try {
-      CsvPerson person = RowPerson(r, map, options, order, &atlas);
+      RecordBlock block;
+      CsvPerson person = RowPerson(r, map, options, order, &atlas, &block);
       FoldedKey folded;
-      std::memcpy(folded.bytes, person.block.key, sizeof folded.bytes);
+      std::memcpy(folded.bytes, block.key, sizeof folded.bytes);
       packaccent(folded.bytes);
       const auto [it, fresh] = first_row.emplace(folded, r.row);
       if (!fresh)
         throw InputError(fmt::format("key: '{}' is given twice (first in row {})",
                                      Escaped(person.key), it->second));
       out.people.push_back(std::move(person));
+      out.blocks.push_back(block);
     } catch (const InputError& e) {
       out.bad.push_back({r.row, fmt::format("{}: row {}: {}", source, r.row, e.what())});
     }
+    // The row's texts are not needed again.
+    std::vector<std::string>().swap(r.fields);
     if (progress != nullptr) progress->Step();
   }
   return out;

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 #include "file_io.h"
@@ -88,13 +87,29 @@ MergedIndex MergeSorted(const std::vector<char>& old, int32_t old_count,
   auto key = [entry_size](const std::vector<char>& v, int32_t i) {
     return v.data() + static_cast<size_t>(i) * entry_size + 4;
   };
-  std::vector<int32_t> order(static_cast<size_t>(fresh_count));
-  std::iota(order.begin(), order.end(), 0);
+  // Sorted on the keys' first eight bytes as one number, the rest compared only on a tie.
+  struct Sorted {
+    uint64_t prefix;
+    int32_t index;
+  };
+  const size_t prefix_length = std::min<size_t>(8, key_length);
+  std::vector<Sorted> sorted(static_cast<size_t>(fresh_count));
+  for (int32_t k = 0; k < fresh_count; ++k) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(key(fresh, k));
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < prefix_length ? bytes[i] : 0);
+    sorted[static_cast<size_t>(k)] = {prefix, k};
+  }
   uint32_t comparisons = 0;
-  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
     if (++comparisons % kComparisonsPerYield == 0) MsgLoop();
-    return std::memcmp(key(fresh, a), key(fresh, b), key_length) < 0;
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    return std::memcmp(key(fresh, a.index) + prefix_length, key(fresh, b.index) + prefix_length,
+                       key_length - prefix_length) < 0;
   });
+  std::vector<int32_t> order(static_cast<size_t>(fresh_count));
+  for (size_t k = 0; k < order.size(); ++k) order[k] = sorted[k].index;
+  sorted = std::vector<Sorted>();
   MergedIndex out;
   out.merged.resize(static_cast<size_t>(old_count + fresh_count) * entry_size);
   out.first_changed = -1;
