@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "file_io.h"
@@ -195,25 +197,23 @@ extern "C" int16_t DB_append_records(TLedrix* table, const char* flat, int32_t f
   const int32_t index_count = indexed ? IndexCount(t) : 0;
   const size_t entry_size = indexed ? static_cast<size_t>(EntrySize(t)) : 0;
   const size_t record_length = static_cast<size_t>(RecordLength(t));
-  const ObjectState before(t);
+  std::optional<ObjectState> before;
+  try {
+    before.emplace(t);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return -1;
+  }
 
   // The old entries that may move, for the merge and to put back after a failure.
   std::vector<char> old_entries;
-  if (indexed) {
-    old_entries.resize(static_cast<size_t>(index_count) * entry_size);
-    const size_t got =
-        platform::ReadAt(t.hndx, EntryOffset(t, 0), old_entries.data(), old_entries.size());
-    std::memset(old_entries.data() + got, 0, old_entries.size() - got);  // zeros where none
-  }
   MergedIndex index;
-  // Puts back the entries from `index.first_changed` on as they were, when `entries_moved`.
-  auto restore_entries = [&](bool entries_moved) {
-    bool ok = true;
-    if (entries_moved) {
-      ok = WriteEntries(t, index.first_changed,
-                        old_entries.data() + static_cast<size_t>(index.first_changed) * entry_size,
-                        index_count - index.first_changed);
-    }
+  // Puts back the entries from `index.first_changed` on as they were, and the count.
+  auto restore_entries = [&] {
+    const bool ok =
+        WriteEntries(t, index.first_changed,
+                     old_entries.data() + static_cast<size_t>(index.first_changed) * entry_size,
+                     index_count - index.first_changed);
     SetIndexCount(t, index_count);
     if (ok) WriteIndexHeader(t, 0);  // else the busy mark stays: the index is rebuilt
   };
@@ -222,40 +222,54 @@ extern "C" int16_t DB_append_records(TLedrix* table, const char* flat, int32_t f
     if (indexed) platform::SetFileSize(t.hndx, EntryOffset(t, index_count));
     platform::SetFileSize(t.hdbf, RecordOffset(t, old_count));
     SetRecordCount(t, old_count);
-    before.Restore(t);
+    before->Restore(t);
     return static_cast<int16_t>(-1);
   };
 
-  // The record images beyond the count, a block at a time; the new keys beside them.
-  std::vector<char> fresh(indexed ? static_cast<size_t>(count) * entry_size : 0);
-  const int32_t per_block =
-      std::max<int32_t>(1, static_cast<int32_t>(kRecordBlockBytes / record_length));
-  std::vector<uint8_t> block;
-  for (int32_t first = 0; first < count; first += per_block) {
-    const int32_t n = std::min(per_block, count - first);
-    block.resize(static_cast<size_t>(n) * record_length);
-    for (int32_t i = 0; i < n; ++i) {
-      MsgLoop();
-      const int32_t k = first + i;
-      t.DB_CtoDBF(const_cast<char*>(flat) + static_cast<size_t>(k) * flat_size);
-      t.deleted = 0;
-      StageRecord(t, block.data() + static_cast<size_t>(i) * record_length);
-      if (indexed) {
-        t.make_index();
-        char* e = fresh.data() + static_cast<size_t>(k) * entry_size;
-        PutI32(reinterpret_cast<uint8_t*>(e), old_count + k);
-        std::memcpy(e + 4, t.entry.key, entry_size - 4);
+  // Everything that needs memory comes before the first visible change: where memory runs out,
+  // only the records beyond the count are written, and they are cut off again.
+  try {
+    if (indexed) {
+      old_entries.resize(static_cast<size_t>(index_count) * entry_size);
+      const size_t got =
+          platform::ReadAt(t.hndx, EntryOffset(t, 0), old_entries.data(), old_entries.size());
+      std::memset(old_entries.data() + got, 0, old_entries.size() - got);  // zeros where none
+    }
+
+    // The record images beyond the count, a block at a time; the new keys beside them.
+    std::vector<char> fresh(indexed ? static_cast<size_t>(count) * entry_size : 0);
+    const int32_t per_block =
+        std::max<int32_t>(1, static_cast<int32_t>(kRecordBlockBytes / record_length));
+    std::vector<uint8_t> block;
+    for (int32_t first = 0; first < count; first += per_block) {
+      const int32_t n = std::min(per_block, count - first);
+      block.resize(static_cast<size_t>(n) * record_length);
+      for (int32_t i = 0; i < n; ++i) {
+        MsgLoop();
+        const int32_t k = first + i;
+        t.DB_CtoDBF(const_cast<char*>(flat) + static_cast<size_t>(k) * flat_size);
+        t.deleted = 0;
+        StageRecord(t, block.data() + static_cast<size_t>(i) * record_length);
+        if (indexed) {
+          t.make_index();
+          char* e = fresh.data() + static_cast<size_t>(k) * entry_size;
+          PutI32(reinterpret_cast<uint8_t*>(e), old_count + k);
+          std::memcpy(e + 4, t.entry.key, entry_size - 4);
+        }
+      }
+      if (!platform::WriteAll(t.hdbf, RecordOffset(t, old_count + first), block.data(),
+                              block.size())) {
+        return fail();
       }
     }
-    if (!platform::WriteAll(t.hdbf, RecordOffset(t, old_count + first), block.data(),
-                            block.size())) {
-      return fail();
-    }
+
+    if (indexed) index = Merge(old_entries, index_count, fresh, count, entry_size);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return fail();
   }
 
   if (indexed) {
-    index = Merge(old_entries, index_count, fresh, count, entry_size);
-    fresh = std::vector<char>();
     const char* merged = index.merged.data();
     // The new tail beyond the index's count first: a file that cannot grow fails here, before
     // any entry moves. While entries move, the header says so.
@@ -268,13 +282,13 @@ extern "C" int16_t DB_append_records(TLedrix* table, const char* flat, int32_t f
                       merged + static_cast<size_t>(index.first_changed) * entry_size,
                       index_count - index.first_changed)) {
       ErrnoKeeper keep;
-      restore_entries(true);
+      restore_entries();
       return fail();
     }
     SetIndexCount(t, index_count + count);
     if (!WriteIndexHeader(t, 0)) {
       ErrnoKeeper keep;
-      restore_entries(true);
+      restore_entries();
       return fail();
     }
   }
@@ -283,7 +297,7 @@ extern "C" int16_t DB_append_records(TLedrix* table, const char* flat, int32_t f
     ErrnoKeeper keep;
     if (indexed) {
       WriteIndexHeader(t, kIndexBusy);
-      restore_entries(true);
+      restore_entries();
     }
     return fail();
   }

@@ -33,13 +33,15 @@ extern "C" {
 //   -1  nothing is appended: the files hold what they held before the call and the object's
 //       counts, position and field buffers are as before. errno: EINVAL (no table open, a
 //       negative count, a null `flat`, a `flat_size` that is not the table's), EFBIG (the
-//       record count would pass the largest 32-bit count), else the system's reason for a
-//       failed write (ENOSPC, EFBIG, EACCES or EROFS for a table that may only be read, ...).
+//       record count would pass the largest 32-bit count), ENOMEM (no memory for the new
+//       index entries), else the system's reason for a failed write (ENOSPC, EFBIG, EACCES or
+//       EROFS for a table that may only be read, ...).
 //   -2  the header on disk is damaged; nothing is written.
 //
 // Under the writers' lock of the table for the whole call, so that other objects and programs
 // appending to the table never share a slot with these records. Yields (MsgLoop) once per
-// record converted and once per block of index entries written.
+// record converted, at intervals while the new keys are sorted, and once per block of index
+// entries written. Memory: the new index entries and a copy of the old ones.
 //
 // Stopped at any instant (the program killed), the table opens with every record it held
 // before the call: the records are written beyond the record count first, the count that
