@@ -115,13 +115,14 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
     }
   }
   Person p;
-  p.key = values[kKey];
+  // The texts are not looked at again: moved, not copied.
+  p.key = std::move(values[kKey]);
   if (p.key.empty()) throw InputError("key: the key is empty");
-  p.name = values[kName];
-  p.place = values[kPlace];
-  p.country = values[kCountry];
-  p.source = values[kSource];
-  p.notes = values[kNotes];
+  p.name = std::move(values[kName]);
+  p.place = std::move(values[kPlace]);
+  p.country = std::move(values[kCountry]);
+  p.source = std::move(values[kSource]);
+  p.notes = std::move(values[kNotes]);
   p.date = ParseSheetDate("date", values[kDate], order);
   p.time = ParseSheetTime("time", values[kTime]);
   // Place, coordinates and zone as `table add --place` settles them: typed coordinates win,

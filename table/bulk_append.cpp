@@ -229,7 +229,7 @@ extern "C" int16_t DB_append_records(TLedrix* table, const char* flat, int32_t f
   // Everything that needs memory comes before the first visible change: where memory runs out,
   // only the records beyond the count are written, and they are cut off again.
   try {
-    if (indexed) {
+    if (indexed && index_count > 0) {
       old_entries.resize(static_cast<size_t>(index_count) * entry_size);
       const size_t got =
           platform::ReadAt(t.hndx, EntryOffset(t, 0), old_entries.data(), old_entries.size());
