@@ -365,20 +365,49 @@ int ParseLatitude(const std::string& field, const std::string& text) {
 
 int ArcMinutes(double degrees) { return static_cast<int>(std::lround(degrees * 60.0)); }
 
-std::string ZoneText(int east) {
-  int a = std::abs(east);
-  return fmt::format("{:02d}{}{:02d}", a / 60, east > 0 ? 'e' : 'w', a % 60);
+namespace {
+
+// The table's texts are written for every record of an import or export: by hand, as
+// "{:0Nd}" would write them (at least `width` characters, zeros after a minus sign), at `out`;
+// gives the end.
+char* PutNumber(char* out, int n, int width) {
+  char digits[12];
+  int k = 0;
+  unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+  do {
+    digits[k++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u > 0);
+  if (n < 0) {
+    *out++ = '-';
+    --width;
+  }
+  for (int i = k; i < width; ++i) *out++ = '0';
+  while (k > 0) *out++ = digits[--k];
+  return out;
 }
-std::string LongitudeText(int east) {
-  int a = std::abs(east);
-  return fmt::format("{:03d}{}{:02d}", a / 60, east > 0 ? 'e' : 'w', a % 60);
+
+// Degrees (or hours) of width `width`, the side letter, two digits of minutes.
+std::string SidedText(int minutes, int width, char side) {
+  const int a = std::abs(minutes);
+  char text[32];
+  char* end = PutNumber(text, a / 60, width);
+  *end++ = side;
+  end = PutNumber(end, a % 60, 2);
+  return std::string(text, end);
 }
-std::string LatitudeText(int north) {
-  int a = std::abs(north);
-  return fmt::format("{:02d}{}{:02d}", a / 60, north < 0 ? 's' : 'n', a % 60);
-}
+
+}  // namespace
+
+std::string ZoneText(int east) { return SidedText(east, 2, east > 0 ? 'e' : 'w'); }
+std::string LongitudeText(int east) { return SidedText(east, 3, east > 0 ? 'e' : 'w'); }
+std::string LatitudeText(int north) { return SidedText(north, 2, north < 0 ? 's' : 'n'); }
 std::string TimeText(const ClockTime& t) {
-  return fmt::format("{:02d}{:02d}{:02d}", t.hours, t.minutes, t.seconds);
+  char text[48];
+  char* end = PutNumber(text, t.hours, 2);
+  end = PutNumber(end, t.minutes, 2);
+  end = PutNumber(end, t.seconds, 2);
+  return std::string(text, end);
 }
 
 std::string ShowZone(int east) {

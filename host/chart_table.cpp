@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include <fmt/format.h>
 
+#include "bulk_append.h"
 #include "dbase_format.h"
 #include "errors.h"
 #include "host_module.h"
@@ -382,64 +384,22 @@ void ChartTable::Append(const RecordBlock& block) {
 
 void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks, Progress* progress) {
   if (blocks.empty()) return;
-  if (blocks.size() == 1) return Append(blocks[0]);
+  if (blocks.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    errno = EFBIG;
+    Failed(fmt::format("{} records are more than a table holds; nothing was imported",
+                       blocks.size()));
+  }
+  UseRealIndex();
   std::unique_ptr<Progress> own;
   if (progress == nullptr) progress = (own = std::make_unique<Progress>("importing", 0)).get();
-  // Appending through the index shifts entries one by one; append to the bare table instead
-  // and build the index once at the end. Until then the index's count is not the table's, so
-  // that a stop in the middle leaves an index that is known to be stale.
-  const int32_t before = Count();
-  db_->DB_close();
-  db_.reset();
-  if (!private_dir_.empty()) {
-    std::error_code ec;
-    fs::remove_all(private_dir_, ec);
-    private_dir_.clear();
-  }
-  // The room for every row is taken first, beyond the count where no reader looks: a disk that
-  // cannot hold them all refuses the import before any row goes in.
-  const int64_t old_size = platform::FileSize(held_.Get());
-  const int64_t needed = kHeaderLength + (static_cast<int64_t>(before) + static_cast<int64_t>(
-                                              blocks.size())) * RecordLength();
-  std::vector<char> zeros(64 * 1024, 0);
-  for (int64_t at = old_size; at < needed; at += static_cast<int64_t>(zeros.size())) {
-    const size_t n = static_cast<size_t>(std::min<int64_t>(needed - at, zeros.size()));
-    if (!platform::WriteAll(held_.Get(), at, zeros.data(), n)) {
-      const int error = errno;
-      platform::SetFileSize(held_.Get(), old_size);
-      errno = error;
-      Failed(fmt::format("no room for {} more records; nothing was imported", blocks.size()));
-    }
-  }
-  std::vector<char> t = Chars(names_->table()), i = Chars(names_->index()), none = Chars("");
-  std::vector<char> key(kChartTableKey, kChartTableKey + 2);
-  size_t added = 0;
-  int error = 0;
-  {
-    TLedrix bare(HostModule());
-    if (bare.DB_use(t.data(), none.data()) != 0) Failed("the table cannot be opened");
-    progress->Stage("importing", static_cast<int64_t>(blocks.size()));
-    for (const RecordBlock& block : blocks) {
-      RecordBlock b = block;
-      bare.DB_CtoDBF(reinterpret_cast<char*>(&b));
-      if (bare.DB_append() != 0) {
-        error = errno;
-        break;
-      }
-      ++added;
-      progress->Step();
-    }
-    bare.DB_close();
-  }
-  db_ = std::make_unique<TLedrix>(HostModule());
-  if (db_->DB_use(t.data(), none.data()) != 0) Failed("the table cannot be opened");
-  progress->Stage("indexing", 0);
-  if (db_->DB_creat_index(i.data(), key.data()) != 0)
-    Failed(fmt::format("its index '{}' cannot be rebuilt ({} rows were added)", index_, added));
-  if (added < blocks.size()) {
-    errno = error;
-    Failed(fmt::format("stopped after {} of {} rows ({} records now)", added, blocks.size(),
-                       before + static_cast<int32_t>(added)));
+  // One call for all of them: either every record is added, with its index entry, or none is
+  // (a full disk refuses the whole import). The library yields once per record, which steps
+  // the progress.
+  progress->Stage("importing", static_cast<int64_t>(blocks.size()));
+  if (DB_append_records(db_.get(), reinterpret_cast<const char*>(blocks.data()),
+                        static_cast<int32_t>(sizeof(RecordBlock)),
+                        static_cast<int32_t>(blocks.size())) != 0) {
+    Failed(fmt::format("{} records could not be added; nothing was imported", blocks.size()));
   }
 }
 

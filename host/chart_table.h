@@ -98,8 +98,8 @@ public:
   // is then as it was before the call).
   void Rewrite(const RecordBlock& b, bool key_changed);
   void Append(const RecordBlock& b);
-  // Appends many records at once: the index is built once afterwards. A failure names how many
-  // were added before it. `progress` (may be null) shows the appending and the indexing.
+  // Appends many records in one call, all or none: on failure (MachineError) the table and its
+  // index are as they were. `progress` (may be null) shows the appending.
   void AppendMany(const std::vector<RecordBlock>& blocks, Progress* progress);
   void MarkDeleted(bool deleted);
   void Pack();

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,7 +12,6 @@
 #include <iterator>
 #include <memory>
 #include <sstream>
-#include <unordered_map>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -21,6 +19,7 @@
 #include "chart_output.h"
 #include "commands.h"
 #include "echo.h"
+#include "csv_import.h"
 #include "csv_rows.h"
 #include "errors.h"
 #include "json_report.h"
@@ -44,9 +43,6 @@ struct TableCommand {
   std::string encoding = "utf-8", date_order;
   bool transliterate = false, skip_bad = false, update = false, skip_existing = false;
 };
-
-// Bad rows listed at most, so that a file of the wrong kind does not flood the terminal.
-constexpr size_t kRowsListed = 100;
 
 // `text` and blanks up to `width` characters (the table's texts are of code page 1252, one
 // column a character).
@@ -316,147 +312,22 @@ void RunRepair(const GlobalOptions& g) {
   Print(out);
 }
 
-// The bad rows on standard error, at most kRowsListed of them, each as `label` says.
-void ListBadRows(const std::vector<BadRow>& bad, const char* label) {
-  std::string out;
-  for (size_t i = 0; i < bad.size() && i < kRowsListed; ++i)
-    out += fmt::format("orbexa: {}: {}\n", label, EscapedInFull(bad[i].message));
-  if (bad.size() > kRowsListed)
-    out += fmt::format("orbexa: {}: ... and {} more rows\n", label, bad.size() - kRowsListed);
-  std::fputs(out.c_str(), stderr);
-}
-
-// What an import did beyond adding records, as lines for standard output.
-std::string TransliteratedLines(const std::vector<CsvPerson>& people) {
-  std::vector<const CsvPerson*> changed;
-  for (const CsvPerson& p : people)
-    if (!p.transliterated.empty()) changed.push_back(&p);
-  if (changed.empty()) return "";
-  std::string out = fmt::format("Letters the table cannot hold were replaced in {} rows:\n",
-                                changed.size());
-  for (size_t i = 0; i < changed.size() && i < kRowsListed; ++i) {
-    for (const Transliteration& t : changed[i]->transliterated)
-      out += fmt::format("  row {}: {}: '{}' stored as '{}'\n", changed[i]->row, t.column,
-                         Escaped(t.before), Escaped(t.after));
-  }
-  if (changed.size() > kRowsListed)
-    out += fmt::format("  ... and {} more rows\n", changed.size() - kRowsListed);
-  return out;
-}
-
-// A key as the table compares keys: without the blanks that pad it, accents folded.
-std::string KeyFolded(const char* key, size_t size) {
-  size_t n = strnlen(key, size);
-  while (n > 0 && key[n - 1] == ' ') --n;
-  std::string k(key, n);
-  packaccent(k.data());
-  return k;
-}
-
-// Which keys of `blocks` the table holds (and whether marked deleted), by whichever costs
-// fewer reads: a look-up of each in the index, or one pass over the table.
-std::unordered_map<std::string, bool> KeysInTable(ChartTable& table,
-                                                  const std::vector<CsvPerson>& people) {
-  std::unordered_map<std::string, bool> in_table;
-  const int32_t count = table.Count();
-  if (count == 0) return in_table;
-  in_table.reserve(std::min<size_t>(static_cast<size_t>(count), people.size()));
-  // A look-up reads about log2(count) + 4 entries and records; a pass two per record.
-  if (static_cast<double>(people.size()) * (std::log2(count) + 4) > 2.0 * count) {
-    table.ForEach([&](const RecordBlock& b, bool deleted) {
-      in_table.emplace(KeyFolded(b.key, sizeof b.key), deleted);
-    });
-    return in_table;
-  }
-  for (const CsvPerson& p : people)
-    if (table.Seek(p.block.key)) in_table.emplace(KeyFolded(p.block.key, sizeof p.block.key),
-                                                  table.CurrentDeleted());
-  return in_table;
-}
-
 void RunImport(const TableCommand& c, const GlobalOptions& g) {
   const std::string path = AbsolutePath(c.file);
   const std::string source = path == "-" ? "standard input" : EscapedInFull(path);
-  CsvReadOptions options;
-  options.encoding = EncodingNamed("--encoding", c.encoding);
-  if (!c.date_order.empty()) options.date_order = DateOrderNamed("--date-order", c.date_order);
+  ImportOptions options;
+  options.encoding = c.encoding;
+  options.date_order = c.date_order;
   options.transliterate = c.transliterate;
-
-  // The table is opened for writing before the rows are read, so that a table that cannot be
-  // written is refused before the work. A default table not made yet is made only once there
-  // are rows for it; until then its folder must be one that can be written.
-  const TablePath where = g.Table();
-  std::unique_ptr<ChartTable> table;
-  if (!where.is_default || ChartTable::Exists(where.path))
-    table = std::make_unique<ChartTable>(where, Access::kWrite);
-  else
-    ChartTable::CheckCreatable(where.path);
-
-  Progress progress("reading rows", 0);
-  CsvPeople rows = PeopleFromCsv(ReadInput(path), source, options, &progress);
-  if (!table && (rows.bad.empty() || c.skip_bad) && !rows.people.empty())
-    table = std::make_unique<ChartTable>(where, Access::kCreate);
-  const std::string table_path = table ? table->path() : ResolvedTablePath(where.path);
-
-  // Rows whose key the table holds already.
-  std::vector<RecordBlock> fresh;
-  std::vector<const CsvPerson*> replaced;
-  size_t kept = 0;
-  fresh.reserve(rows.people.size());
-  progress.Stage("looking up keys", 0);
-  const std::unordered_map<std::string, bool> in_table =
-      table ? KeysInTable(*table, rows.people) : std::unordered_map<std::string, bool>();
-  for (const CsvPerson& person : rows.people) {
-    const auto found = in_table.find(KeyFolded(person.block.key, sizeof person.block.key));
-    if (found == in_table.end()) {
-      fresh.push_back(person.block);
-    } else if (c.update) {
-      replaced.push_back(&person);
-    } else if (c.skip_existing) {
-      ++kept;
-    } else {
-      rows.bad.push_back({person.row, fmt::format(
-          "{}: row {}: key: '{}' is already in the table '{}'{}", source, person.row,
-          Escaped(person.key), table_path,
-          found->second ? " (marked deleted; --update replaces it)"
-                                  : " (--update replaces it, --skip-existing leaves it)")});
-    }
-  }
-  std::stable_sort(rows.bad.begin(), rows.bad.end(),
-                   [](const BadRow& a, const BadRow& b) { return a.row < b.row; });
-  if (!rows.bad.empty() && !c.skip_bad) {
-    const size_t good = fresh.size() + replaced.size() + kept;
-    if (rows.bad.size() == 1)
-      throw InputError(rows.bad[0].message + "; nothing was imported");
-    ListBadRows(rows.bad, "error");
-    throw InputError(fmt::format("{}: {} rows are bad; nothing was imported{}", source,
-                                 rows.bad.size(),
-                                 good > 0 ? fmt::format(" (--skip-bad imports the other {})", good)
-                                          : std::string()));
-  }
-  if (!rows.bad.empty()) ListBadRows(rows.bad, "skipped");
-
-  if (table) table->AppendMany(fresh, &progress);
-  progress.Stage("replacing", static_cast<int64_t>(replaced.size()));
-  for (const CsvPerson* person : replaced) {
-    progress.Step();
-    table->Seek(person->block.key);
-    const bool deleted = table->CurrentDeleted();
-    const bool key_changed = std::strncmp(table->Current().key, person->block.key,
-                                          sizeof person->block.key) != 0;
-    table->Rewrite(person->block, key_changed);
-    if (deleted) {
-      table->Seek(person->block.key);
-      table->MarkDeleted(false);
-    }
-  }
-  progress.Done();
-
-  std::string out = fmt::format("Imported {} records into {}", fresh.size(), table_path);
-  if (c.update) out += fmt::format(", replaced {}", replaced.size());
-  if (c.skip_existing) out += fmt::format(", left {} that were there", kept);
-  if (c.skip_bad) out += fmt::format(", skipped {} bad rows", rows.bad.size());
-  Print(out + "\n" + TransliteratedLines(rows.people));
+  options.skip_bad = c.skip_bad;
+  options.update = c.update;
+  options.skip_existing = c.skip_existing;
+  const ImportOutcome r =
+      ImportCsv([&] { return ReadInput(path); }, source, g.Table(), options, nullptr);
+  std::fputs(r.listed.c_str(), stderr);
+  if (r.status == 2) throw InputError(r.refusal);
+  if (r.status != 0) throw MachineError(r.refusal);
+  Print(r.said);
 }
 
 void RunExport(const TableCommand& c, const GlobalOptions& g) {

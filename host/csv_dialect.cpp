@@ -140,11 +140,12 @@ std::vector<CsvRecord> ReadCsv(std::string_view text, Encoding encoding,
   auto end_record = [&] {
     end_field();
     const bool empty_line = record.fields.size() == 1 && record.fields[0].empty();
+    // The next record is made room for as wide as this one.
+    const size_t width = record.fields.size();
     if (!empty_line) {
       record.row = row;
       records.push_back(std::move(record));
     }
-    const size_t width = record.fields.size();
     record = CsvRecord();
     record.fields.reserve(width);
     ++row;

@@ -1,8 +1,9 @@
 // CSV of the chart table; see csv_rows.h.
 #include "csv_rows.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 #include <fmt/format.h>
 
@@ -87,10 +88,10 @@ TypedZone RowZone(const std::string& text) {
   return z;
 }
 
-// The person of one row; throws InputError naming the column (without the row). `atlas` is
-// loaded by the first row that needs it and kept for the others.
+// The person of one row and its record block; throws InputError naming the column (without
+// the row). `atlas` is loaded by the first row that needs it and kept for the others.
 CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& options,
-                    DateOrder order, std::optional<Atlas>* atlas) {
+                    DateOrder order, std::optional<Atlas>* atlas, RecordBlock* block) {
   const size_t width = map.unnamed.size();
   if (r.fields.size() < width)
     throw InputError(fmt::format("has {} fields, the header {}", r.fields.size(), width));
@@ -115,13 +116,14 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
     }
   }
   Person p;
-  p.key = values[kKey];
+  // The texts are not looked at again: moved, not copied.
+  p.key = std::move(values[kKey]);
   if (p.key.empty()) throw InputError("key: the key is empty");
-  p.name = values[kName];
-  p.place = values[kPlace];
-  p.country = values[kCountry];
-  p.source = values[kSource];
-  p.notes = values[kNotes];
+  p.name = std::move(values[kName]);
+  p.place = std::move(values[kPlace]);
+  p.country = std::move(values[kCountry]);
+  p.source = std::move(values[kSource]);
+  p.notes = std::move(values[kNotes]);
   p.date = ParseSheetDate("date", values[kDate], order);
   p.time = ParseSheetTime("time", values[kTime]);
   // Place, coordinates and zone as `table add --place` settles them: typed coordinates win,
@@ -139,9 +141,71 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
   // A row has no --dst to choose a reading of a skipped or repeated time: its zone column does.
   static const PlaceFieldNames kNames{"place", "longitude", "latitude", "zone", "time", ""};
   SettlePlace(request, kNames, atlas, &p);
-  out.block = ToBlock(p);
+  *block = ToBlock(p);
   out.key = std::move(p.key);
   return out;
+}
+
+// A key of the table as the index compares it (accents folded; zeros after the text).
+struct FoldedKey {
+  char bytes[sizeof RecordBlock::key];
+};
+
+// The good rows whose key an earlier good row has (`folded[i]` is the key of out->people[i])
+// become bad rows naming that first row; the bad rows stay in the file's order. Found by
+// sorting the keys (on their first eight bytes as one number, then the rest) rather than by a
+// map of 100,000 keys, whose look-ups miss the cache.
+void DropRepeatedKeys(const std::vector<FoldedKey>& folded, const std::string& source,
+                      CsvPeople* out) {
+  struct Sorted {
+    uint64_t prefix;
+    uint32_t index;
+  };
+  std::vector<Sorted> sorted(folded.size());
+  for (size_t i = 0; i < folded.size(); ++i) {
+    uint64_t prefix = 0;
+    for (size_t k = 0; k < 8; ++k) {
+      prefix = prefix << 8 | static_cast<unsigned char>(folded[i].bytes[k]);
+    }
+    sorted[i] = {prefix, static_cast<uint32_t>(i)};
+  }
+  auto rest = [&](uint32_t i) { return folded[i].bytes + 8; };
+  constexpr size_t kRest = sizeof(FoldedKey::bytes) - 8;
+  std::sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const int c = std::memcmp(rest(a.index), rest(b.index), kRest);
+    return c != 0 ? c < 0 : a.index < b.index;
+  });
+  // first[i]: the index of the first row with the key of row i, when that is another row.
+  std::vector<uint32_t> first;
+  for (size_t i = 1; i < sorted.size(); ++i) {
+    const Sorted& a = sorted[i - 1];
+    const Sorted& b = sorted[i];
+    if (a.prefix != b.prefix || std::memcmp(rest(a.index), rest(b.index), kRest) != 0) continue;
+    if (first.empty()) first.assign(folded.size(), UINT32_MAX);
+    first[b.index] = first[a.index] != UINT32_MAX ? first[a.index] : a.index;
+  }
+  if (first.empty()) return;
+  for (size_t i = 0; i < out->people.size(); ++i) {
+    if (first[i] == UINT32_MAX) continue;
+    const CsvPerson& p = out->people[i];
+    out->bad.push_back({p.row, fmt::format("{}: row {}: key: '{}' is given twice (first in row {})",
+                                           source, p.row, Escaped(p.key),
+                                           out->people[first[i]].row)});
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < out->people.size(); ++i) {
+    if (first[i] != UINT32_MAX) continue;
+    if (kept != i) {
+      out->people[kept] = std::move(out->people[i]);
+      out->blocks[kept] = out->blocks[i];
+    }
+    ++kept;
+  }
+  out->people.resize(kept);
+  out->blocks.resize(kept);
+  std::stable_sort(out->bad.begin(), out->bad.end(),
+                   [](const BadRow& a, const BadRow& b) { return a.row < b.row; });
 }
 
 }  // namespace
@@ -174,27 +238,30 @@ CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
   CsvPeople out;
   if (progress != nullptr) progress->Stage("reading rows", static_cast<int64_t>(records.size() - 1));
   out.people.reserve(records.size() - 1);
-  // The first row of each key (accents folded, as the index compares keys).
-  std::unordered_map<std::string, int> first_row;
-  first_row.reserve(records.size());
+  out.blocks.reserve(records.size() - 1);
+  // Each good row's key as the index compares it (accents folded), for the keys given twice.
+  std::vector<FoldedKey> folded;
+  folded.reserve(records.size() - 1);
   std::optional<Atlas> atlas;
   for (size_t i = 1; i < records.size(); ++i) {
     CsvRecord& r = records[i];
     try {
-      CsvPerson person = RowPerson(r, map, options, order, &atlas);
-      char folded[sizeof person.block.key];
-      std::memcpy(folded, person.block.key, sizeof folded);
-      packaccent(folded);
-      const auto [it, fresh] = first_row.emplace(folded, r.row);
-      if (!fresh)
-        throw InputError(fmt::format("key: '{}' is given twice (first in row {})",
-                                     Escaped(person.key), it->second));
+      RecordBlock block;
+      CsvPerson person = RowPerson(r, map, options, order, &atlas, &block);
+      FoldedKey key;
+      std::memcpy(key.bytes, block.key, sizeof key.bytes);
+      packaccent(key.bytes);
+      folded.push_back(key);
       out.people.push_back(std::move(person));
+      out.blocks.push_back(block);
     } catch (const InputError& e) {
       out.bad.push_back({r.row, fmt::format("{}: row {}: {}", source, r.row, e.what())});
     }
+    // The row's texts are not needed again.
+    std::vector<std::string>().swap(r.fields);
     if (progress != nullptr) progress->Step();
   }
+  DropRepeatedKeys(folded, source, &out);
   return out;
 }
 

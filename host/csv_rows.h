@@ -42,11 +42,10 @@ struct Transliteration {
   std::string column, before, after;
 };
 
-// One good row: its key as the file gives it, and its record block.
+// One good row: its key as the file gives it (its record block is beside it in CsvPeople).
 struct CsvPerson {
   int row = 0;
   std::string key;
-  RecordBlock block;
   std::vector<Transliteration> transliterated;
 };
 
@@ -57,8 +56,9 @@ struct BadRow {
 };
 
 struct CsvPeople {
-  std::vector<CsvPerson> people;  // in the file's order
-  std::vector<BadRow> bad;        // every bad row, in the file's order
+  std::vector<CsvPerson> people;    // in the file's order
+  std::vector<RecordBlock> blocks;  // blocks[i] is the record block of people[i]
+  std::vector<BadRow> bad;          // every bad row, in the file's order
 };
 
 // The people of a CSV file. Each row is checked on its own: a value that is not valid, a

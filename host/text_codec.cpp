@@ -1,6 +1,7 @@
 // Code page 1252 texts of the chart table; see text_codec.h.
 #include "text_codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -13,6 +14,11 @@
 namespace host {
 
 std::string ToTableText(const std::string& field, const std::string& utf8, size_t width) {
+  // Printable ASCII is the same text in the code page (most fields of most files).
+  const bool printable_ascii = std::all_of(utf8.begin(), utf8.end(), [](char ch) {
+    return ch >= 0x20 && ch < 0x7F;
+  });
+  if (printable_ascii && utf8.size() <= width) return utf8;
   // Checked strictly first: the code page conversion takes some bytes that are not UTF-8 (a
   // lone 0xE9 of a Windows-1252 file) for characters it then cannot hold.
   if (!IsUtf8(utf8)) throw InputError(fmt::format("{}: '{}' is not UTF-8", field, Escaped(utf8)));

@@ -36,8 +36,13 @@ int32_t NextCodePoint(std::string_view s, size_t* at) {
 }
 
 bool IsUtf8(std::string_view text) {
-  for (size_t at = 0; at < text.size();)
-    if (NextCodePoint(text, &at) < 0) return false;
+  for (size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;  // ASCII, most of every file, without the decoder
+    } else if (NextCodePoint(text, &at) < 0) {
+      return false;
+    }
+  }
   return true;
 }
 

@@ -57,6 +57,29 @@ int16_t WriteThree(char* buffer, int width, const char* pattern, int first, int 
   return static_cast<int16_t>(n > width ? width : n);
 }
 
+// Writes three numbers as 8 digits, `w1`, `w2` and the rest wide, into buffer[9]. Numbers
+// that fit their widths are written here exactly as `pattern` would write them, without the
+// cost of the formatter that every record of an import pays; any others go through `pattern`.
+int16_t WriteEightDigits(char* buffer, const char* pattern, int w1, int w2, int first,
+                         int second, int third) {
+  const int widths[3] = {w1, w2, 8 - w1 - w2};
+  const int values[3] = {first, second, third};
+  int at = 0;
+  for (int k = 0; k < 3; ++k) {
+    int limit = 1;
+    for (int i = 0; i < widths[k]; ++i) limit *= 10;
+    if (values[k] < 0 || values[k] >= limit) {
+      return WriteThree(buffer, 8, pattern, first, second, third);
+    }
+    for (int i = widths[k] - 1, v = values[k]; i >= 0; --i, v /= 10) {
+      buffer[at + i] = static_cast<char>('0' + v % 10);
+    }
+    at += widths[k];
+  }
+  buffer[8] = '\0';
+  return 8;
+}
+
 }  // namespace
 
 extern "C" {
@@ -90,9 +113,9 @@ int16_t dtofs(char* buffer, int16_t day, int16_t month, int16_t year) {
 
 int16_t dtos(char* buffer, int16_t day, int16_t month, int16_t year) {
   switch (ledrix::date_format) {
-    case 0: return WriteThree(buffer, 8, "%02d%02d%04d", month, day, year);
-    case 1: return WriteThree(buffer, 8, "%02d%02d%04d", day, month, year);
-    case 2: return WriteThree(buffer, 8, "%04d%02d%02d", year, month, day);
+    case 0: return WriteEightDigits(buffer, "%02d%02d%04d", 2, 2, month, day, year);
+    case 1: return WriteEightDigits(buffer, "%02d%02d%04d", 2, 2, day, month, year);
+    case 2: return WriteEightDigits(buffer, "%04d%02d%02d", 4, 2, year, month, day);
     default: return ledrix::date_format;
   }
 }

@@ -29,6 +29,17 @@ const char* DateLayout() {
 
 }  // namespace
 
+namespace ledrix::internal {
+
+size_t FlatRecordLength(const TLedrix& t) {
+  size_t length = 0;
+  for (int i = 0; i < t.nfields; ++i)
+    length += (IsDate(t, i) ? kDateSlot : static_cast<size_t>(t.fieldlen[i])) + 1;
+  return length;
+}
+
+}  // namespace ledrix::internal
+
 void TLedrix::DB_DBFtoC(char* dst) {
   if (!isopen || dst == nullptr) return;
   const char* layout = DateLayout();

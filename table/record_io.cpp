@@ -8,6 +8,17 @@
 
 using namespace ledrix::internal;
 
+void ledrix::internal::StageRecord(const TLedrix& t, uint8_t* stage) {
+  stage[0] = t.deleted ? '*' : ' ';
+  size_t at = 1;
+  for (int i = 0; i < t.nfields; ++i) {
+    const size_t width = static_cast<size_t>(t.fieldlen[i]);
+    // A shorter text is padded with zero bytes.
+    std::strncpy(reinterpret_cast<char*>(stage + at), t.fieldbuf[i], width);
+    at += width;
+  }
+}
+
 void TLedrix::DB_read() {
   if (!isopen) return;
   uint8_t stage[kMaxRecord];
@@ -37,14 +48,7 @@ int16_t TLedrix::DB_write() {
   if (!MakeWritable(*this, true, false)) return -1;
   uint8_t stage[kMaxRecord];
   const size_t length = static_cast<size_t>(RecordLength(*this));
-  stage[0] = deleted ? '*' : ' ';
-  size_t at = 1;
-  for (int i = 0; i < nfields; ++i) {
-    const size_t width = static_cast<size_t>(fieldlen[i]);
-    // A shorter text is padded with zero bytes.
-    std::strncpy(reinterpret_cast<char*>(stage + at), fieldbuf[i], width);
-    at += width;
-  }
+  StageRecord(*this, stage);
   if (!platform::WriteAll(hdbf, RecordOffset(*this, recno), stage, length)) return -1;
   MarkChanged(*this);
   return 0;

@@ -102,6 +102,14 @@ IndexState IndexHeaderState(const TLedrix& t, const uint8_t* ndx, int64_t file_s
 // Returns the number of whole records read.
 int32_t ReadRecords(const TLedrix& t, int32_t first, int32_t count, std::vector<uint8_t>& buffer);
 
+// The image of the current record as DB_write stores it (deletion flag, then each field
+// buffer at its width, a shorter text padded with zero bytes) into stage[record length].
+void StageRecord(const TLedrix& t, uint8_t* stage);
+
+// Bytes of one flat record of the open table (DB_DBFtoC / DB_CtoDBF): each field at its slot
+// width and a zero byte.
+size_t FlatRecordLength(const TLedrix& t);
+
 // Builds the entries of records 0 .. count - 1 in record order, yielding once per record.
 std::vector<char> BuildEntries(const TLedrix& t, int32_t count);
 

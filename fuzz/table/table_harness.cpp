@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "bulk_append.h"
 #include "dbase_format.h"
 #include "ledrix.h"
+#include "table_internal.h"
 #include "scratch_files.h"
 
 namespace {
@@ -74,7 +76,19 @@ void Drive(TLedrix& t, const uint8_t* ops, size_t size, const std::string& index
         t.DB_seek(key);
         break;
       }
-      case 4: t.DB_append(); break;
+      case 4:
+        if (arg % 2 == 0) {
+          t.DB_append();
+        } else {
+          // Several copies of the flat record at once.
+          const size_t flat_size = ledrix::internal::FlatRecordLength(t);
+          const int32_t n = arg / 2 % 5;
+          if (flat_size * n < sizeof flat) {
+            for (int32_t k = 1; k < n; ++k) std::memcpy(flat + k * flat_size, flat, flat_size);
+            DB_append_records(&t, flat, static_cast<int32_t>(flat_size), n);
+          }
+        }
+        break;
       case 5: t.DB_pack(); break;
       case 6: t.DB_reindex(); break;
       case 7: t.DB_delete(); break;

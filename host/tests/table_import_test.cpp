@@ -217,6 +217,47 @@ TEST(TableImport, EveryBadRowIsNamedInOneRunAndSkipBadImportsTheRest) {
   EXPECT_EQ(std::count(w.err.begin(), w.err.end(), '\n'), 102);
 }
 
+// A key given again (in any case, with or without accents) names the first good row that has
+// it; a bad row holds no key. The rows are listed in the file's order.
+TEST(TableImport, RepeatedKeysNameTheirFirstGoodRow) {
+  Sandbox box;
+  const std::string csv =
+      "key,name,date,time,zone,longitude,latitude\n"
+      "A1,One,1990-02-03,12:00,0,0,0\n"         // row 2
+      "B1,Bad,1990-02-30,12:00,0,0,0\n"         // row 3: bad date, so no first of B1
+      "B1,Two,1990-02-03,12:00,0,0,0\n"         // row 4
+      "a1,Again,1990-02-03,12:00,0,0,0\n"       // row 5
+      "JO\xC3\x83O,Three,1990-02-03,12:00,0,0,0\n"  // row 6
+      "JOAO,Again,1990-02-03,12:00,0,0,0\n"     // row 7
+      "A1,Third,1990-02-03,12:00,0,0,0\n"       // row 8
+      "C1,Four,1990-02-03,12:00,0,0,0\n"        // row 9
+      "B1,Again,1990-02-03,12:00,0,0,0\n"       // row 10
+      "jo\xC3\xa3o,Again,1990-02-03,12:00,0,0,0\n";  // row 11
+  WriteFile(box.Path("in.csv"), csv);
+  Result r = box.Run({"table", "import", "in.csv", "--skip-bad"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Imported 4 records"), std::string::npos) << r.out;
+  const std::string where = box.Path("in.csv") + ": row ";
+  const std::vector<std::string> lines = {
+      where + "3: date: '1990-02-30'",
+      where + "5: key: 'a1' is given twice (first in row 2)",
+      where + "7: key: 'JOAO' is given twice (first in row 6)",
+      where + "8: key: 'A1' is given twice (first in row 2)",
+      where + "10: key: 'B1' is given twice (first in row 4)",
+      where + "11: key: 'jo\xC3\xa3o' is given twice (first in row 6)",
+  };
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    const size_t found = r.err.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << "\n" << r.err;
+    at = found + line.size();
+  }
+  std::vector<std::string> keys;
+  for (const auto& p : nlohmann::json::parse(box.Run({"table", "list", "--json"}).out))
+    keys.push_back(p["key"]);
+  EXPECT_EQ(keys, (std::vector<std::string>{"A1", "B1", "C1", "JO\xC3\x83O"}));
+}
+
 TEST(TableImport, UpdateReplacesAndSkipExistingLeaves) {
   Sandbox box;
   WriteFile(box.Path("first.csv"), kHeader +

@@ -366,8 +366,8 @@ TEST(TableSafety, CheckReportsAndRepairMends) {
 
 namespace {
 
-// An import killed at random moments: the table still lists every person it held and a first
-// part of the imported rows, each once; repair leaves it sound.
+// An import killed at random moments: the table still lists every person it held, and all of
+// the imported rows or none of them, each once; repair leaves it sound.
 TEST(TableSafety, ImportKilledAtAnyMoment) {
   Sandbox box;
   Import(box);
@@ -410,7 +410,8 @@ TEST(TableSafety, ImportKilledAtAnyMoment) {
     std::set<std::string> unique(keys.begin(), keys.end());
     ASSERT_EQ(unique.size(), keys.size()) << "run " << run;
     for (const std::string& k : before) ASSERT_EQ(unique.count(k), 1u) << k << " run " << run;
-    size_t imported = keys.size() - before.size();
+    const size_t imported = keys.size() - before.size();
+    ASSERT_TRUE(imported == 0 || imported == rows.size()) << imported << " run " << run;
     for (size_t i = 0; i < rows.size(); ++i)
       ASSERT_EQ(unique.count(rows[i]), i < imported ? 1u : 0u) << rows[i] << " run " << run;
     ASSERT_EQ(box.Run({"table", "repair"}).status, 0);

@@ -15,13 +15,13 @@
 #include "../birth_data.h"
 #include "../chart_output.h"
 #include "../commands.h"
+#include "../csv_import.h"
 #include "../csv_rows.h"
 #include "../errors.h"
 #include "../json_report.h"
 #include "../svg_wheel.h"
 #include "../text_codec.h"
 #include "../wheel_render.h"
-#include "run_self.h"
 #include "ledrix.h"
 
 namespace host::web {
@@ -225,19 +225,19 @@ std::string Practice::ExportCsv(bool with_deleted) {
 }
 
 Practice::Imported Practice::ImportCsv(const std::string& csv) {
-  std::vector<std::string> args;
-  if (!where_.is_default) args = {"--table", where_.path};
-  args.insert(args.end(), {"table", "import", "-"});
   std::lock_guard<std::mutex> lock(mu_);
-  SelfRun run = RunSelf(args, csv);
+  const ImportOutcome outcome =
+      host::ImportCsv([&] { return csv; }, "standard input", where_, ImportOptions{}, nullptr);
   Imported r;
-  r.done = run.status == 0;
-  r.bad_input = run.status == 2;
-  std::string said = r.done ? run.out : run.err;
+  r.done = outcome.status == 0;
+  r.bad_input = outcome.status == 2;
+  // What the command would have said: its report, or its lines on standard error without the
+  // program's name before the first.
+  std::string said = r.done ? outcome.said : RefusalLines(outcome);
   for (const char* prefix : {"orbexa: error: ", "orbexa: failed: "})
     if (said.rfind(prefix, 0) == 0) said.erase(0, std::strlen(prefix));
   while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
-  r.message = said.empty() ? "the import ended without a word (exit status " + std::to_string(run.status) + ")" : said;
+  r.message = said;
   return r;
 }
 

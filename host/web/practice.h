@@ -103,8 +103,9 @@ public:
   // deleted only when `with_deleted`.
   std::string ExportCsv(bool with_deleted);
 
-  // Imports CSV text by the command line's own import (run as a child, with its rules: every row
-  // checked, nothing written unless all are good). `message` is what it said, success or not.
+  // Imports CSV text by the command line's own import (csv_import.h, with its rules: every row
+  // checked, nothing written unless all are good). `message` is what the command would have
+  // said, success or not.
   struct Imported {
     bool done = false;
     bool bad_input = false;  // refused for its content (else a failure of the machine)

@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <random>
 
+#include "bulk_append.h"
 #include "table_fixture.h"
 
 namespace {
@@ -80,7 +82,31 @@ TEST(ConcurrentAppend, TwoObjectsInOneProgram) {
   ExpectComplete(table, index, 600);
 }
 
-TEST(ConcurrentAppend, TwoProcessesAtOnce) {
+// Appends writer `w`'s records 0 .. count - 1 in calls of `per_call` (1: DB_append); false
+// when one fails.
+bool AppendOf(Table& t, int w, int count, int per_call) {
+  constexpr size_t kFlat = 17 + 2;  // KEY C16, WHO C1, each with its zero byte
+  for (int i = 0; i < count; i += per_call) {
+    if (per_call == 1) {
+      t.Set({KeyOf(w, i), w == 0 ? "A" : "B"});
+      if (t.DB_append() != 0) return false;
+      continue;
+    }
+    const int n = std::min(per_call, count - i);
+    std::string flats(kFlat * n, '\0');
+    for (int k = 0; k < n; ++k) {
+      const std::string key = KeyOf(w, i + k);
+      flats.replace(kFlat * k, key.size(), key);
+      flats[kFlat * k + 17] = w == 0 ? 'A' : 'B';
+    }
+    if (DB_append_records(&t, flats.data(), static_cast<int32_t>(kFlat), n) != 0) return false;
+  }
+  return true;
+}
+
+// Two processes appending at once, one record per call (`bulk` false) or one of them many
+// records per call.
+void TwoProcessesAtOnce(bool bulk) {
   constexpr int kEach = 2000;
   TempDir dir;
   const std::string table = dir.File("p.dbf"), index = dir.File("p.ndx");
@@ -102,7 +128,7 @@ TEST(ConcurrentAppend, TwoProcessesAtOnce) {
       if (::read(go[0], &c, 1) != 1) _exit(2);
       Table t;
       if (t.Use(table, index) != 0) _exit(3);
-      for (int i = 0; i < kEach; ++i) t.Append({KeyOf(w, i), w == 0 ? "A" : "B"});
+      if (!AppendOf(t, w, kEach, bulk && w == 0 ? 37 : 1)) _exit(5);
       _exit(t.DB_close() == 0 ? 0 : 4);
     }
   }
@@ -117,6 +143,9 @@ TEST(ConcurrentAppend, TwoProcessesAtOnce) {
   }
   ExpectComplete(table, index, 2 * kEach);
 }
+
+TEST(ConcurrentAppend, TwoProcessesAtOnce) { TwoProcessesAtOnce(false); }
+TEST(ConcurrentAppend, ManyRecordsPerCallBesideSingleAppends) { TwoProcessesAtOnce(true); }
 
 // Two and four processes appending at once while one of them packs (after deleting records of
 // its own) and another rebuilds the index in the middle: every record lands once, the doomed

@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
 #include <thread>
 
+#include "bulk_append.h"
 #include "table_audit.h"
 #include "table_fixture.h"
 
@@ -56,17 +59,44 @@ struct Operation {
   bool with_index;
   // Runs in the child after the table is open; `committed` is told of each record appended.
   std::function<void(Table&, const std::string& index, int committed)> run;
+  int appends_per_call = 0;  // records each call appends (0: not an append)
 };
+
+constexpr int kBulkRecords = 100;  // records per bulk append
+
+// Appends records NEW0, NEW1, ... `per_call` at a time, `calls` times or until a call fails,
+// telling `committed` (when >= 0) of the last record of each call.
+void AppendNew(Table& t, int committed, int per_call, int calls) {
+  constexpr int kFlat = 13 + 9;  // KEY C12, NAME C8, each with its zero byte
+  std::string flats(static_cast<size_t>(kFlat) * per_call, '\0');
+  for (int call = 0, i = 0; call < calls; ++call) {
+    int16_t result = 0;
+    if (per_call == 1) {
+      t.Set({"NEW" + std::to_string(i), "APPENDED"});
+      result = t.DB_append();
+    } else {
+      for (int k = 0; k < per_call; ++k) {
+        std::snprintf(&flats[static_cast<size_t>(k) * kFlat], 13, "NEW%d", i + k);
+        std::snprintf(&flats[static_cast<size_t>(k) * kFlat + 13], 9, "APPENDED");
+      }
+      result = DB_append_records(&t, flats.data(), kFlat, per_call);
+    }
+    if (result != 0) break;
+    i += per_call;
+    const int last = i - 1;
+    if (committed >= 0) (void)!::write(committed, &last, sizeof last);
+  }
+}
 
 const Operation kOperations[] = {
     {"append", true,
+     [](Table& t, const std::string&, int committed) { AppendNew(t, committed, 1, INT32_MAX); },
+     1},
+    {"bulk append", true,
      [](Table& t, const std::string&, int committed) {
-       for (int i = 0;; ++i) {
-         t.Set({"NEW" + std::to_string(i), "APPENDED"});
-         if (t.DB_append() != 0) break;
-         (void)!::write(committed, &i, sizeof i);
-       }
-     }},
+       AppendNew(t, committed, kBulkRecords, INT32_MAX);
+     },
+     kBulkRecords},
     {"pack", true, [](Table& t, const std::string&, int) { t.DB_pack(); }},
     {"reindex", true, [](Table& t, const std::string&, int) { t.DB_reindex(); }},
     {"index creation", false,
@@ -130,8 +160,10 @@ std::chrono::microseconds Duration(const Operation& op, const Templates& tpl,
   Table t;
   EXPECT_EQ(t.Use(table, op.with_index ? index : ""), 0);
   const auto start = std::chrono::steady_clock::now();
-  if (std::string(op.name) == "append") {
-    for (int i = 0; i < 200; ++i) t.Append({"NEW" + std::to_string(i), "APPENDED"});
+  if (op.appends_per_call == 1) {
+    AppendNew(t, -1, 1, 200);
+  } else if (op.appends_per_call > 1) {
+    AppendNew(t, -1, op.appends_per_call, 20);
   } else {
     op.run(t, index, -1);
   }
@@ -171,15 +203,18 @@ TEST(Crash, KilledAtAnyMomentLosesNothing) {
       const std::vector<uint8_t> after = ReadBytes(table);
       const std::vector<std::string> records = Images(after, false);
       const std::string name = op.name;
-      if (name == "append") {
-        // Every record reported appended is there, at most one more, each once.
+      if (op.appends_per_call > 0) {
+        // Every record reported appended is there, and the call in flight added all of its
+        // records or none, each once.
+        const size_t in_flight = static_cast<size_t>(op.appends_per_call);
         ASSERT_GE(records.size(), all.size() + appended) << "run " << run;
-        ASSERT_LE(records.size(), all.size() + appended + 1) << "run " << run;
+        const size_t extra = records.size() - all.size() - appended;
+        ASSERT_TRUE(extra == 0 || extra == in_flight) << "run " << run << ": " << extra;
         ASSERT_TRUE(std::equal(all.begin(), all.end(), records.begin())) << "run " << run;
         for (size_t i = all.size(); i < records.size(); ++i) {
           ASSERT_EQ(records[i].substr(1, 12).find("NEW" + std::to_string(i - all.size())), 0u);
         }
-        outcomes[records.size() > all.size() + appended ? "one in flight" : "committed only"]++;
+        outcomes[records.size() > all.size() + appended ? "one call in flight" : "committed only"]++;
       } else if (name == "pack") {
         ASSERT_EQ(Images(after, true), live) << "run " << run;
         outcomes[records.size() == live.size() ? "packed" : "not yet"]++;

@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 
+#include "bulk_append.h"
 #include "table_audit.h"
 #include "table_fixture.h"
 
@@ -57,6 +59,23 @@ std::string Image(const std::string& key, const std::string& name) {
   return s + n;
 }
 
+// Appends kBulk records B0, B1, ... in one call.
+constexpr int kBulk = 40;
+int16_t BulkAppend(Table& t) {
+  constexpr int kFlat = 17 + 9;  // KEY C16, NAME C8, each with its zero byte
+  std::string flats(kFlat * kBulk, '\0');
+  for (int k = 0; k < kBulk; ++k) {
+    std::snprintf(&flats[static_cast<size_t>(k) * kFlat], 17, "B%d", (k * 7) % kBulk);
+    std::snprintf(&flats[static_cast<size_t>(k) * kFlat + 17], 9, "BULK");
+  }
+  return DB_append_records(&t, flats.data(), kFlat, kBulk);
+}
+Records WithBulk(const Records& r) {
+  Records out = r;
+  for (int k = 0; k < kBulk; ++k) out.push_back(Image("B" + std::to_string((k * 7) % kBulk), "BULK"));
+  return out;
+}
+
 Records Same(const Records& r) { return r; }
 Records WithoutDeleted(const Records& r) {
   Records out;
@@ -90,6 +109,13 @@ const FaultCase kCases[] = {
        return out;
      },
      0, true, false},
+    {"bulk append", false,
+     [](Table& t, const Paths&) { return BulkAppend(t); },
+     WithBulk, -1, true, false},
+    // The table may grow by the records, the index (the larger file) may not.
+    {"indexed bulk append", true,
+     [](Table& t, const Paths&) { return BulkAppend(t); },
+     WithBulk, 0, true, false},
     {"pack", true, [](Table& t, const Paths&) { return t.DB_pack(); }, WithoutDeleted, 0, true,
      false},
     {"reindex", true, [](Table& t, const Paths&) { return t.DB_reindex(); }, Same, 0, false,

@@ -41,6 +41,7 @@ std::vector<std::string> LedrixTable(int edition) {
   } else {
     t.push_back("MsgLoop");  // 50
   }
+  t.push_back("DB_append_records");  // 52 / 51: many records in one call, for the host
   return t;
 }
 
@@ -175,8 +176,8 @@ TEST(Exports, CalculationLibraryImportsFiveTableFunctions) {
 }
 
 TEST(Exports, TablesHaveTheirLength) {
-  EXPECT_EQ(LedrixTable(3).size(), 51u);
-  EXPECT_EQ(LedrixTable(1).size(), 50u);
+  EXPECT_EQ(LedrixTable(3).size(), 52u);
+  EXPECT_EQ(LedrixTable(1).size(), 51u);
   EXPECT_EQ(kOrbexa.size(), 70u);
 }
 
