@@ -44,6 +44,9 @@ struct MoonSums {
 };
 MoonSums moon_series(const MoonArguments& a);
 
+// moon_series of three instants at once: out[i] of a[i], the same values.
+void moon_series_of_three(const MoonArguments* a, MoonSums* out);
+
 // s1 and s4 alone (s2 and s3 left 0) of two instants at once, the same values as moon_series
 // gives them: what the daily motions of the Moon and the node need.
 void moon_longitude_node_series(const MoonArguments& a, const MoonArguments& b, MoonSums& sa,
@@ -57,6 +60,13 @@ struct MoonAndNode {
 };
 void moon_and_node(double jd_a, double jd_b, double sid_offset, unsigned char mean_node,
                    MoonAndNode& at_a, MoonAndNode& at_b);
+
+// The Moon step of a whole chart: what MoonPos::calc_moon writes at the record's jd (the Moon,
+// the node by mean_node, the part of fortune, the copies of the angles, the south node; it
+// reads sid_offset, asc, mc and the Sun's lon[1]), and the longitudes at_after and at_before
+// of the Moon and the node at jd + 0.5 and (jd + 0.5) - 1, as moon_and_node gives them: the
+// series of the three instants in one pass.
+void chart_moon(RADIX& r, unsigned char mean_node, MoonAndNode& at_after, MoonAndNode& at_before);
 
 }  // namespace orbexa::ephemeris
 

@@ -109,22 +109,64 @@ constexpr auto kUranusColumns = columns_of<7 + 1 + 1, kUranus>();
 constexpr auto kNeptuneColumns = columns_of<4 + 1 + 0, kNeptune>();
 constexpr auto kPlutoColumns = columns_of<10 + 4 + 0, kPluto>();
 
-// The three corrections of one body: the secular polynomial, then its periodic terms added in
-// table order, scaled to radians or AU and faded by w.
-template <int Lanes>
-inline void corrections_of(const Columns<Lanes>& terms, const OuterCorrection& table, double t,
-                    double w, double out[3]) {
-  // The sines of every periodic term of the body, side by side.
-  double argument[Lanes], sines[Lanes];
-  for (int j = 0; j < Lanes; ++j) argument[j] = terms.frequency[j] * t - terms.phase[j];
-  sine_lanes<Lanes>(argument, sines);
+// The periodic terms of the five bodies one after the other (each body's terms rounded up to
+// even, as in its own columns), for the sines of all of them in one pass.
+struct AllColumns {
+  static constexpr int kBodies = 5;
+  static constexpr int kLanes = 18 + 24 + 10 + 6 + 14;
+  double amplitude[kLanes] = {};
+  double frequency[kLanes] = {};
+  double phase[kLanes] = {};
+  int start[kBodies] = {};
+  int count[kBodies][3] = {};
+};
 
+template <int Lanes>
+constexpr void append_columns(AllColumns& all, int body, int& at, const Columns<Lanes>& c) {
+  all.start[body] = at;
+  for (int j = 0; j < Lanes; ++j) {
+    all.amplitude[at + j] = c.amplitude[j];
+    all.frequency[at + j] = c.frequency[j];
+    all.phase[at + j] = c.phase[j];
+  }
+  for (int k = 0; k < 3; ++k) all.count[body][k] = c.count[k];
+  at += Lanes;
+}
+
+constexpr AllColumns all_columns() {
+  AllColumns all;
+  int at = 0;
+  append_columns(all, 0, at, kJupiterColumns);
+  append_columns(all, 1, at, kSaturnColumns);
+  append_columns(all, 2, at, kUranusColumns);
+  append_columns(all, 3, at, kNeptuneColumns);
+  append_columns(all, 4, at, kPlutoColumns);
+  return all;
+}
+
+constexpr AllColumns kAllColumns = all_columns();
+static_assert(kAllColumns.start[4] + 14 == AllColumns::kLanes, "every term has its lane");
+
+// The fade of the corrections at time t: 1 within 1.3 centuries of 1910, down to 0 at 2.0
+// centuries by a half cosine, and 0 (no correction) beyond.
+inline double correction_weight(double t) {
+  const double d = std::fabs(t - 0.1);
+  if (d > 2.0) return 0.0;
+  double w = 1;
+  if (d > 1.3) w = (std::cos((d - 1.3) / 0.7 * kPi) + 1) / 2;
+  return w;
+}
+
+// The sums of one body from the sines of its terms (sines[0] its first term), as
+// corrections_of forms them.
+inline void sum_corrections(const double* amplitude, const double* sines, const int count[3],
+                            const OuterCorrection& table, double t, double w, double out[3]) {
   int g = 0;
   for (int c = 0; c < 3; ++c) {
     const float* s = table.secular[c];
     double f = (s[0] * t + s[1]) * t + s[2];
-    const int end = g + terms.count[c];
-    for (int j = g; j < end; ++j) f = f + terms.amplitude[j] * sines[j];
+    const int end = g + count[c];
+    for (int j = g; j < end; ++j) f = f + amplitude[j] * sines[j];
     g = end;
     if (c == 2)
       f = f / 10000;
@@ -134,15 +176,45 @@ inline void corrections_of(const Columns<Lanes>& terms, const OuterCorrection& t
   }
 }
 
+// The corrections of all five bodies, Jupiter (out[0]) to Pluto (out[4]), at time t: the
+// values outer_corrections_of gives each of them, with the sines of all their terms taken in
+// one pass.
+inline void all_outer_corrections(double t, double out[AllColumns::kBodies][3]) {
+  if (std::fabs(t - 0.1) > 2.0) {
+    for (int b = 0; b < AllColumns::kBodies; ++b) out[b][0] = out[b][1] = out[b][2] = 0;
+    return;
+  }
+  const double w = correction_weight(t);
+  constexpr int n = AllColumns::kLanes;
+  double argument[n], sines[n];
+  for (int j = 0; j < n; ++j) argument[j] = kAllColumns.frequency[j] * t - kAllColumns.phase[j];
+  sine_lanes<n>(argument, sines);
+  for (int b = 0; b < AllColumns::kBodies; ++b) {
+    const int at = kAllColumns.start[b];
+    sum_corrections(kAllColumns.amplitude + at, sines + at, kAllColumns.count[b],
+                    kOuterCorrections[b], t, w, out[b]);
+  }
+}
+
+// The three corrections of one body: the secular polynomial, then its periodic terms added in
+// table order, scaled to radians or AU and faded by w.
+template <int Lanes>
+inline void corrections_of(const Columns<Lanes>& terms, const OuterCorrection& table, double t,
+                           double w, double out[3]) {
+  // The sines of every periodic term of the body, side by side.
+  double argument[Lanes], sines[Lanes];
+  for (int j = 0; j < Lanes; ++j) argument[j] = terms.frequency[j] * t - terms.phase[j];
+  sine_lanes<Lanes>(argument, sines);
+  sum_corrections(terms.amplitude, sines, terms.count, table, t, w, out);
+}
+
 // The three corrections of body k (6..10; 0 for the others) at time t: out[0] longitude and
 // out[1] latitude in radians, out[2] radius in AU.
 inline void outer_corrections_of(int k, double t, double out[3]) {
   out[0] = out[1] = out[2] = 0;
   if (k < 6 || k > 10) return;
-  const double d = std::fabs(t - 0.1);
-  if (d > 2.0) return;
-  double w = 1;
-  if (d > 1.3) w = (std::cos((d - 1.3) / 0.7 * kPi) + 1) / 2;
+  if (std::fabs(t - 0.1) > 2.0) return;
+  const double w = correction_weight(t);
 
   const OuterCorrection& table = kOuterCorrections[k - 6];
   switch (k) {

@@ -64,26 +64,40 @@ inline void element_lanes(const int16_t* body, int n, double t, double* out) {
 constexpr double kSmallEccentricity = 0.5;
 
 template <class D>
-inline void kepler_small(D M, D e, D sinM, D cosM, D& E, D& sinE, D& cosE) {
-  D s = sinM, cm1 = M - M, sd = cm1;  // E = M: d = 0
-  for (int step = 0; step < 6; ++step) {
-    const D d = e * s;
-    const D z = d * d, z2 = z * z, z4 = z2 * z2;
-    // (cos d - 1) / z and (sin d - d) / (d z), to z^7 and z^6.
-    const D c01 = -1.0 / 2 + z * (1.0 / 24), c23 = -1.0 / 720 + z * (1.0 / 40320);
-    const D c45 = -1.0 / 3628800 + z * (1.0 / 479001600);
-    const D c67 = -1.0 / 87178291200 + z * (1.0 / 20922789888000);
-    const D s01 = -1.0 / 6 + z * (1.0 / 120), s23 = -1.0 / 5040 + z * (1.0 / 362880);
-    const D s45 = -1.0 / 39916800 + z * (1.0 / 6227020800);
-    const D cq = (c01 + z2 * c23) + z4 * (c45 + z2 * c67);
-    const D sq = (s01 + z2 * s23) + z4 * (s45 + z2 * (-1.0 / 1307674368000));
-    cm1 = z * cq;
-    sd = d + (d * z) * sq;
-    s = sinM + (sinM * cm1 + cosM * sd);
-    E = M + d;
-  }
-  sinE = s;
-  cosE = cosM + (cosM * cm1 - sinM * sd);
+struct KeplerState {
+  D M, e, sinM, cosM;
+  D s, cm1, sd, E;  // sin E of the last step, the increment's cos d - 1 and sin d, E
+};
+
+template <class D>
+inline KeplerState<D> kepler_start(D M, D e, D sinM, D cosM) {
+  const D zero = M - M;
+  return {M, e, sinM, cosM, sinM, zero, zero, M};  // E = M: d = 0
+}
+
+template <class D>
+inline void kepler_step(KeplerState<D>& k) {
+  const D d = k.e * k.s;
+  const D z = d * d, z2 = z * z, z4 = z2 * z2;
+  // (cos d - 1) / z and (sin d - d) / (d z), to z^7 and z^6.
+  const D c01 = -1.0 / 2 + z * (1.0 / 24), c23 = -1.0 / 720 + z * (1.0 / 40320);
+  const D c45 = -1.0 / 3628800 + z * (1.0 / 479001600);
+  const D c67 = -1.0 / 87178291200 + z * (1.0 / 20922789888000);
+  const D s01 = -1.0 / 6 + z * (1.0 / 120), s23 = -1.0 / 5040 + z * (1.0 / 362880);
+  const D s45 = -1.0 / 39916800 + z * (1.0 / 6227020800);
+  const D cq = (c01 + z2 * c23) + z4 * (c45 + z2 * c67);
+  const D sq = (s01 + z2 * s23) + z4 * (s45 + z2 * (-1.0 / 1307674368000));
+  k.cm1 = z * cq;
+  k.sd = d + (d * z) * sq;
+  k.s = k.sinM + (k.sinM * k.cm1 + k.cosM * k.sd);
+  k.E = k.M + d;
+}
+
+template <class D>
+inline void kepler_finish(const KeplerState<D>& k, D& E, D& sinE, D& cosE) {
+  E = k.E;
+  sinE = k.s;
+  cosE = k.cosM + (k.cosM * k.cm1 - k.sinM * k.sd);
 }
 
 // The same steps with the general sine, for one lane (any eccentricity the elements give).
@@ -103,44 +117,70 @@ inline void kepler_general(double M, double e, double& E, double& sinE, double& 
 
 // E, sin E and cos E of N lanes (N even) of mean anomaly M in [0, 2 pi) and eccentricity e;
 // each lane's result depends on that lane alone, however many lanes run beside it.
+// E, sin E and cos E of N lanes (N even) of mean anomaly M in [0, 2 pi) and eccentricity e;
+// each lane's result depends on that lane alone, however many lanes run beside it. The six
+// steps of every vector of lanes are taken side by side, step after step: the vectors are
+// independent chains, and interleaved their dependent steps overlap.
 template <int N>
 inline void kepler_lanes(const double* M, const double* e, double* E, double* sinE,
                          double* cosE) {
   static_assert(N % 2 == 0, "whole pairs");
   using orbexa::trig_detail::Pair;
-  using orbexa::trig_detail::PairBits;
   double sinM[N], cosM[N];
   sine_cosine_lanes<N>(M, sinM, cosM);
-  int j = 0;
 #if defined(__AVX2__)
   using orbexa::trig_detail::Quad;
-  if constexpr (N >= 4) {  // for fewer lanes the compiler need not see the wider loop
-    for (; j + 4 <= N; j += 4) {
-      Quad m, ecc, sm, cm, x, s, c;
-      std::memcpy(&m, M + j, sizeof m);
-      std::memcpy(&ecc, e + j, sizeof ecc);
-      std::memcpy(&sm, sinM + j, sizeof sm);
-      std::memcpy(&cm, cosM + j, sizeof cm);
-      kepler_small(m, ecc, sm, cm, x, s, c);
-      std::memcpy(E + j, &x, sizeof x);
-      std::memcpy(sinE + j, &s, sizeof s);
-      std::memcpy(cosE + j, &c, sizeof c);
-    }
+  constexpr int kQuads = N / 4;
+#else
+  constexpr int kQuads = 0;
+#endif
+  constexpr int kPairs = (N - 4 * kQuads) / 2;
+#if defined(__AVX2__)
+  KeplerState<Quad> quads[kQuads > 0 ? kQuads : 1];
+  for (int q = 0; q < kQuads; ++q) {
+    Quad m, ecc, sm, cm;
+    std::memcpy(&m, M + 4 * q, sizeof m);
+    std::memcpy(&ecc, e + 4 * q, sizeof ecc);
+    std::memcpy(&sm, sinM + 4 * q, sizeof sm);
+    std::memcpy(&cm, cosM + 4 * q, sizeof cm);
+    quads[q] = kepler_start(m, ecc, sm, cm);
   }
 #endif
-  for (; j < N; j += 2) {
-    Pair m, ecc, sm, cm, x, s, c;
+  KeplerState<Pair> pairs[kPairs > 0 ? kPairs : 1];
+  for (int q = 0; q < kPairs; ++q) {
+    const int j = 4 * kQuads + 2 * q;
+    Pair m, ecc, sm, cm;
     std::memcpy(&m, M + j, sizeof m);
     std::memcpy(&ecc, e + j, sizeof ecc);
     std::memcpy(&sm, sinM + j, sizeof sm);
     std::memcpy(&cm, cosM + j, sizeof cm);
-    kepler_small(m, ecc, sm, cm, x, s, c);
+    pairs[q] = kepler_start(m, ecc, sm, cm);
+  }
+  for (int step = 0; step < 6; ++step) {
+#if defined(__AVX2__)
+    for (int q = 0; q < kQuads; ++q) kepler_step(quads[q]);
+#endif
+    for (int q = 0; q < kPairs; ++q) kepler_step(pairs[q]);
+  }
+#if defined(__AVX2__)
+  for (int q = 0; q < kQuads; ++q) {
+    Quad x, s, c;
+    kepler_finish(quads[q], x, s, c);
+    std::memcpy(E + 4 * q, &x, sizeof x);
+    std::memcpy(sinE + 4 * q, &s, sizeof s);
+    std::memcpy(cosE + 4 * q, &c, sizeof c);
+  }
+#endif
+  for (int q = 0; q < kPairs; ++q) {
+    const int j = 4 * kQuads + 2 * q;
+    Pair x, s, c;
+    kepler_finish(pairs[q], x, s, c);
     std::memcpy(E + j, &x, sizeof x);
     std::memcpy(sinE + j, &s, sizeof s);
     std::memcpy(cosE + j, &c, sizeof c);
   }
   // Far from the present the quadratic elements can leave e anywhere in [0, 2 pi).
-  for (j = 0; j < N; ++j)
+  for (int j = 0; j < N; ++j)
     if (!(e[j] < kSmallEccentricity)) kepler_general(M[j], e[j], E[j], sinE[j], cosE[j]);
 }
 
@@ -203,11 +243,17 @@ inline void heliocentric(PlanPos& p, Lanes<N>& out) {
   reduce_positive_lanes<N>(sum, kTwoPi, L);
   if (p.sunpert == 1)
     for (int j = 0; j < N; ++j) L[j] = L[j] + solar;
+  // The outer planets' corrections: of all five at once where more than one is asked for.
+  int outer = 0;
+  for (int j = 0; j < N; ++j) outer += out.body[j] >= 6 && out.body[j] <= 10;
+  double all[AllColumns::kBodies][3];
+  if (outer > 1) all_outer_corrections(t, all);
   for (int j = 0; j < N; ++j) {
     const int16_t k = out.body[j];
     if (k >= 6 && k <= 10) {
-      double c[3];
-      outer_corrections_of(k, t, c);
+      double one[3] = {0, 0, 0};
+      if (outer == 1) outer_corrections_of(k, t, one);
+      const double* c = outer > 1 ? all[k - 6] : one;
       L[j] = L[j] - c[0];
       B[j] = B[j] - c[1];
       r[j] = r[j] - c[2];

@@ -206,21 +206,25 @@ bool sine_cosine_rounds(const PlacidusFrame& p, SemiArcLane* lane, int n) {
 
 namespace {
 
-// Within the polar circles, for the house table: Newton's method on the condition itself,
+// Within the polar circles, for the house table: Halley's method on the condition itself,
 // written in y = a / 3 (a the semi-arc) and carried on c = cos y, s = sin y. With m = 1 for
 // divisor 3 and m = 2 for divisor 1.5, the point is rho = ramc + m y above the horizon and
 // ramc + pi - m y below, and the condition reads g(y) = cos 3y - k sin rho = 0 (k = f tan e
 // tan phi), where cos 3y = 4c^3 - 3c, sin 3y = 3s - 4s^3 and sin rho, cos rho follow from the
-// angle sums; g'(y) = -3 sin 3y + f k m cos rho. The start is close to the definition's first
-// round (y = arccos(k sin rho0) / 3); each step turns (c, s) by -g / g', by short series for
-// small steps. Within the polar circles the root is unique and |cos 3y| <= |k| < 1 keeps g'
-// away from 0; a lane settles when a step moves rho by less than 1e-10 degrees. Four lanes in
-// lock-step. False, leaving the lanes as they were, when a step leaves [0, pi/3] or does not
-// shrink: the caller then runs the rounds instead.
-bool newton_on_the_condition(const PlacidusFrame& p, SemiArcLane* lane, int n) {
+// angle sums; g'(y) = -3 sin 3y + f k m cos rho and g''(y) = -9 cos 3y + k m^2 sin rho. The
+// start is close to the definition's first round (y = arccos(k sin rho0) / 3); each step turns
+// (c, s) by -2 g g' / (2 g'^2 - g g''), by short series for small steps. The steps converge
+// cubically (about 5e-2, 5e-4, then below 1e-9 radians): once a step is below kLastStep the
+// error it leaves is below 1e-15, so it is the last one, and the point is formed once more
+// from the turned (c, s). Within the polar circles the root is unique and |cos 3y| <= |k| < 1
+// keeps g' away from 0. Four lanes in lock-step. False, leaving the lanes as they were, when a
+// step leaves [0, pi/3] or the steps do not settle: the caller then runs the rounds instead.
+constexpr double kLastStep = 1e-6;
+
+bool halley_on_the_condition(const PlacidusFrame& p, SemiArcLane* lane, int n) {
   double c[kLanes], s[kLanes], k[kLanes], f[kLanes], m[kLanes];
   double sin_rho[kLanes], cos_rho[kLanes];
-  bool settled[kLanes];
+  bool settled[kLanes], last[kLanes];
   for (int i = 0; i < kLanes; ++i) {
     const SemiArcLane& l = lane[i < n ? i : 0];
     if (!(l.divisor == 3.0 || l.divisor == 1.5) || !(l.f == 1.0 || l.f == -1.0)) return false;
@@ -233,6 +237,7 @@ bool newton_on_the_condition(const PlacidusFrame& p, SemiArcLane* lane, int n) {
     c[i] = 0.5 + 0.5 * std::sqrt((1.0 + u) / 2.0);
     s[i] = std::sqrt((1.0 - c[i]) * (1.0 + c[i]));
     settled[i] = i >= n;
+    last[i] = false;
     sin_rho[i] = cos_rho[i] = 0;
   }
   constexpr int kSteps = 12;
@@ -253,17 +258,23 @@ bool newton_on_the_condition(const PlacidusFrame& p, SemiArcLane* lane, int n) {
       if (settled[i]) continue;
       sin_rho[i] = sr;
       cos_rho[i] = cr;
+      if (last[i]) {  // the point after the last step
+        settled[i] = true;
+        continue;
+      }
       const double cos3 = ci * (4.0 * ci * ci - 3.0);
       const double sin3 = si * (3.0 - 4.0 * si * si);
       const double g = cos3 - k[i] * sr;
       const double slope = -3.0 * sin3 + f[i] * k[i] * m[i] * cr;
-      const double delta = -g / slope;
+      const double bend = -9.0 * cos3 + k[i] * (m[i] * m[i]) * sr;
+      const double delta = -2.0 * g * slope / (2.0 * slope * slope - g * bend);
       if (!(std::fabs(delta) < 0.5)) return false;
       if (std::fabs(m[i] * delta) < kSettled) {
         settled[i] = true;
         continue;
       }
       all = false;
+      last[i] = std::fabs(m[i] * delta) < kLastStep;
       double sd, cd;
       if (std::fabs(delta) < kSmallTurn) {
         small_turn(delta, sd, cd);
@@ -295,7 +306,7 @@ bool placidus_semi_arcs(const PlacidusFrame& p, SemiArcLane* lane, int n, bool l
   if (literal) {
     for (int i = 0; i < n; ++i)
       if (!literal_rounds(p, lane[i])) return false;
-  } else if (!(std::fabs(p.tan_obliq * p.tan_lat) < 1.0 && newton_on_the_condition(p, lane, n)) &&
+  } else if (!(std::fabs(p.tan_obliq * p.tan_lat) < 1.0 && halley_on_the_condition(p, lane, n)) &&
              !sine_cosine_rounds(p, lane, n)) {
     return false;
   }
