@@ -54,6 +54,38 @@ inline void element_lanes(const int16_t* body, int n, double t, double* out) {
   reduce_positive_lanes<N>(x, kTwoPi, out);
 }
 
+// The lanes of a whole chart (planets_position with every planet): the Earth, Mercury to
+// Pluto, and the Earth again in the spare lane.
+constexpr int16_t kWholeChartBodies[10] = {1, 3, 4, 5, 6, 7, 8, 9, 10, 1};
+
+// Their elements' coefficients and semi-major axes lane by lane, so that the polynomials run
+// lane-wise without gathering the coefficients body by body. Formed once at load from the
+// tables (which are constant-initialized) and read-only after.
+struct WholeChartElements {
+  double c[5][3][10];
+  double a[10], root_a[10];
+};
+
+inline WholeChartElements whole_chart_elements() {
+  WholeChartElements w{};
+  for (int j = 0; j < 10; ++j) {
+    const int16_t k = kWholeChartBodies[j];
+    for (int n = 0; n < 5; ++n)
+      for (int i = 0; i < 3; ++i) w.c[n][i][j] = kElements[k][n][i];
+    w.a[j] = kSemiMajorAxis[k];
+    w.root_a[j] = std::sqrt(kSemiMajorAxis[k]);  // as kSqrtSemiMajorAxis forms it
+  }
+  return w;
+}
+
+const WholeChartElements kWholeChartElements = whole_chart_elements();
+
+inline bool whole_chart_lanes(const int16_t* body) {
+  for (int j = 0; j < 10; ++j)
+    if (body[j] != kWholeChartBodies[j]) return false;
+  return true;
+}
+
 // Kepler's equation, six fixed-point steps without a convergence test (E = M, then six times
 // E = M + e sin E), for eccentricities below kSmallEccentricity: each step's sine comes from
 // the sine and cosine of M and of the step's increment d = e sin E by the sum rule,
@@ -184,20 +216,47 @@ inline void kepler_lanes(const double* M, const double* e, double* E, double* si
     if (!(e[j] < kSmallEccentricity)) kepler_general(M[j], e[j], E[j], sinE[j], cosE[j]);
 }
 
+// Corrections below this size (radians, about 2.9 degrees) turn a direction by the short
+// series of small_correction; the next terms are below 1e-19 there.
+constexpr double kSmallCorrection = 0.05;
+
+// sin x to x^7 and cos x to x^8, for |x| < kSmallCorrection.
+inline void small_correction(double x, double& s, double& c) {
+  const double z = x * x;
+  s = x + x * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040)));
+  c = 1.0 + z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320))));
+}
+
 // Bodies body[0..N) at time t (pad unused lanes with a body of the call).
 template <int N>
 inline void heliocentric(PlanPos& p, Lanes<N>& out) {
   const double t = p.t;
   double M[N], e[N], w[N], inc[N], node[N], a[N], root_a[N];
-  element_lanes<N>(out.body, 0, t, M);
-  element_lanes<N>(out.body, 1, t, e);
-  element_lanes<N>(out.body, 2, t, w);
-  element_lanes<N>(out.body, 3, t, inc);
-  element_lanes<N>(out.body, 4, t, node);
-  for (int j = 0; j < N; ++j) {
-    const int16_t k = out.body[j];
-    a[j] = kSemiMajorAxis[k];
-    root_a[j] = kSqrtSemiMajorAxis[k];
+  bool whole_chart = false;
+  if constexpr (N == 10) whole_chart = whole_chart_lanes(out.body);
+  if (whole_chart) {
+    const WholeChartElements& c = kWholeChartElements;
+    double* element[5] = {M, e, w, inc, node};
+    for (int n = 0; n < 5; ++n) {
+      double x[N];
+      for (int j = 0; j < N; ++j) x[j] = c.c[n][0][j] + t * (c.c[n][1][j] + t * c.c[n][2][j]);
+      reduce_positive_lanes<N>(x, kTwoPi, element[n]);
+    }
+    for (int j = 0; j < N; ++j) {
+      a[j] = c.a[j];
+      root_a[j] = c.root_a[j];
+    }
+  } else {
+    element_lanes<N>(out.body, 0, t, M);
+    element_lanes<N>(out.body, 1, t, e);
+    element_lanes<N>(out.body, 2, t, w);
+    element_lanes<N>(out.body, 3, t, inc);
+    element_lanes<N>(out.body, 4, t, node);
+    for (int j = 0; j < N; ++j) {
+      const int16_t k = out.body[j];
+      a[j] = kSemiMajorAxis[k];
+      root_a[j] = kSqrtSemiMajorAxis[k];
+    }
   }
 
   double E[N], sinE[N], cosE[N];
@@ -241,6 +300,13 @@ inline void heliocentric(PlanPos& p, Lanes<N>& out) {
     sum[j] = polar[j] + node[j];
   }
   reduce_positive_lanes<N>(sum, kTwoPi, L);
+  // turn_L and turn_B: what the solar and outer corrections add to the longitude and the
+  // latitude after the polar angle and the arc sine.
+  double turn_L[N], turn_B[N];
+  for (int j = 0; j < N; ++j) {
+    turn_L[j] = p.sunpert == 1 ? solar : 0.0;
+    turn_B[j] = 0.0;
+  }
   if (p.sunpert == 1)
     for (int j = 0; j < N; ++j) L[j] = L[j] + solar;
   // The outer planets' corrections: of all five at once where more than one is asked for.
@@ -257,12 +323,51 @@ inline void heliocentric(PlanPos& p, Lanes<N>& out) {
       L[j] = L[j] - c[0];
       B[j] = B[j] - c[1];
       r[j] = r[j] - c[2];
+      turn_L[j] = turn_L[j] - c[0];
+      turn_B[j] = -c[1];
     }
   }
 
+  // sin and cos of L and B without evaluating them again: the polar angle's from the point
+  // (plane_x, plane_y) it was taken of, turned by the node and by turn_L; the arc sine's from
+  // its sine and sqrt(1 - sine^2), turned by turn_B. The turns are corrections of arcseconds;
+  // a lane with a turn of kSmallCorrection or more, or at the origin of its plane, takes the
+  // sine and cosine of L and B themselves.
   double sinB[N], cosB[N], sinL[N], cosL[N];
-  sine_cosine_lanes<N>(B, sinB, cosB);
-  sine_cosine_lanes<N>(L, sinL, cosL);
+  int wide_turns = 0;
+  for (int j = 0; j < N; ++j) {
+    const double radius = std::sqrt(plane_x[j] * plane_x[j] + plane_y[j] * plane_y[j]);
+    const double sinP = plane_y[j] / radius, cosP = plane_x[j] / radius;
+    const double s0 = sinP * cosN[j] + cosP * sinN[j];
+    const double c0 = cosP * cosN[j] - sinP * sinN[j];
+    double st, ct;
+    small_correction(turn_L[j], st, ct);
+    sinL[j] = s0 * ct + c0 * st;
+    cosL[j] = c0 * ct - s0 * st;
+    const double x = sin_latitude[j];
+    const double root = std::sqrt((1.0 - x) * (1.0 + x));
+    small_correction(turn_B[j], st, ct);
+    sinB[j] = x * ct + root * st;
+    cosB[j] = root * ct - x * st;
+    wide_turns += static_cast<int>(!(std::fabs(turn_L[j]) < kSmallCorrection)) |
+                  static_cast<int>(!(std::fabs(turn_B[j]) < kSmallCorrection)) |
+                  static_cast<int>(!(radius > 0.0));
+  }
+  if (wide_turns != 0) {
+    double sB[N], cB[N], sL[N], cL[N];
+    sine_cosine_lanes<N>(B, sB, cB);
+    sine_cosine_lanes<N>(L, sL, cL);
+    for (int j = 0; j < N; ++j) {
+      const double radius = std::sqrt(plane_x[j] * plane_x[j] + plane_y[j] * plane_y[j]);
+      if (std::fabs(turn_L[j]) < kSmallCorrection && std::fabs(turn_B[j]) < kSmallCorrection &&
+          radius > 0.0)
+        continue;
+      sinB[j] = sB[j];
+      cosB[j] = cB[j];
+      sinL[j] = sL[j];
+      cosL[j] = cL[j];
+    }
+  }
   for (int j = 0; j < N; ++j) {
     out.L[j] = L[j];
     out.B[j] = B[j];
