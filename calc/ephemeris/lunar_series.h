@@ -21,9 +21,9 @@
 
 namespace orbexa::ephemeris {
 
-// The wide builds of moon_series, moon_series_of_three and moon_longitude_node_series.
+// The wide builds of moon_series, moon_of_three and moon_longitude_node_series.
 MoonSums moon_series_wide(const MoonArguments& a);
-void moon_series_of_three_wide(const MoonArguments* a, MoonSums* out);
+void moon_of_three_wide(const double* jd, MoonArguments* a, MoonSums* out);
 void moon_longitude_node_series_wide(const MoonArguments& a, const MoonArguments& b,
                                      MoonSums& sa, MoonSums& sb);
 
@@ -252,19 +252,21 @@ inline void series_lanes(const MoonArguments* a, MoonSums* out) {
   for (int i = 0; i < W; ++i) out[i] = MoonSums{s1[i], s2[i], s3[i], s4[i]};
 }
 
-// Every sum of three instants, out[i] of a[i]: four lanes where the build has them (the last
-// repeating the third instant), else two pairs.
-inline void three_series_of(const MoonArguments* a, MoonSums* out) {
+// The arguments and every sum of three instants, a[i] and out[i] of jd[i]: four lanes where the
+// build has them (the last repeating the third instant), else two pairs.
+inline void three_of(const double* jd, MoonArguments* a, MoonSums* out) {
+  const double four_jd[4] = {jd[0], jd[1], jd[2], jd[2]};
+  MoonArguments four[4];
+  moon_arguments_lanes<4>(four_jd, four);
+  for (int i = 0; i < 3; ++i) a[i] = four[i];
 #if defined(__AVX2__)
-  const MoonArguments four[4] = {a[0], a[1], a[2], a[2]};
   MoonSums sums[4];
   series_lanes<orbexa::trig_detail::Quad, 4>(four, sums);
   for (int i = 0; i < 3; ++i) out[i] = sums[i];
 #else
-  series_lanes<Pair, 2>(a, out);
-  const MoonArguments last[2] = {a[2], a[2]};
+  series_lanes<Pair, 2>(four, out);
   MoonSums sums[2];
-  series_lanes<Pair, 2>(last, sums);
+  series_lanes<Pair, 2>(four + 2, sums);
   out[2] = sums[0];
 #endif
 }

@@ -34,6 +34,32 @@ struct MoonArguments {
 };
 MoonArguments moon_arguments(double jd);
 
+// moon_arguments of W day numbers at once (W even), out[i] of jd[i], the same values.
+template <int W>
+inline void moon_arguments_lanes(const double* jd, MoonArguments* out) {
+  double T[W], x[5][W], reduced[5][W];
+  for (int i = 0; i < W; ++i) {
+    const double t = (jd[i] - 0.5) / 36525;
+    T[i] = t;
+    x[0][i] = 4.83495 + 8399.70914 * t - 0.00002 * t * t;  // L0
+    x[1][i] = 4.52314 - 33.75715 * t + 0.000036 * t * t;   // N
+    x[2][i] = 5.8362 + 71.01804 * t + 0.00018 * t * t;     // L0 - l
+    x[3][i] = 6.266 + 628.302 * t;                         // l'
+    x[4][i] = 4.8901 + 628.332 * t - 0.000042 * t * t;     // L0 - D
+  }
+  for (int k = 0; k < 5; ++k) orbexa::reduce_positive_lanes<W>(x[k], kMoonTwoPi, reduced[k]);
+  for (int i = 0; i < W; ++i) {
+    MoonArguments& a = out[i];
+    a.T = T[i];
+    a.L0 = reduced[0][i];
+    a.N = reduced[1][i];
+    a.F = a.L0 - a.N;
+    a.l = a.L0 - reduced[2][i];
+    a.lp = reduced[3][i];
+    a.D = a.L0 - reduced[4][i];
+  }
+}
+
 // The four sums of the lunar theory, arcseconds: s1 the longitude series, s2 the auxiliary
 // series of the latitude argument, s3 the latitude (leading term and its series), s4 the true
 // node minus the mean node. Every sine of an integer combination of l, l', F and D comes from
@@ -44,8 +70,9 @@ struct MoonSums {
 };
 MoonSums moon_series(const MoonArguments& a);
 
-// moon_series of three instants at once: out[i] of a[i], the same values.
-void moon_series_of_three(const MoonArguments* a, MoonSums* out);
+// moon_arguments and moon_series of three day numbers at once: a[i] and out[i] of jd[i], the
+// same values.
+void moon_of_three(const double* jd, MoonArguments* a, MoonSums* out);
 
 // s1 and s4 alone (s2 and s3 left 0) of two instants at once, the same values as moon_series
 // gives them: what the daily motions of the Moon and the node need.

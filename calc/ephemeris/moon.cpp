@@ -17,16 +17,10 @@ double MoonPos::moc(double x) { return modulus(x, kMoonTwoPi); }
 namespace orbexa::ephemeris {
 
 MoonArguments moon_arguments(double jd) {
-  MoonArguments a;
-  const double T = (jd - 0.5) / 36525;
-  a.T = T;
-  a.L0 = reduce_positive(4.83495 + 8399.70914 * T - 0.00002 * T * T, kMoonTwoPi);
-  a.N = reduce_positive(4.52314 - 33.75715 * T + 0.000036 * T * T, kMoonTwoPi);
-  a.F = a.L0 - a.N;
-  a.l = a.L0 - reduce_positive(5.8362 + 71.01804 * T + 0.00018 * T * T, kMoonTwoPi);
-  a.lp = reduce_positive(6.266 + 628.302 * T, kMoonTwoPi);
-  a.D = a.L0 - reduce_positive(4.8901 + 628.332 * T - 0.000042 * T * T, kMoonTwoPi);
-  return a;
+  const double both[2] = {jd, jd};
+  MoonArguments a[2];
+  moon_arguments_lanes<2>(both, a);
+  return a[0];
 }
 
 }  // namespace orbexa::ephemeris
@@ -96,10 +90,10 @@ void chart_moon(RADIX& r, unsigned char mean_node, MoonAndNode& at_after,
                 MoonAndNode& at_before) {
   const double after_jd = r.jd + 0.5;
   const double before_jd = after_jd - 1;
-  const MoonArguments a[3] = {moon_arguments(r.jd), moon_arguments(after_jd),
-                              moon_arguments(before_jd)};
+  const double jd[3] = {r.jd, after_jd, before_jd};
+  MoonArguments a[3];
   MoonSums s[3];
-  moon_series_of_three(a, s);
+  moon_of_three(jd, a, s);
   store_moon(r, mean_node, a[0], s[0]);
   at_after = MoonAndNode{moon_longitude(a[1], s[1], r.sid_offset),
                          node_longitude(a[1], s[1], r.sid_offset, mean_node)};

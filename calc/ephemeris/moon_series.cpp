@@ -16,11 +16,11 @@ MoonSums moon_series(const MoonArguments& a) {
   return orbexa::wide_path() ? moon_series_wide(a) : series_of(a);
 }
 
-void moon_series_of_three(const MoonArguments* a, MoonSums* out) {
+void moon_of_three(const double* jd, MoonArguments* a, MoonSums* out) {
   if (orbexa::wide_path())
-    moon_series_of_three_wide(a, out);
+    moon_of_three_wide(jd, a, out);
   else
-    three_series_of(a, out);
+    three_of(jd, a, out);
 }
 
 }  // namespace orbexa::ephemeris

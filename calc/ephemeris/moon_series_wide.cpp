@@ -7,7 +7,9 @@ namespace orbexa::ephemeris {
 
 MoonSums moon_series_wide(const MoonArguments& a) { return series_of(a); }
 
-void moon_series_of_three_wide(const MoonArguments* a, MoonSums* out) { three_series_of(a, out); }
+void moon_of_three_wide(const double* jd, MoonArguments* a, MoonSums* out) {
+  three_of(jd, a, out);
+}
 
 void moon_longitude_node_series_wide(const MoonArguments& a, const MoonArguments& b,
                                      MoonSums& sa, MoonSums& sb) {

@@ -169,13 +169,15 @@ inline void kepler_lanes(const double* M, const double* e, double* E, double* si
   constexpr int kPairs = (N - 4 * kQuads) / 2;
 #if defined(__AVX2__)
   KeplerState<Quad> quads[kQuads > 0 ? kQuads : 1];
-  for (int q = 0; q < kQuads; ++q) {
-    Quad m, ecc, sm, cm;
-    std::memcpy(&m, M + 4 * q, sizeof m);
-    std::memcpy(&ecc, e + 4 * q, sizeof ecc);
-    std::memcpy(&sm, sinM + 4 * q, sizeof sm);
-    std::memcpy(&cm, cosM + 4 * q, sizeof cm);
-    quads[q] = kepler_start(m, ecc, sm, cm);
+  if constexpr (kQuads > 0) {  // for fewer lanes the compiler need not see the wider loads
+    for (int q = 0; q < kQuads; ++q) {
+      Quad m, ecc, sm, cm;
+      std::memcpy(&m, M + 4 * q, sizeof m);
+      std::memcpy(&ecc, e + 4 * q, sizeof ecc);
+      std::memcpy(&sm, sinM + 4 * q, sizeof sm);
+      std::memcpy(&cm, cosM + 4 * q, sizeof cm);
+      quads[q] = kepler_start(m, ecc, sm, cm);
+    }
   }
 #endif
   KeplerState<Pair> pairs[kPairs > 0 ? kPairs : 1];
@@ -195,12 +197,14 @@ inline void kepler_lanes(const double* M, const double* e, double* E, double* si
     for (int q = 0; q < kPairs; ++q) kepler_step(pairs[q]);
   }
 #if defined(__AVX2__)
-  for (int q = 0; q < kQuads; ++q) {
-    Quad x, s, c;
-    kepler_finish(quads[q], x, s, c);
-    std::memcpy(E + 4 * q, &x, sizeof x);
-    std::memcpy(sinE + 4 * q, &s, sizeof s);
-    std::memcpy(cosE + 4 * q, &c, sizeof c);
+  if constexpr (kQuads > 0) {
+    for (int q = 0; q < kQuads; ++q) {
+      Quad x, s, c;
+      kepler_finish(quads[q], x, s, c);
+      std::memcpy(E + 4 * q, &x, sizeof x);
+      std::memcpy(sinE + 4 * q, &s, sizeof s);
+      std::memcpy(cosE + 4 * q, &c, sizeof c);
+    }
   }
 #endif
   for (int q = 0; q < kPairs; ++q) {
