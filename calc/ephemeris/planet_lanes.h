@@ -148,8 +148,6 @@ inline void kepler_general(double M, double e, double& E, double& sinE, double& 
 }
 
 // E, sin E and cos E of N lanes (N even) of mean anomaly M in [0, 2 pi) and eccentricity e;
-// each lane's result depends on that lane alone, however many lanes run beside it.
-// E, sin E and cos E of N lanes (N even) of mean anomaly M in [0, 2 pi) and eccentricity e;
 // each lane's result depends on that lane alone, however many lanes run beside it. The six
 // steps of every vector of lanes are taken side by side, step after step: the vectors are
 // independent chains, and interleaved their dependent steps overlap.
@@ -221,13 +219,14 @@ inline void kepler_lanes(const double* M, const double* e, double* E, double* si
 }
 
 // Corrections below this size (radians, about 2.9 degrees) turn a direction by the short
-// series of small_correction; the next terms are below 1e-19 there.
+// series of small_correction; the next terms are below 1e-19 there. (The outer planets'
+// corrections stay below 0.03 and the solar one below 1e-4 wherever they apply.)
 constexpr double kSmallCorrection = 0.05;
 
-// sin x to x^7 and cos x to x^8, for |x| < kSmallCorrection.
+// sin x to x^9 and cos x to x^8, for |x| < kSmallCorrection.
 inline void small_correction(double x, double& s, double& c) {
   const double z = x * x;
-  s = x + x * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040)));
+  s = x + x * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880))));
   c = 1.0 + z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320))));
 }
 
@@ -334,11 +333,10 @@ inline void heliocentric(PlanPos& p, Lanes<N>& out) {
 
   // sin and cos of L and B without evaluating them again: the polar angle's from the point
   // (plane_x, plane_y) it was taken of, turned by the node and by turn_L; the arc sine's from
-  // its sine and sqrt(1 - sine^2), turned by turn_B. The turns are corrections of arcseconds;
-  // a lane with a turn of kSmallCorrection or more, or at the origin of its plane, takes the
-  // sine and cosine of L and B themselves.
+  // its sine and sqrt(1 - sine^2), turned by turn_B. A lane with a turn of kSmallCorrection or
+  // more, or at the origin of its plane, takes the sine and cosine of L and B themselves.
   double sinB[N], cosB[N], sinL[N], cosL[N];
-  int wide_turns = 0;
+  int general[N], any_general = 0;
   for (int j = 0; j < N; ++j) {
     const double radius = std::sqrt(plane_x[j] * plane_x[j] + plane_y[j] * plane_y[j]);
     const double sinP = plane_y[j] / radius, cosP = plane_x[j] / radius;
@@ -353,19 +351,17 @@ inline void heliocentric(PlanPos& p, Lanes<N>& out) {
     small_correction(turn_B[j], st, ct);
     sinB[j] = x * ct + root * st;
     cosB[j] = root * ct - x * st;
-    wide_turns += static_cast<int>(!(std::fabs(turn_L[j]) < kSmallCorrection)) |
-                  static_cast<int>(!(std::fabs(turn_B[j]) < kSmallCorrection)) |
-                  static_cast<int>(!(radius > 0.0));
+    general[j] = static_cast<int>(!(std::fabs(turn_L[j]) < kSmallCorrection)) |
+                 static_cast<int>(!(std::fabs(turn_B[j]) < kSmallCorrection)) |
+                 static_cast<int>(!(radius > 0.0));
+    any_general += general[j];
   }
-  if (wide_turns != 0) {
+  if (any_general != 0) {
     double sB[N], cB[N], sL[N], cL[N];
     sine_cosine_lanes<N>(B, sB, cB);
     sine_cosine_lanes<N>(L, sL, cL);
     for (int j = 0; j < N; ++j) {
-      const double radius = std::sqrt(plane_x[j] * plane_x[j] + plane_y[j] * plane_y[j]);
-      if (std::fabs(turn_L[j]) < kSmallCorrection && std::fabs(turn_B[j]) < kSmallCorrection &&
-          radius > 0.0)
-        continue;
+      if (general[j] == 0) continue;
       sinB[j] = sB[j];
       cosB[j] = cB[j];
       sinL[j] = sL[j];
