@@ -242,6 +242,7 @@ inline void series_lanes(const MoonArguments* a, MoonSums* out) {
   const V zero = b.s[0][0];
   const V s1 = add_terms<kLongitude>(zero, b);
   const V s2 = add_terms<kLatitudeArgument>(zero, b);
+  // The latitude argument stays within a few turns, where the lanes' sine is sine's.
   double x[W], sines[W], cosines[W];
   for (int i = 0; i < W; ++i) x[i] = a[i].F + s2[i] * kArcsecond;
   sine_cosine_lanes<W>(x, sines, cosines);

@@ -111,11 +111,19 @@ constexpr auto kUranusColumns = columns_of<7 + 1 + 1, kUranus>();
 constexpr auto kNeptuneColumns = columns_of<4 + 1 + 0, kNeptune>();
 constexpr auto kPlutoColumns = columns_of<10 + 4 + 0, kPluto>();
 
+// The lanes of a body's columns.
+template <int Lanes>
+constexpr int lanes_of(const Columns<Lanes>&) {
+  return Lanes;
+}
+
 // The periodic terms of the five bodies one after the other (each body's terms rounded up to
 // even, as in its own columns), for the sines of all of them in one pass.
 struct AllColumns {
   static constexpr int kBodies = 5;
-  static constexpr int kLanes = 18 + 24 + 10 + 6 + 14;
+  static constexpr int kLanes = lanes_of(kJupiterColumns) + lanes_of(kSaturnColumns) +
+                                lanes_of(kUranusColumns) + lanes_of(kNeptuneColumns) +
+                                lanes_of(kPlutoColumns);
   double amplitude[kLanes] = {};
   double frequency[kLanes] = {};
   double phase[kLanes] = {};
@@ -147,7 +155,8 @@ constexpr AllColumns all_columns() {
 }
 
 constexpr AllColumns kAllColumns = all_columns();
-static_assert(kAllColumns.start[4] + 14 == AllColumns::kLanes, "every term has its lane");
+static_assert(kAllColumns.start[4] + lanes_of(kPlutoColumns) == AllColumns::kLanes,
+              "every term has its lane");
 
 // The fade of the corrections at time t: 1 within 1.3 centuries of 1910, down to 0 at 2.0
 // centuries by a half cosine, and 0 (no correction) beyond.
@@ -218,7 +227,7 @@ inline void all_outer_corrections(double t, double out[AllColumns::kBodies][3]) 
 // sums.
 template <const auto& Terms>
 inline void corrections_of(const OuterCorrection& table, double t, double w, double out[3]) {
-  constexpr int n = sizeof(Terms.amplitude) / sizeof(double);
+  constexpr int n = lanes_of(Terms);
   double argument[n], sines[n];
   for (int j = 0; j < n; ++j) argument[j] = Terms.frequency[j] * t - Terms.phase[j];
   sine_lanes<n>(argument, sines);
