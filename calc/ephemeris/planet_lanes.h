@@ -400,12 +400,18 @@ inline void geocentric_lanes(const double* X, const double* Y, const double* Z, 
   }
   orbexa::arc_tangent_of_quotient_lanes<N>(Z, distance, latitude);
   polar_angle_lanes<N>(dx, dy, polar);
+  double lon[N], speed[N];
   for (int j = 0; j < N; ++j) {
     const double dvx = VX[j] - evx;
     const double dvy = VY[j] - evy;
+    speed[j] = to_degrees((dx[j] * dvy - dy[j] * dvx) / (dx[j] * dx[j] + dy[j] * dy[j]));
+    polar[j] = to_degrees(polar[j]) + sid_offset;
+  }
+  orbexa::circle_lanes<N>(polar, lon);
+  for (int j = 0; j < N; ++j) {
     out[j].lat = to_degrees(latitude[j]);
-    out[j].speed = to_degrees((dx[j] * dvy - dy[j] * dvx) / (dx[j] * dx[j] + dy[j] * dy[j]));
-    out[j].lon = circle(to_degrees(polar[j]) + sid_offset);
+    out[j].speed = speed[j];
+    out[j].lon = lon[j];
   }
 }
 

@@ -56,6 +56,21 @@ inline double circle(double degrees) {
   return r;
 }
 
+// circle of N values at once, value for value: on (-360, 720) by selections that run
+// lane-wise, elsewhere (and for NaN) by circle itself.
+template <int N>
+inline void circle_lanes(const double* degrees, double* out) {
+  int far = 0;
+  for (int j = 0; j < N; ++j) {
+    const double v = degrees[j];
+    const double raised = v < 0.0 ? v + 360.0 : v;
+    out[j] = v >= 360.0 ? v - 360.0 : raised;
+    far += static_cast<int>(!(v > -360.0 && v < 720.0));
+  }
+  if (far != 0)
+    for (int j = 0; j < N; ++j) out[j] = circle(degrees[j]);
+}
+
 // x reduced into [0, m): the fraction of x / m scaled back, then moved in by one m where the
 // floating-point product lands just outside.
 inline double reduce(double x, double m) {

@@ -44,12 +44,23 @@ TEST(FastMath, FloorAndReductionsAreTheLibraryValues) {
 }
 
 // circle is modcircle value for value, the far reduction included (the sidereal time and the
-// mean node reach tens of thousands of degrees): bits compared, so the sign of a zero counts.
+// mean node reach tens of thousands of degrees), and so are its lanes, beside a near value and
+// beside a far one: bits compared, so the sign of a zero counts.
 TEST(FastMath, CircleIsModcircleBitForBit) {
-  const auto same = [](double x) {
-    const double a = circle(x), b = modcircle(x);
+  const auto equal = [](double a, double b, double x) {
     EXPECT_EQ(std::signbit(a), std::signbit(b)) << x;
     EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << x << " " << a << " " << b;
+  };
+  const auto same = [&](double x) {
+    const double b = modcircle(x);
+    equal(circle(x), b, x);
+    for (double beside : {100.0, -1e7}) {
+      const double in[4] = {x, beside, beside, x};
+      double out[4];
+      orbexa::circle_lanes<4>(in, out);
+      equal(out[0], b, x);
+      equal(out[3], b, x);
+    }
   };
   std::mt19937_64 rng(12);
   std::uniform_real_distribution<double> far(-1e7, 1e7), near(-2000.0, 2000.0);
