@@ -34,29 +34,46 @@ struct MoonArguments {
 };
 MoonArguments moon_arguments(double jd);
 
-// moon_arguments of W day numbers at once (W even), out[i] of jd[i], the same values.
+// The parts of moon_arguments: T of day number jd, the five mean angles before their reduction
+// to [0, 2 pi) (L0, N, L0 - l, l', L0 - D), and the arguments from the reduced angles.
+inline double moon_centuries(double jd) { return (jd - 0.5) / 36525; }
+
+inline void moon_mean_angles(double T, double x[5]) {
+  x[0] = 4.83495 + 8399.70914 * T - 0.00002 * T * T;
+  x[1] = 4.52314 - 33.75715 * T + 0.000036 * T * T;
+  x[2] = 5.8362 + 71.01804 * T + 0.00018 * T * T;
+  x[3] = 6.266 + 628.302 * T;
+  x[4] = 4.8901 + 628.332 * T - 0.000042 * T * T;
+}
+
+inline MoonArguments moon_arguments_of(double T, const double reduced[5]) {
+  MoonArguments a;
+  a.T = T;
+  a.L0 = reduced[0];
+  a.N = reduced[1];
+  a.F = a.L0 - a.N;
+  a.l = a.L0 - reduced[2];
+  a.lp = reduced[3];
+  a.D = a.L0 - reduced[4];
+  return a;
+}
+
+// moon_arguments of W day numbers at once (W even), out[i] of jd[i], the same values (the
+// lanes' reduction is reduce_positive's value for value).
 template <int W>
 inline void moon_arguments_lanes(const double* jd, MoonArguments* out) {
   double T[W], x[5][W], reduced[5][W];
   for (int i = 0; i < W; ++i) {
-    const double t = (jd[i] - 0.5) / 36525;
-    T[i] = t;
-    x[0][i] = 4.83495 + 8399.70914 * t - 0.00002 * t * t;  // L0
-    x[1][i] = 4.52314 - 33.75715 * t + 0.000036 * t * t;   // N
-    x[2][i] = 5.8362 + 71.01804 * t + 0.00018 * t * t;     // L0 - l
-    x[3][i] = 6.266 + 628.302 * t;                         // l'
-    x[4][i] = 4.8901 + 628.332 * t - 0.000042 * t * t;     // L0 - D
+    double one[5];
+    T[i] = moon_centuries(jd[i]);
+    moon_mean_angles(T[i], one);
+    for (int k = 0; k < 5; ++k) x[k][i] = one[k];
   }
   for (int k = 0; k < 5; ++k) orbexa::reduce_positive_lanes<W>(x[k], kMoonTwoPi, reduced[k]);
   for (int i = 0; i < W; ++i) {
-    MoonArguments& a = out[i];
-    a.T = T[i];
-    a.L0 = reduced[0][i];
-    a.N = reduced[1][i];
-    a.F = a.L0 - a.N;
-    a.l = a.L0 - reduced[2][i];
-    a.lp = reduced[3][i];
-    a.D = a.L0 - reduced[4][i];
+    const double one[5] = {reduced[0][i], reduced[1][i], reduced[2][i], reduced[3][i],
+                           reduced[4][i]};
+    out[i] = moon_arguments_of(T[i], one);
   }
 }
 

@@ -17,10 +17,11 @@ double MoonPos::moc(double x) { return modulus(x, kMoonTwoPi); }
 namespace orbexa::ephemeris {
 
 MoonArguments moon_arguments(double jd) {
-  const double both[2] = {jd, jd};
-  MoonArguments a[2];
-  moon_arguments_lanes<2>(both, a);
-  return a[0];
+  const double T = moon_centuries(jd);
+  double x[5], reduced[5];
+  moon_mean_angles(T, x);
+  for (int k = 0; k < 5; ++k) reduced[k] = reduce_positive(x[k], kMoonTwoPi);
+  return moon_arguments_of(T, reduced);
 }
 
 }  // namespace orbexa::ephemeris
