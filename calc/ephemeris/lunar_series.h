@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "lunar_theory.h"
@@ -20,8 +21,9 @@
 
 namespace orbexa::ephemeris {
 
-// The wide builds of moon_series and moon_longitude_node_series.
+// The wide builds of moon_series, moon_of_three and moon_longitude_node_series.
 MoonSums moon_series_wide(const MoonArguments& a);
+void moon_of_three_wide(const double* jd, MoonArguments* a, MoonSums* out);
 void moon_longitude_node_series_wide(const MoonArguments& a, const MoonArguments& b,
                                      MoonSums& sa, MoonSums& sb);
 
@@ -141,22 +143,29 @@ inline Basis<double> make_basis(const MoonArguments& a) {
   return basis_of<double>(sines, cosines);
 }
 
+// The bases of W instants side by side, instant i in lane i (V a vector of W doubles).
+template <class V, int W>
+inline Basis<V> make_basis_lanes(const MoonArguments* a) {
+  static_assert(sizeof(V) == W * sizeof(double), "one lane per instant");
+  double args[6 * W], sines[6 * W], cosines[6 * W];
+  for (int i = 0; i < W; ++i) {
+    double one[6];
+    arguments_of(a[i], one);
+    for (int k = 0; k < 6; ++k) args[W * k + i] = one[k];
+  }
+  sine_cosine_lanes<6 * W>(args, sines, cosines);
+  V s[6], c[6];
+  for (int k = 0; k < 6; ++k) {
+    std::memcpy(&s[k], sines + W * k, sizeof s[k]);
+    std::memcpy(&c[k], cosines + W * k, sizeof c[k]);
+  }
+  return basis_of<V>(s, c);
+}
+
 // The bases of two instants, lane 0 and lane 1.
 inline Basis<Pair> make_basis(const MoonArguments& a, const MoonArguments& b) {
-  double first[6], second[6], args[12], sines[12], cosines[12];
-  arguments_of(a, first);
-  arguments_of(b, second);
-  for (int k = 0; k < 6; ++k) {
-    args[2 * k] = first[k];
-    args[2 * k + 1] = second[k];
-  }
-  sine_cosine_lanes<12>(args, sines, cosines);
-  Pair s[6], c[6];
-  for (int k = 0; k < 6; ++k) {
-    s[k] = Pair{sines[2 * k], sines[2 * k + 1]};
-    c[k] = Pair{cosines[2 * k], cosines[2 * k + 1]};
-  }
-  return basis_of<Pair>(s, c);
+  const MoonArguments both[2] = {a, b};
+  return make_basis_lanes<Pair, 2>(both);
 }
 
 template <int Base, int K, class V>
@@ -223,6 +232,44 @@ inline void longitude_node_series_of(const MoonArguments& a, const MoonArguments
   const Pair s4 = add_terms<kNode>(zero, basis);
   sa = MoonSums{s1[0], 0.0, 0.0, s4[0]};
   sb = MoonSums{s1[1], 0.0, 0.0, s4[1]};
+}
+
+// Every sum of W instants side by side (V a vector of W doubles, W even), each lane the very
+// value series_of gives its instant.
+template <class V, int W>
+inline void series_lanes(const MoonArguments* a, MoonSums* out) {
+  const Basis<V> b = make_basis_lanes<V, W>(a);
+  const V zero = b.s[0][0];
+  const V s1 = add_terms<kLongitude>(zero, b);
+  const V s2 = add_terms<kLatitudeArgument>(zero, b);
+  // The latitude argument stays within a few turns, where the lanes' sine is sine's.
+  double x[W], sines[W], cosines[W];
+  for (int i = 0; i < W; ++i) x[i] = a[i].F + s2[i] * kArcsecond;
+  sine_cosine_lanes<W>(x, sines, cosines);
+  V start;
+  std::memcpy(&start, sines, sizeof start);
+  const V s3 = add_terms<kLatitude>(18520 * start, b);
+  const V s4 = add_terms<kNode>(zero, b);
+  for (int i = 0; i < W; ++i) out[i] = MoonSums{s1[i], s2[i], s3[i], s4[i]};
+}
+
+// The arguments and every sum of three instants, a[i] and out[i] of jd[i]: four lanes where the
+// build has them (the last repeating the third instant), else two pairs.
+inline void three_of(const double* jd, MoonArguments* a, MoonSums* out) {
+  const double four_jd[4] = {jd[0], jd[1], jd[2], jd[2]};
+  MoonArguments four[4];
+  moon_arguments_lanes<4>(four_jd, four);
+  for (int i = 0; i < 3; ++i) a[i] = four[i];
+#if defined(__AVX2__)
+  MoonSums sums[4];
+  series_lanes<orbexa::trig_detail::Quad, 4>(four, sums);
+  for (int i = 0; i < 3; ++i) out[i] = sums[i];
+#else
+  series_lanes<Pair, 2>(four, out);
+  MoonSums sums[2];
+  series_lanes<Pair, 2>(four + 2, sums);
+  out[2] = sums[0];
+#endif
 }
 
 inline MoonSums series_of(const MoonArguments& a) {

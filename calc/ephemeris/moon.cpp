@@ -17,16 +17,11 @@ double MoonPos::moc(double x) { return modulus(x, kMoonTwoPi); }
 namespace orbexa::ephemeris {
 
 MoonArguments moon_arguments(double jd) {
-  MoonArguments a;
-  const double T = (jd - 0.5) / 36525;
-  a.T = T;
-  a.L0 = reduce_positive(4.83495 + 8399.70914 * T - 0.00002 * T * T, kMoonTwoPi);
-  a.N = reduce_positive(4.52314 - 33.75715 * T + 0.000036 * T * T, kMoonTwoPi);
-  a.F = a.L0 - a.N;
-  a.l = a.L0 - reduce_positive(5.8362 + 71.01804 * T + 0.00018 * T * T, kMoonTwoPi);
-  a.lp = reduce_positive(6.266 + 628.302 * T, kMoonTwoPi);
-  a.D = a.L0 - reduce_positive(4.8901 + 628.332 * T - 0.000042 * T * T, kMoonTwoPi);
-  return a;
+  const double T = moon_centuries(jd);
+  double x[5], reduced[5];
+  moon_mean_angles(T, x);
+  for (int k = 0; k < 5; ++k) reduced[k] = reduce_positive(x[k], kMoonTwoPi);
+  return moon_arguments_of(T, reduced);
 }
 
 }  // namespace orbexa::ephemeris
@@ -69,16 +64,13 @@ void moon_and_node(double jd_a, double jd_b, double sid_offset, unsigned char me
 
 }  // namespace orbexa::ephemeris
 
-// Needs jd, sid_offset, asc, mc and the Sun's lon[1] of the same chart: the part of fortune
-// is formed from them.
-void MoonPos::calc_moon() {
-  RADIX& r = *radix;
-  const MoonArguments a = moon_arguments(r.jd);
-  const MoonSums s = moon_series(a);
+namespace {
 
+// What calc_moon writes, from the arguments and sums at the record's jd.
+void store_moon(RADIX& r, unsigned char mean_node, const MoonArguments& a, const MoonSums& s) {
   r.lon[2] = moon_longitude(a, s, r.sid_offset);
   r.lat[2] = to_degrees(s.s3 * kArcsecond);
-  r.lon[11] = node_longitude(a, s, r.sid_offset, defaults->mean_node);
+  r.lon[11] = node_longitude(a, s, r.sid_offset, mean_node);
 
   for (int i = 11; i <= 15; ++i) {
     r.lat[i] = 0;
@@ -89,4 +81,32 @@ void MoonPos::calc_moon() {
   r.lon[13] = r.asc;
   r.lon[14] = r.mc;
   r.lon[15] = remainder_360(r.lon[11] + 180);
+}
+
+}  // namespace
+
+namespace orbexa::ephemeris {
+
+void chart_moon(RADIX& r, unsigned char mean_node, MoonAndNode& at_after,
+                MoonAndNode& at_before) {
+  const double after_jd = r.jd + 0.5;
+  const double before_jd = after_jd - 1;
+  const double jd[3] = {r.jd, after_jd, before_jd};
+  MoonArguments a[3];
+  MoonSums s[3];
+  moon_of_three(jd, a, s);
+  store_moon(r, mean_node, a[0], s[0]);
+  at_after = MoonAndNode{moon_longitude(a[1], s[1], r.sid_offset),
+                         node_longitude(a[1], s[1], r.sid_offset, mean_node)};
+  at_before = MoonAndNode{moon_longitude(a[2], s[2], r.sid_offset),
+                          node_longitude(a[2], s[2], r.sid_offset, mean_node)};
+}
+
+}  // namespace orbexa::ephemeris
+
+// Needs jd, sid_offset, asc, mc and the Sun's lon[1] of the same chart: the part of fortune
+// is formed from them.
+void MoonPos::calc_moon() {
+  const MoonArguments a = moon_arguments(radix->jd);
+  store_moon(*radix, defaults->mean_node, a, moon_series(a));
 }

@@ -16,4 +16,11 @@ MoonSums moon_series(const MoonArguments& a) {
   return orbexa::wide_path() ? moon_series_wide(a) : series_of(a);
 }
 
+void moon_of_three(const double* jd, MoonArguments* a, MoonSums* out) {
+  if (orbexa::wide_path())
+    moon_of_three_wide(jd, a, out);
+  else
+    three_of(jd, a, out);
+}
+
 }  // namespace orbexa::ephemeris

@@ -5,6 +5,8 @@
 #define ORBEXA_EPHEMERIS_OUTER_CORRECTIONS_H
 
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "model/fast_trig.h"
 #include "planet_theory.h"
@@ -109,29 +111,128 @@ constexpr auto kUranusColumns = columns_of<7 + 1 + 1, kUranus>();
 constexpr auto kNeptuneColumns = columns_of<4 + 1 + 0, kNeptune>();
 constexpr auto kPlutoColumns = columns_of<10 + 4 + 0, kPluto>();
 
-// The three corrections of one body: the secular polynomial, then its periodic terms added in
-// table order, scaled to radians or AU and faded by w.
+// The lanes of a body's columns.
 template <int Lanes>
-inline void corrections_of(const Columns<Lanes>& terms, const OuterCorrection& table, double t,
-                    double w, double out[3]) {
-  // The sines of every periodic term of the body, side by side.
-  double argument[Lanes], sines[Lanes];
-  for (int j = 0; j < Lanes; ++j) argument[j] = terms.frequency[j] * t - terms.phase[j];
-  sine_lanes<Lanes>(argument, sines);
+constexpr int lanes_of(const Columns<Lanes>&) {
+  return Lanes;
+}
 
-  int g = 0;
-  for (int c = 0; c < 3; ++c) {
-    const float* s = table.secular[c];
-    double f = (s[0] * t + s[1]) * t + s[2];
-    const int end = g + terms.count[c];
-    for (int j = g; j < end; ++j) f = f + terms.amplitude[j] * sines[j];
-    g = end;
-    if (c == 2)
-      f = f / 10000;
-    else
-      f = f * kArcsecond;
-    out[c] = f * w;
+// The periodic terms of the five bodies one after the other (each body's terms rounded up to
+// even, as in its own columns), for the sines of all of them in one pass.
+struct AllColumns {
+  static constexpr int kBodies = 5;
+  static constexpr int kLanes = lanes_of(kJupiterColumns) + lanes_of(kSaturnColumns) +
+                                lanes_of(kUranusColumns) + lanes_of(kNeptuneColumns) +
+                                lanes_of(kPlutoColumns);
+  double amplitude[kLanes] = {};
+  double frequency[kLanes] = {};
+  double phase[kLanes] = {};
+  int start[kBodies] = {};
+  int count[kBodies][3] = {};
+};
+
+template <int Lanes>
+constexpr void append_columns(AllColumns& all, int body, int& at, const Columns<Lanes>& c) {
+  all.start[body] = at;
+  for (int j = 0; j < Lanes; ++j) {
+    all.amplitude[at + j] = c.amplitude[j];
+    all.frequency[at + j] = c.frequency[j];
+    all.phase[at + j] = c.phase[j];
   }
+  for (int k = 0; k < 3; ++k) all.count[body][k] = c.count[k];
+  at += Lanes;
+}
+
+constexpr AllColumns all_columns() {
+  AllColumns all;
+  int at = 0;
+  append_columns(all, 0, at, kJupiterColumns);
+  append_columns(all, 1, at, kSaturnColumns);
+  append_columns(all, 2, at, kUranusColumns);
+  append_columns(all, 3, at, kNeptuneColumns);
+  append_columns(all, 4, at, kPlutoColumns);
+  return all;
+}
+
+constexpr AllColumns kAllColumns = all_columns();
+static_assert(kAllColumns.start[4] + lanes_of(kPlutoColumns) == AllColumns::kLanes,
+              "every term has its lane");
+
+// The fade of the corrections at time t: 1 within 1.3 centuries of 1910, down to 0 at 2.0
+// centuries by a half cosine, and 0 (no correction) beyond.
+inline double correction_weight(double t) {
+  const double d = std::fabs(t - 0.1);
+  if (d > 2.0) return 0.0;
+  double w = 1;
+  if (d > 1.3) w = (std::cos((d - 1.3) / 0.7 * kPi) + 1) / 2;
+  return w;
+}
+
+// f + a[Begin] s[Begin] + ... + a[Begin + Count - 1] s[Begin + Count - 1], added in that order
+// (written out: the term counts are the tables' own).
+template <int Begin, int Count>
+inline double add_terms(double f, const double* a, const double* s) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((f = f + a[Begin + I] * s[Begin + I]), ...);
+  }(std::make_index_sequence<Count>{});
+  return f;
+}
+
+// The secular polynomial of component c at t.
+inline double secular(const OuterCorrection& table, int c, double t) {
+  const float* s = table.secular[c];
+  return (s[0] * t + s[1]) * t + s[2];
+}
+
+// The sums of one body with N0, N1 and N2 periodic terms in its three components, from the
+// sines of its terms (sines[0] its first term), as corrections_of forms them: the secular
+// polynomial, the terms in table order, scaled to radians or AU and faded by w.
+template <int N0, int N1, int N2>
+inline void sum_corrections(const double* amplitude, const double* sines,
+                            const OuterCorrection& table, double t, double w, double out[3]) {
+  out[0] = add_terms<0, N0>(secular(table, 0, t), amplitude, sines) * kArcsecond * w;
+  out[1] = add_terms<N0, N1>(secular(table, 1, t), amplitude, sines) * kArcsecond * w;
+  out[2] = add_terms<N0 + N1, N2>(secular(table, 2, t), amplitude, sines) / 10000 * w;
+}
+
+template <int B>
+inline void sum_body(const double* sines, double t, double w, double out[3]) {
+  constexpr const int* count = kAllColumns.count[B];
+  constexpr int at = kAllColumns.start[B];
+  sum_corrections<count[0], count[1], count[2]>(kAllColumns.amplitude + at, sines + at,
+                                                kOuterCorrections[B], t, w, out);
+}
+
+// The corrections of all five bodies, Jupiter (out[0]) to Pluto (out[4]), at time t: the
+// values outer_corrections_of gives each of them, with the sines of all their terms taken in
+// one pass.
+inline void all_outer_corrections(double t, double out[AllColumns::kBodies][3]) {
+  if (std::fabs(t - 0.1) > 2.0) {
+    for (int b = 0; b < AllColumns::kBodies; ++b) out[b][0] = out[b][1] = out[b][2] = 0;
+    return;
+  }
+  const double w = correction_weight(t);
+  constexpr int n = AllColumns::kLanes;
+  double argument[n], sines[n];
+  for (int j = 0; j < n; ++j) argument[j] = kAllColumns.frequency[j] * t - kAllColumns.phase[j];
+  sine_lanes<n>(argument, sines);
+  sum_body<0>(sines, t, w, out[0]);
+  sum_body<1>(sines, t, w, out[1]);
+  sum_body<2>(sines, t, w, out[2]);
+  sum_body<3>(sines, t, w, out[3]);
+  sum_body<4>(sines, t, w, out[4]);
+}
+
+// The three corrections of one body: the sines of its periodic terms side by side, then the
+// sums.
+template <const auto& Terms>
+inline void corrections_of(const OuterCorrection& table, double t, double w, double out[3]) {
+  constexpr int n = lanes_of(Terms);
+  double argument[n], sines[n];
+  for (int j = 0; j < n; ++j) argument[j] = Terms.frequency[j] * t - Terms.phase[j];
+  sine_lanes<n>(argument, sines);
+  sum_corrections<Terms.count[0], Terms.count[1], Terms.count[2]>(Terms.amplitude, sines, table,
+                                                                  t, w, out);
 }
 
 // The three corrections of body k (6..10; 0 for the others) at time t: out[0] longitude and
@@ -139,18 +240,16 @@ inline void corrections_of(const Columns<Lanes>& terms, const OuterCorrection& t
 inline void outer_corrections_of(int k, double t, double out[3]) {
   out[0] = out[1] = out[2] = 0;
   if (k < 6 || k > 10) return;
-  const double d = std::fabs(t - 0.1);
-  if (d > 2.0) return;
-  double w = 1;
-  if (d > 1.3) w = (std::cos((d - 1.3) / 0.7 * kPi) + 1) / 2;
+  if (std::fabs(t - 0.1) > 2.0) return;
+  const double w = correction_weight(t);
 
   const OuterCorrection& table = kOuterCorrections[k - 6];
   switch (k) {
-    case 6: return corrections_of(kJupiterColumns, table, t, w, out);
-    case 7: return corrections_of(kSaturnColumns, table, t, w, out);
-    case 8: return corrections_of(kUranusColumns, table, t, w, out);
-    case 9: return corrections_of(kNeptuneColumns, table, t, w, out);
-    default: return corrections_of(kPlutoColumns, table, t, w, out);
+    case 6: return corrections_of<kJupiterColumns>(table, t, w, out);
+    case 7: return corrections_of<kSaturnColumns>(table, t, w, out);
+    case 8: return corrections_of<kUranusColumns>(table, t, w, out);
+    case 9: return corrections_of<kNeptuneColumns>(table, t, w, out);
+    default: return corrections_of<kPlutoColumns>(table, t, w, out);
   }
 }
 

@@ -53,7 +53,8 @@ inline void polar_angle_lanes(const double* x, const double* y, double* out) {
   orbexa::arc_tangent_of_quotient_lanes<N>(minus_x, y, a);
   for (int j = 0; j < N; ++j) {
     const double angle = a[j] + kPi / 2 + kPi * static_cast<double>(y[j] < 0);
-    out[j] = y[j] == 0 ? (x[j] < 0 ? kPi : 0.0) : angle;
+    const double on_axis = kPi * static_cast<double>(x[j] < 0);  // pi or 0
+    out[j] = y[j] == 0 ? on_axis : angle;
   }
 }
 

@@ -93,9 +93,11 @@ struct SemiArcLane {
 // degrees (at most 400 rounds). `literal` runs the rounds as the definition writes them (arc
 // cosine, rho = ramc + a / d or (ramc + pi) - a / d, sin rho): ten rounds, then on while a round
 // still moves the point, which gives the iterate itself and, where ten rounds had converged,
-// their very bits. Otherwise the rounds carry sin and cos of rho, take cos(a / 3) from the
-// trisection cubic and go on by Newton's method after the first: the same point within a few
-// units in the last place, in a third of the rounds. False,
+// their very bits. Otherwise, within the polar circles, Halley's steps on the condition itself
+// find the point (placidus_halley.h); beyond them, or where those steps do not settle, the
+// rounds carry sin and cos of rho, take cos(a / 3) from the trisection cubic and go on by
+// Newton's method after the first: the same point within a few units in the last place, in a
+// third of the rounds. False,
 // leaving the lanes unspecified, where a semi-arc is undefined (beyond the polar circles for
 // part of the day).
 bool placidus_semi_arcs(const PlacidusFrame& frame, SemiArcLane* lanes, int n, bool literal);

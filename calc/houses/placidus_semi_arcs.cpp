@@ -14,7 +14,9 @@
 #include <cmath>
 
 #include "house_math.h"
+#include "model/wide_path.h"
 #include "orbexa.h"
+#include "placidus_halley.h"
 
 namespace orbexa::houses {
 
@@ -25,32 +27,10 @@ namespace {
 // polar circles.
 constexpr int kDefinedRounds = 10;
 constexpr int kMaxRounds = 400;
-// A round that moves rho by less than this (radians; 0.86e-10 degrees, which moves the cusp by
-// less than 1e-10 degrees) ends the lane's iteration.
-constexpr double kSettled = 1.5e-12;
 // Newton steps of the trisection cubic per round; a round that has not settled by then (a root
 // near the double root 1/2, cos a near -1) takes the root from the arc cosine.
 constexpr int kNewtonSteps = 12;
 
-constexpr int kLanes = 4;
-
-// Turns of the iterations below this size (radians) take their sine and cosine from the short
-// series of small_turn; larger ones from the library.
-constexpr double kSmallTurn = 0.3;
-
-// sin x to x^9 and cos x to x^10 for |x| < kSmallTurn (the next terms are below 5e-14 and
-// 2e-15 there, and a turn only sizes the next step of an iteration that goes on until its steps
-// vanish). Products with the coefficients, not quotients: the steps are one dependent chain.
-inline void small_turn(double x, double& s, double& c) {
-  const double z = x * x;
-  s = x + x * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040 + z * (1.0 / 362880))));
-  c = 1.0 + z * (-1.0 / 2 + z * (1.0 / 24 + z * (-1.0 / 720 + z * (1.0 / 40320 +
-                                                                   z * (-1.0 / 3628800)))));
-}
-
-}  // namespace
-
-namespace {
 
 // The rounds as the definition writes them, one lane: the arc cosine, rho itself.
 bool literal_rounds(const PlacidusFrame& p, SemiArcLane& l) {
@@ -206,87 +186,9 @@ bool sine_cosine_rounds(const PlacidusFrame& p, SemiArcLane* lane, int n) {
 
 namespace {
 
-// Within the polar circles, for the house table: Newton's method on the condition itself,
-// written in y = a / 3 (a the semi-arc) and carried on c = cos y, s = sin y. With m = 1 for
-// divisor 3 and m = 2 for divisor 1.5, the point is rho = ramc + m y above the horizon and
-// ramc + pi - m y below, and the condition reads g(y) = cos 3y - k sin rho = 0 (k = f tan e
-// tan phi), where cos 3y = 4c^3 - 3c, sin 3y = 3s - 4s^3 and sin rho, cos rho follow from the
-// angle sums; g'(y) = -3 sin 3y + f k m cos rho. The start is close to the definition's first
-// round (y = arccos(k sin rho0) / 3); each step turns (c, s) by -g / g', by short series for
-// small steps. Within the polar circles the root is unique and |cos 3y| <= |k| < 1 keeps g'
-// away from 0; a lane settles when a step moves rho by less than 1e-10 degrees. Four lanes in
-// lock-step. False, leaving the lanes as they were, when a step leaves [0, pi/3] or does not
-// shrink: the caller then runs the rounds instead.
-bool newton_on_the_condition(const PlacidusFrame& p, SemiArcLane* lane, int n) {
-  double c[kLanes], s[kLanes], k[kLanes], f[kLanes], m[kLanes];
-  double sin_rho[kLanes], cos_rho[kLanes];
-  bool settled[kLanes];
-  for (int i = 0; i < kLanes; ++i) {
-    const SemiArcLane& l = lane[i < n ? i : 0];
-    if (!(l.divisor == 3.0 || l.divisor == 1.5) || !(l.f == 1.0 || l.f == -1.0)) return false;
-    f[i] = l.f;
-    m[i] = l.divisor == 3.0 ? 1.0 : 2.0;
-    k[i] = l.f * (p.tan_obliq * p.tan_lat);
-    // cos y of the definition's first round, y = arccos(k sin rho0) / 3, to within 0.017 (exact
-    // at y = 0 and y = pi/3): the steps take it the rest of the way.
-    const double u = l.sin_rho * k[i];
-    c[i] = 0.5 + 0.5 * std::sqrt((1.0 + u) / 2.0);
-    s[i] = std::sqrt((1.0 - c[i]) * (1.0 + c[i]));
-    settled[i] = i >= n;
-    sin_rho[i] = cos_rho[i] = 0;
-  }
-  constexpr int kSteps = 12;
-  for (int step = 0; step < kSteps; ++step) {
-    bool all = true;
-    for (int i = 0; i < kLanes; ++i) {
-      const double ci = c[i], si = s[i];
-      const double cm = m[i] == 1.0 ? ci : (ci - si) * (ci + si);
-      const double sm = m[i] == 1.0 ? si : 2.0 * si * ci;
-      double sr, cr;
-      if (f[i] == 1.0) {  // ramc + pi - m y
-        sr = p.cos_ramc * sm - p.sin_ramc * cm;
-        cr = -(p.cos_ramc * cm + p.sin_ramc * sm);
-      } else {  // ramc + m y
-        sr = p.sin_ramc * cm + p.cos_ramc * sm;
-        cr = p.cos_ramc * cm - p.sin_ramc * sm;
-      }
-      if (settled[i]) continue;
-      sin_rho[i] = sr;
-      cos_rho[i] = cr;
-      const double cos3 = ci * (4.0 * ci * ci - 3.0);
-      const double sin3 = si * (3.0 - 4.0 * si * si);
-      const double g = cos3 - k[i] * sr;
-      const double slope = -3.0 * sin3 + f[i] * k[i] * m[i] * cr;
-      const double delta = -g / slope;
-      if (!(std::fabs(delta) < 0.5)) return false;
-      if (std::fabs(m[i] * delta) < kSettled) {
-        settled[i] = true;
-        continue;
-      }
-      all = false;
-      double sd, cd;
-      if (std::fabs(delta) < kSmallTurn) {
-        small_turn(delta, sd, cd);
-      } else {
-        sd = std::sin(delta);
-        cd = std::cos(delta);
-      }
-      c[i] = ci * cd - si * sd;
-      s[i] = si * cd + ci * sd;
-      if (!(c[i] >= 0.5 && s[i] >= 0.0)) return false;  // y left [0, pi/3]
-    }
-    if (all) {
-      for (int i = 0; i < n; ++i) {
-        // The norm of (c, s) has taken a few roundings per step: the point once more, from
-        // the normalised pair.
-        const double norm = std::sqrt(sin_rho[i] * sin_rho[i] + cos_rho[i] * cos_rho[i]);
-        lane[i].sin_rho = sin_rho[i] / norm;
-        lane[i].cos_rho = cos_rho[i] / norm;
-      }
-      return true;
-    }
-  }
-  return false;
+bool halley_steps(const PlacidusFrame& p, SemiArcLane* lane, int n) {
+  return orbexa::wide_path() ? halley_on_the_condition_wide(p, lane, n)
+                             : halley_on_the_condition(p, lane, n);
 }
 
 }  // namespace
@@ -295,7 +197,7 @@ bool placidus_semi_arcs(const PlacidusFrame& p, SemiArcLane* lane, int n, bool l
   if (literal) {
     for (int i = 0; i < n; ++i)
       if (!literal_rounds(p, lane[i])) return false;
-  } else if (!(std::fabs(p.tan_obliq * p.tan_lat) < 1.0 && newton_on_the_condition(p, lane, n)) &&
+  } else if (!(std::fabs(p.tan_obliq * p.tan_lat) < 1.0 && halley_steps(p, lane, n)) &&
              !sine_cosine_rounds(p, lane, n)) {
     return false;
   }

@@ -46,8 +46,9 @@ AngPlanMoon::AngPlanMoon(RADIX* radix, DEFAULTS* defaults, uint16_t selection)
 // the Moon step copies the ascendant and midheaven. The daily motions of the Moon and the node
 // come from their longitudes half a day after and half a day before the instant; a whole Moon
 // step there would write the latitude, the part of fortune and the other points only for the
-// step at the instant to overwrite them (nothing yields in between), so the two outer
-// instants compute the two longitudes alone, as that step forms them.
+// step at the instant to overwrite them (nothing yields in between), so of the two outer
+// instants only the two longitudes are kept, formed as that step forms them; the series of
+// the three instants are summed side by side.
 extern "C" void calcmap(RADIX* radix, DEFAULTS* defaults) {
   AngPlanMoon chart(radix, defaults, 255);
   // Angles::angles and Angles::houses, on one evaluation of the frame's trigonometry.
@@ -57,12 +58,9 @@ extern "C" void calcmap(RADIX* radix, DEFAULTS* defaults) {
   orbexa::houses::cast_houses(radix, defaults, trig);
   chart.planets_position();
 
-  const double after_jd = radix->jd + 0.5;
-  const double before_jd = after_jd - 1;
+  // calc_moon at the chart's instant, and the Moon and the node half a day either side.
   orbexa::ephemeris::MoonAndNode after, before;
-  orbexa::ephemeris::moon_and_node(after_jd, before_jd, radix->sid_offset, defaults->mean_node,
-                                   after, before);
-  chart.calc_moon();  // at the chart's instant, which jd still holds
+  orbexa::ephemeris::chart_moon(*radix, defaults->mean_node, after, before);
 
   radix->speed[BODY_MOON] = orbexa::model::daily_motion(after.moon, before.moon);
   radix->speed[BODY_NORTH_NODE] = orbexa::model::daily_motion(after.node, before.node);

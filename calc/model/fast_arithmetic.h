@@ -20,15 +20,6 @@ namespace orbexa {
 // processor can stand in for another's.
 namespace {
 
-// fmod by 360 is exact, so on [-360, 720) the remainder is x, x - 360 or (below 0) x itself,
-// to which modcircle then adds 360.
-inline double circle(double degrees) {
-  if (degrees >= 0.0 && degrees < 360.0) return degrees;
-  if (degrees >= 360.0 && degrees < 720.0) return degrees - 360.0;
-  if (degrees < 0.0 && degrees > -360.0) return degrees + 360.0;
-  return modcircle(degrees);  // far out, and NaN
-}
-
 // Times 180, then over pi; times pi, then over 180: the order of todeg and torad.
 inline double to_degrees(double radians) { return radians * 180.0 / kPi; }
 inline double to_radians(double degrees) { return degrees * kPi / 180.0; }
@@ -47,6 +38,37 @@ inline double floor_of(double q) {
   if (!(std::fabs(q) < 0x1p51)) return std::floor(q);
   const double k = (q + 0x1.8p52) - 0x1.8p52;
   return k - static_cast<double>(k > q);  // no branch: the comparison is a coin toss
+}
+
+// fmod by 360 is exact, so on [-360, 720) the remainder is x, x - 360 or (below 0) x itself,
+// to which modcircle then adds 360. Farther out (below 2^40 in size) x - 360 n with n the floor
+// of x / 360 is exact too (360 n and the difference lie on the grid of x's last place), and so
+// is the 360 added back where the quotient rounded up to n: the value modcircle gives, down to
+// the sign of a zero remainder, without the library's remainder.
+inline double circle(double degrees) {
+  if (degrees >= 0.0 && degrees < 360.0) return degrees;
+  if (degrees >= 360.0 && degrees < 720.0) return degrees - 360.0;
+  if (degrees < 0.0 && degrees > -360.0) return degrees + 360.0;
+  if (!(std::fabs(degrees) < 0x1p40)) return modcircle(degrees);  // far out, and NaN
+  double r = degrees - floor_of(degrees / 360.0) * 360.0;
+  if (r < 0.0) r += 360.0;
+  if (r == 0.0 && degrees < 0.0) r = -0.0;
+  return r;
+}
+
+// circle of N values at once, value for value: on (-360, 720) by selections that run
+// lane-wise, elsewhere (and for NaN) by circle itself.
+template <int N>
+inline void circle_lanes(const double* degrees, double* out) {
+  int far = 0;
+  for (int j = 0; j < N; ++j) {
+    const double v = degrees[j];
+    const double raised = v < 0.0 ? v + 360.0 : v;
+    out[j] = v >= 360.0 ? v - 360.0 : raised;
+    far += static_cast<int>(!(v > -360.0 && v < 720.0));
+  }
+  if (far != 0)
+    for (int j = 0; j < N; ++j) out[j] = circle(degrees[j]);
 }
 
 // x reduced into [0, m): the fraction of x / m scaled back, then moved in by one m where the

@@ -43,6 +43,43 @@ TEST(FastMath, FloorAndReductionsAreTheLibraryValues) {
   EXPECT_EQ(to_degrees(1.2345), todeg(1.2345));
 }
 
+// circle is modcircle value for value, the far reduction included (the sidereal time and the
+// mean node reach tens of thousands of degrees), and so are its lanes, beside a near value and
+// beside a far one: bits compared, so the sign of a zero counts.
+TEST(FastMath, CircleIsModcircleBitForBit) {
+  const auto equal = [](double a, double b, double x) {
+    EXPECT_EQ(std::signbit(a), std::signbit(b)) << x;
+    EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << x << " " << a << " " << b;
+  };
+  const auto same = [&](double x) {
+    const double b = modcircle(x);
+    equal(circle(x), b, x);
+    for (double beside : {100.0, -1e7}) {
+      const double in[4] = {x, beside, beside, x};
+      double out[4];
+      orbexa::circle_lanes<4>(in, out);
+      equal(out[0], b, x);
+      equal(out[3], b, x);
+    }
+  };
+  std::mt19937_64 rng(12);
+  std::uniform_real_distribution<double> far(-1e7, 1e7), near(-2000.0, 2000.0);
+  for (int n = 0; n < 200000; ++n) same(n % 2 ? far(rng) : near(rng));
+  for (double x : {0.0, -0.0, 360.0, -360.0, 720.0, -720.0, 1080.0, -1080.0, 36000.0, -36000.0,
+                   std::nextafter(720.0, 0.0), std::nextafter(-720.0, 0.0),
+                   std::nextafter(-360.0, -1e9), std::nextafter(1080.0, 1e9), 0x1p40 - 1,
+                   -0x1p40, 1e15, -1e300, 1e-300, -1e-20,
+                   std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()})
+    same(x);
+  for (int k = -3000; k <= 3000; ++k) {  // around every multiple of 360 in reach
+    const double m = 360.0 * k;
+    same(m);
+    same(std::nextafter(m, 1e9));
+    same(std::nextafter(m, -1e9));
+  }
+}
+
 TEST(FastMath, SinesAndCosinesWithinAFewUnitsInTheLastPlace) {
   std::mt19937_64 rng(12);
   for (double range : {0.8, 7.0, 300.0, 2e4, 9e5}) {
