@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -193,6 +194,27 @@ int64_t FileSize(int handle) {
   if (handle < 0 || ::fstat(handle, &st) != 0) return -1;
   mapping::SizeIs(handle, static_cast<int64_t>(st.st_size));
   return static_cast<int64_t>(st.st_size);
+}
+
+bool GetFileStamp(int handle, FileStamp* stamp) {
+  // Writes are stamped from the kernel's coarse clock (one tick is at most 10 ms); a time this
+  // far in the past cannot be given again to a later write.
+  constexpr int64_t kSettledNs = 100'000'000;
+  struct stat st {};
+  if (handle < 0 || ::fstat(handle, &st) != 0) return false;
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  auto ns = [](const struct timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  };
+  stamp->device = static_cast<uint64_t>(st.st_dev);
+  stamp->inode = static_cast<uint64_t>(st.st_ino);
+  stamp->size = static_cast<int64_t>(st.st_size);
+  stamp->modified_ns = ns(st.st_mtim);
+  stamp->changed_ns = ns(st.st_ctim);
+  const int64_t latest = std::max(stamp->modified_ns, stamp->changed_ns);
+  stamp->settled = ns(now) - latest > kSettledNs;
+  return true;
 }
 
 bool FileExists(const char* path) { return ::access(path, F_OK) == 0; }

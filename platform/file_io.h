@@ -75,6 +75,30 @@ int SetFileSize(int handle, int64_t size);
 // The file's size in bytes, -1 when unknown.
 int64_t FileSize(int handle);
 
+// What tells one state of an open file's content from another without reading it: the file's
+// identity, size and times of last change (nanoseconds since 1970; 0 where the system keeps
+// none). `settled` is true when the times are old enough, against the clock, that any later
+// write gives the file other times (the system stamps writes with a coarse clock, so two
+// writes close together may carry the same time); where the system cannot promise that,
+// `settled` is always false.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
+  bool settled = false;
+};
+
+// The stamp of the open file; false (errno) when the system cannot tell.
+bool GetFileStamp(int handle, FileStamp* stamp);
+
+// True when two stamps describe the same state of the same file.
+inline bool SameStamp(const FileStamp& a, const FileStamp& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified_ns == b.modified_ns && a.changed_ns == b.changed_ns;
+}
+
 bool FileExists(const char* path);
 
 // Gives the file `from` the further name `to`, only if no file has that name (errno EEXIST when

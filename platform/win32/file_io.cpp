@@ -256,6 +256,17 @@ int64_t FileSize(int handle) {
   return static_cast<int64_t>(size.QuadPart);
 }
 
+bool GetFileStamp(int handle, FileStamp* stamp) {
+  // The file system updates the times of a file lazily, so no state of the content can be
+  // told from them: the stamp is never settled, and callers read the file itself.
+  const int64_t size = FileSize(handle);
+  if (size < 0) return false;
+  *stamp = FileStamp{};
+  stamp->size = size;
+  stamp->settled = false;
+  return true;
+}
+
 bool FileExists(const char* path) {
   return path != nullptr && ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
