@@ -422,11 +422,24 @@ std::string ShowLatitude(int north) {
   int a = std::abs(north);
   return fmt::format("{}\xC2\xB0{:02d}'{}", a / 60, a % 60, north < 0 ? 'S' : 'N');
 }
+// Shown for every record of a listing or an export: by hand, as the formatter would.
 std::string ShowDate(const CivilDate& d) {
-  return fmt::format("{:04d}-{:02d}-{:02d}", d.year, d.month, d.day);
+  char text[48];
+  char* end = PutNumber(text, d.year, 4);
+  *end++ = '-';
+  end = PutNumber(end, d.month, 2);
+  *end++ = '-';
+  end = PutNumber(end, d.day, 2);
+  return std::string(text, end);
 }
 std::string ShowTime(const ClockTime& t) {
-  return fmt::format("{:02d}:{:02d}:{:02d}", t.hours, t.minutes, t.seconds);
+  char text[48];
+  char* end = PutNumber(text, t.hours, 2);
+  *end++ = ':';
+  end = PutNumber(end, t.minutes, 2);
+  *end++ = ':';
+  end = PutNumber(end, t.seconds, 2);
+  return std::string(text, end);
 }
 
 }  // namespace host

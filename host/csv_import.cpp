@@ -58,23 +58,23 @@ std::string KeyFolded(const char* key, size_t size) {
   return k;
 }
 
-// Which keys of `people` the table holds (and whether marked deleted), by whichever costs
+// Which keys of `blocks` the table holds (and whether marked deleted), by whichever costs
 // fewer reads: a look-up of each in the index, or one pass over the table.
 std::unordered_map<std::string, bool> KeysInTable(ChartTable& table,
-                                                  const std::vector<RecordBlock>& people) {
+                                                  const std::vector<RecordBlock>& blocks) {
   std::unordered_map<std::string, bool> in_table;
   const int32_t count = table.Count();
   if (count == 0) return in_table;
-  in_table.reserve(std::min<size_t>(static_cast<size_t>(count), people.size()));
+  in_table.reserve(std::min<size_t>(static_cast<size_t>(count), blocks.size()));
   // A look-up reads about log2(count) + 4 entries and records; a pass two per record.
-  if (static_cast<double>(people.size()) * (std::log2(count) + 4) > 2.0 * count) {
+  if (static_cast<double>(blocks.size()) * (std::log2(count) + 4) > 2.0 * count) {
     table.ForEach([&](const RecordBlock& b, bool deleted) {
       in_table.emplace(KeyFolded(b.key, sizeof b.key), deleted);
     });
     return in_table;
   }
-  for (const RecordBlock& p : people)
-    if (table.Seek(p.key)) in_table.emplace(KeyFolded(p.key, sizeof p.key), table.CurrentDeleted());
+  for (const RecordBlock& b : blocks)
+    if (table.Seek(b.key)) in_table.emplace(KeyFolded(b.key, sizeof b.key), table.CurrentDeleted());
   return in_table;
 }
 

@@ -39,6 +39,9 @@ std::string ToTableText(const std::string& field, const std::string& utf8, size_
 std::string FromTableText(const char* text, size_t size) {
   size_t n = strnlen(text, size);
   while (n > 0 && text[n - 1] == ' ') --n;
+  // ASCII is the same text in UTF-8 (most fields of most tables).
+  if (std::all_of(text, text + n, [](char ch) { return static_cast<unsigned char>(ch) < 0x80; }))
+    return std::string(text, n);
   return platform::Cp1252ToUtf8(std::string(text, n).c_str());
 }
 

@@ -1,7 +1,9 @@
 // Many records in one call: the files end byte for byte as the same records appended one at a
 // time leave them (records, header, index entries and their order), and a refused call
 // changes nothing.
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <random>
 
 #include "bulk_append.h"
