@@ -100,6 +100,8 @@ TEST(BadInput, OneLineExitTwoNothingChanged) {
       {{"chart", "--frobnicate"}, "--frobnicate", 2},
       // Failures of the machine: files that cannot be written.
       {Cat({"chart", "--svg", "/proc/wheel.svg"}, ok), "--svg: '/proc/wheel.svg' cannot be written", 1},
+      {Cat({"chart", "--png", "/proc/wheel.png"}, ok), "--png: '/proc/wheel.png' cannot be written", 1},
+      {Cat({"chart", "--pdf", "/proc/wheel.pdf"}, ok), "--pdf: '/proc/wheel.pdf' cannot be written", 1},
       {{"table", "export", "/proc/people.csv"}, "export: '/proc/people.csv' cannot be written", 1},
   };
   // A table last closed on another day: reading it must not stamp today's date into it.
