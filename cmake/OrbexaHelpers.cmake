@@ -12,10 +12,28 @@ function(orbexa_shared_library_exports target map)
   if(NOT ORBEXA_SANITIZE)
     target_link_options(${target} PRIVATE "-Wl,-z,defs")
   endif()
+  orbexa_static_cxx_runtime(${target})
   # Each library finds the other beside itself, in the build tree as where installed.
   # Nothing else: a copy of a library looks for its table library beside itself only.
   set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map} BUILD_WITH_INSTALL_RPATH ON
                         INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# Links the C++ runtime (libstdc++, libgcc) into `target` instead of loading the system's
+# shared copies at start: loading and relocating those costs a short command more time than its
+# own work. GCC's runtime library exception allows it. A shared library keeps its copy private
+# (--exclude-libs,ALL and its version script); what crosses between the program and the
+# libraries is plain data and the libraries' own classes, and the libraries throw nothing.
+# Not in the sanitizer builds, whose runtimes replace the allocation and unwinding calls.
+if(ORBEXA_SANITIZE OR ORBEXA_SANITIZE_THREAD)
+  set(ORBEXA_STATIC_CXX_RUNTIME OFF)
+else()
+  set(ORBEXA_STATIC_CXX_RUNTIME ON)
+endif()
+function(orbexa_static_cxx_runtime target)
+  if(ORBEXA_STATIC_CXX_RUNTIME)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endfunction()
 
 # Windows: the module-definition file beside the version script carries the exports with their

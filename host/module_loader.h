@@ -8,7 +8,8 @@ namespace host {
 // The entry point `symbol` of the module file `file` (a bare file name such as
 // "liborbexa-render.so"), looked for where the program's libraries lie: lib/ beside the
 // program's bin/ in the build tree, the installation's library folder where installed. The
-// module stays loaded until the program ends. `what` names the module in the failure.
+// module stays loaded until the program ends; its functions, and those of the libraries it
+// brings, are bound at their first call. `what` names the module in the failure.
 // Returns: the symbol's address. Failure: MachineError ("the <what> module cannot be loaded:
 // <the loader's reason>", or "... has no <symbol>").
 void* ModuleEntry(const char* file, const char* symbol, const char* what);

@@ -2,6 +2,7 @@
 // (wheel_render_module.cpp), loaded at the first picture.
 #include "wheel_render.h"
 
+#include "errors.h"
 #include "module_loader.h"
 #include "render_module.h"
 #include "svg_wheel.h"
@@ -12,13 +13,15 @@ void RenderSvgToPng(const std::string& svg, const std::string& path, int width,
                     const std::string& flag) {
   auto draw = reinterpret_cast<RenderPngFunction>(
       ModuleEntry(kRenderModuleFile, kRenderPngSymbol, "picture"));
-  draw(svg, path, width, flag);
+  std::string error;
+  if (!draw(svg, path, width, flag, &error)) throw MachineError(error);
 }
 
 void RenderSvgToPdf(const std::string& svg, const std::string& path, const std::string& flag) {
   auto draw = reinterpret_cast<RenderPdfFunction>(
       ModuleEntry(kRenderModuleFile, kRenderPdfSymbol, "picture"));
-  draw(svg, path, flag);
+  std::string error;
+  if (!draw(svg, path, flag, &error)) throw MachineError(error);
 }
 
 void WritePngWheel(const ChartView& view, const std::string& path, int width) {

@@ -4,7 +4,9 @@
 // or PDF loads this module (wheel_render.cpp). See render_module.h for the seam.
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <string>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -125,15 +127,31 @@ void DrawPdf(const std::string& svg, const std::string& path, const std::string&
   Commit(tmp, path, flag);
 }
 
+// Runs one drawing, keeping whatever it throws inside the module (see render_module.h).
+template <typename Drawing>
+bool Caught(std::string* error, Drawing draw) {
+  try {
+    draw();
+    return true;
+  } catch (const std::exception& e) {
+    *error = e.what();
+  } catch (...) {
+    *error = "the wheel cannot be drawn";
+  }
+  return false;
+}
+
 }  // namespace
 }  // namespace host
 
-extern "C" __attribute__((visibility("default"))) void orbexa_render_png(
-    const std::string& svg, const std::string& path, int width, const std::string& flag) {
-  host::DrawPng(svg, path, width, flag);
+extern "C" __attribute__((visibility("default"))) bool orbexa_render_png(
+    const std::string& svg, const std::string& path, int width, const std::string& flag,
+    std::string* error) {
+  return host::Caught(error, [&] { host::DrawPng(svg, path, width, flag); });
 }
 
-extern "C" __attribute__((visibility("default"))) void orbexa_render_pdf(
-    const std::string& svg, const std::string& path, const std::string& flag) {
-  host::DrawPdf(svg, path, flag);
+extern "C" __attribute__((visibility("default"))) bool orbexa_render_pdf(
+    const std::string& svg, const std::string& path, const std::string& flag,
+    std::string* error) {
+  return host::Caught(error, [&] { host::DrawPdf(svg, path, flag); });
 }

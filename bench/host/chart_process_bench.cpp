@@ -1,7 +1,8 @@
 // `orbexa chart` as a whole process (start-up, parsing, the chart, the listing) against a
 // minimal C program that prints the same listing with Swiss Ephemeris (swe_chart.c). The two
 // are run alternately, pair after pair, so that both see the same load; the medians of their
-// wall times and of the per-pair ratios are printed at the end (target: at most 1.5).
+// wall times and of the per-pair ratios are printed at the end (target: at most 1.5). A second
+// series names the zone, which loads the time-zone module and reads the tz database.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -20,8 +21,13 @@ extern char** environ;
 
 namespace {
 
+// The birth as the peer takes it (decimal offset and coordinates), and the orbexa flags of the
+// same birth with the zone named instead (the time-zone module and the tz database read).
 const std::vector<std::string> kBirth = {"--date", "1995-03-21", "--time", "14:30", "--zone",
                                          "-3", "--lon", "-46.633", "--lat", "-23.55"};
+const std::vector<std::string> kBirthZoneNamed = {"--date", "1995-03-21", "--time", "14:30",
+                                                  "--zone", "America/Sao_Paulo", "--lon",
+                                                  "-46.633", "--lat", "-23.55"};
 
 // Runs `argv` with standard output to /dev/null; its wall time in milliseconds.
 double RunMs(const std::vector<std::string>& argv) {
@@ -49,11 +55,18 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-std::vector<double> orbexa_ms, peer_ms, ratios;
+// The wall times of one series of pairs.
+struct Series {
+  explicit Series(const char* w) : what(w) {}
+  const char* what;
+  std::vector<double> orbexa_ms, peer_ms, ratios;
+};
+Series offset_series("orbexa chart as a process");
+Series zone_series("the same with the zone named (tz database read)");
 
-void BM_ChartProcessAgainstSweProgram(benchmark::State& state) {
+void RunPairs(benchmark::State& state, const std::vector<std::string>& birth, Series* s) {
   std::vector<std::string> orbexa = {ORBEXA_PROGRAM, "chart"}, peer = {SWE_CHART_PROGRAM};
-  orbexa.insert(orbexa.end(), kBirth.begin(), kBirth.end());
+  orbexa.insert(orbexa.end(), birth.begin(), birth.end());
   peer.insert(peer.end(), kBirth.begin(), kBirth.end());
   RunMs(orbexa);  // both once, so that their files are in the page cache
   RunMs(peer);
@@ -63,16 +76,32 @@ void BM_ChartProcessAgainstSweProgram(benchmark::State& state) {
     double a = orbexa_first ? RunMs(orbexa) : 0;
     double p = RunMs(peer);
     if (!orbexa_first) a = RunMs(orbexa);
-    orbexa_ms.push_back(a);
-    peer_ms.push_back(p);
-    ratios.push_back(a / p);
+    s->orbexa_ms.push_back(a);
+    s->peer_ms.push_back(p);
+    s->ratios.push_back(a / p);
     state.SetIterationTime((a + p) / 1000.0);
   }
-  state.counters["orbexa_ms"] = Median(orbexa_ms);
-  state.counters["swe_ms"] = Median(peer_ms);
-  state.counters["ratio"] = Median(ratios);
+  state.counters["orbexa_ms"] = Median(s->orbexa_ms);
+  state.counters["swe_ms"] = Median(s->peer_ms);
+  state.counters["ratio"] = Median(s->ratios);
+}
+
+void BM_ChartProcessAgainstSweProgram(benchmark::State& state) {
+  RunPairs(state, kBirth, &offset_series);
 }
 BENCHMARK(BM_ChartProcessAgainstSweProgram)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// Not held to the target: what the first zone name costs (the module and the database).
+void BM_ChartWithZoneNameAgainstSweProgram(benchmark::State& state) {
+  RunPairs(state, kBirthZoneNamed, &zone_series);
+}
+BENCHMARK(BM_ChartWithZoneNameAgainstSweProgram)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void PrintSeries(const Series& s, const char* target) {
+  if (s.ratios.empty()) return;
+  std::printf("%s: %.2f ms, the Swiss Ephemeris C program %.2f ms; median ratio %.2fx%s\n",
+              s.what, Median(s.orbexa_ms), Median(s.peer_ms), Median(s.ratios), target);
+}
 
 }  // namespace
 
@@ -84,10 +113,8 @@ int main(int argc, char** argv) {
   setenv("WININI", (std::string(dir) + "/win.ini").c_str(), 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
-  if (!ratios.empty())
-    std::printf("orbexa chart as a process: %.2f ms, the Swiss Ephemeris C program %.2f ms; "
-                "median ratio %.2fx (target: at most 1.5x)\n",
-                Median(orbexa_ms), Median(peer_ms), Median(ratios));
+  PrintSeries(offset_series, " (target: at most 1.5x)");
+  PrintSeries(zone_series, "");
   rmdir(dir);
   return 0;
 }

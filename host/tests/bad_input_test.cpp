@@ -122,6 +122,22 @@ TEST(BadInput, OneLineExitTwoNothingChanged) {
   }
 }
 
+// A picture the drawing module cannot write is reported by the program as the machine's
+// failure, first line of standard error (the drawing libraries' leak report of the sanitizer
+// build may follow it), and the listing is not printed.
+TEST(BadInput, PictureThatCannotBeWrittenIsAFailureOfTheMachine) {
+  Sandbox box;
+  const std::vector<std::string> ok = Birth("1995-03-21", "14:30", "-3", "-46.633", "-23.55");
+  for (const char* flag : {"--png", "--pdf"}) {
+    const std::string path = std::string("/proc/wheel.") + (flag + 2);
+    Result r = box.Run(Cat({"chart", flag, path}, ok));
+    EXPECT_EQ(r.status, 1) << flag << "\n" << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "orbexa: failed: " + std::string(flag) + ": '" + path + "' cannot be written");
+    EXPECT_EQ(r.out, "") << flag;
+  }
+}
+
 TEST(BadInput, ReadingAMissingDefaultTableCreatesNothing) {
   Sandbox box;
   Result r = box.Run({"chart", "ANA"});

@@ -6,17 +6,18 @@
 #include <fstream>
 #include <utility>
 
+#include <date/date.h>
 #include <date/julian.h>
-#include <date/tz.h>
 #include <fmt/format.h>
 
 #include "errors.h"
+#include "module_loader.h"
+#include "zones/zone_module.h"
 
 namespace host {
 namespace {
 
 using Seconds = std::chrono::seconds;
-using SysSeconds = date::sys_seconds;
 
 // Where the system keeps its tz database; the date/tz library reads the same folder.
 constexpr const char* kZoneInfoDir = "/usr/share/zoneinfo";
@@ -62,34 +63,52 @@ void SplitSeconds(int64_t seconds, CivilDate* date, ClockTime* time) {
   time->seconds = static_cast<int>(in_day % 60);
 }
 
-bool DatabaseDst(const date::sys_info& i) { return i.save != std::chrono::minutes(0); }
+bool DatabaseDst(const ZonePeriod& p) { return p.save_minutes != 0; }
 
 // Periods before this or after that have no neighbour in the database.
-const SysSeconds kDawn = date::sys_days(date::year(-9999) / 1 / 1);
-const SysSeconds kDusk = date::sys_days(date::year(9999) / 1 / 1);
+int64_t SecondsOf(date::sys_days day) {
+  return std::chrono::duration_cast<Seconds>(day.time_since_epoch()).count();
+}
+const int64_t kDawn = SecondsOf(date::sys_days(date::year(-9999) / 1 / 1));
+const int64_t kDusk = SecondsOf(date::sys_days(date::year(9999) / 1 / 1));
 
-// See ZoneReading::daylight.
-bool Daylight(const date::time_zone* zone, const date::sys_info& info) {
-  const bool flag = DatabaseDst(info);
-  int neighbours = 0;
-  bool against = true;
-  auto look = [&](const date::sys_info& n) {
-    ++neighbours;
-    bool other_way = flag ? n.offset > info.offset : n.offset < info.offset;
-    if (DatabaseDst(n) == flag || !other_way) against = false;
-  };
-  if (info.begin > kDawn) look(zone->get_info(info.begin - Seconds(1)));
-  if (info.end < kDusk) look(zone->get_info(info.end));
-  return neighbours > 0 && against ? !flag : flag;
+// The time-zone module with its database read, loaded at the first call.
+const ZoneFunctions& Zones() {
+  static const ZoneFunctions* const functions = [] {
+    auto entry = reinterpret_cast<ZoneModuleEntry>(
+        ModuleEntry(kZoneModuleFile, kZoneModuleSymbol, "time zone"));
+    const ZoneFunctions* f = entry();
+    char error[512];
+    if (!f->open_database(error, sizeof error))
+      throw MachineError(fmt::format("the system's tz database ({}) cannot be read: {}",
+                                     kZoneInfoDir, error));
+    return f;
+  }();
+  return *functions;
 }
 
-const date::tzdb& Database() {
-  try {
-    return date::get_tzdb();
-  } catch (const std::exception& e) {
-    throw MachineError(fmt::format("the system's tz database ({}) cannot be read: {}",
-                                   kZoneInfoDir, e.what()));
-  }
+ZonePeriod PeriodAt(const ZoneHandle* zone, int64_t utc_seconds) {
+  ZonePeriod p;
+  if (!Zones().period_at(zone, utc_seconds, &p))
+    throw MachineError(fmt::format("the system's tz database ({}) gives no offset at {} s "
+                                   "since 1970", kZoneInfoDir, utc_seconds));
+  return p;
+}
+
+// See ZoneReading::daylight.
+bool Daylight(const ZoneHandle* zone, const ZonePeriod& period) {
+  const bool flag = DatabaseDst(period);
+  int neighbours = 0;
+  bool against = true;
+  auto look = [&](const ZonePeriod& n) {
+    ++neighbours;
+    bool other_way = flag ? n.offset_seconds > period.offset_seconds
+                          : n.offset_seconds < period.offset_seconds;
+    if (DatabaseDst(n) == flag || !other_way) against = false;
+  };
+  if (period.begin > kDawn) look(PeriodAt(zone, period.begin - 1));
+  if (period.end < kDusk) look(PeriodAt(zone, period.end));
+  return neighbours > 0 && against ? !flag : flag;
 }
 
 std::string ShowReading(const ZoneReading& r) {
@@ -102,47 +121,46 @@ std::string ShowReading(const ZoneReading& r) {
 }  // namespace
 
 TimeZone TimeZone::Find(const std::string& field, const std::string& name) {
-  Database();  // a database that cannot be read is the machine's failure, not the name's
-  const date::time_zone* zone = nullptr;
-  try {
-    zone = date::locate_zone(name);
-  } catch (const std::exception&) {
+  // A database that cannot be read is the machine's failure (Zones() throws), not the name's.
+  const ZoneHandle* zone = Zones().locate(name.data(), name.size());
+  if (zone == nullptr)
     throw InputError(fmt::format("{}: '{}' is not a time zone of the tz database (an IANA name "
                                  "such as Europe/Lisbon, or an offset such as +01:00)",
                                  field, name));
-  }
   return TimeZone(name, zone);
 }
 
 ZoneReading TimeZone::Reading(int64_t utc_seconds) const {
-  date::sys_info info = zone_->get_info(SysSeconds(Seconds(utc_seconds)));
-  return {utc_seconds, static_cast<int>(info.offset.count()), Daylight(zone_, info),
-          info.abbrev};
+  const ZonePeriod p = PeriodAt(zone_, utc_seconds);
+  return {utc_seconds, p.offset_seconds, Daylight(zone_, p), p.abbreviation};
 }
 
 LocalResolution TimeZone::Resolve(const CivilDate& date, const ClockTime& time) const {
-  const int64_t local = std::chrono::duration_cast<Seconds>(DaysOf(date).time_since_epoch()).count() +
-                        time.hours * 3600 + time.minutes * 60 + time.seconds;
-  date::local_info li = zone_->get_info(date::local_seconds(Seconds(local)));
-  auto reading = [&](const date::sys_info& info) {
-    int64_t utc = local - info.offset.count();
-    return ZoneReading{utc, static_cast<int>(info.offset.count()), Daylight(zone_, info),
-                       info.abbrev};
+  const int64_t local =
+      SecondsOf(DaysOf(date)) + time.hours * 3600 + time.minutes * 60 + time.seconds;
+  ZonePeriod first, second;
+  const int32_t kind = Zones().local_periods(zone_, local, &first, &second);
+  if (kind == kZoneLocalFailed)
+    throw MachineError(fmt::format("the system's tz database ({}) gives no offset of {} at "
+                                   "{} {}", kZoneInfoDir, name_, ShowDate(date), ShowTime(time)));
+  auto reading = [&](const ZonePeriod& p) {
+    return ZoneReading{local - p.offset_seconds, p.offset_seconds, Daylight(zone_, p),
+                       p.abbreviation};
   };
   LocalResolution r;
-  r.first = reading(li.first);
-  switch (li.result) {
-    case date::local_info::unique:
+  r.first = reading(first);
+  switch (kind) {
+    case kZoneLocalSkipped:
+      r.kind = LocalKind::kSkipped;
+      r.second = reading(second);
+      break;
+    case kZoneLocalRepeated:
+      r.kind = LocalKind::kRepeated;
+      r.second = reading(second);
+      break;
+    default:
       r.kind = LocalKind::kUnique;
       r.second = r.first;
-      break;
-    case date::local_info::nonexistent:
-      r.kind = LocalKind::kSkipped;
-      r.second = reading(li.second);
-      break;
-    case date::local_info::ambiguous:
-      r.kind = LocalKind::kRepeated;
-      r.second = reading(li.second);
       break;
   }
   return r;
@@ -193,7 +211,7 @@ std::string ShowOffset(int offset_seconds) {
 }
 
 std::string TzDatabaseVersion() {
-  std::string version = Database().version;
+  std::string version = Zones().version();
   if (!version.empty() && version != "unknown") return version;
   // Debian's zoneinfo carries no version file of its own, but its tzdata.zi opens with one.
   std::ifstream zi(std::string(kZoneInfoDir) + "/tzdata.zi");

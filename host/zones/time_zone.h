@@ -1,5 +1,6 @@
 // Historical UTC offsets of IANA time zones, from the system's tz database (/usr/share/zoneinfo,
-// kept current by the system's tzdata package), through the date/tz library.
+// kept current by the system's tzdata package), through the date/tz library in the program's
+// time-zone module (zone_module.h), loaded at the first zone looked up.
 //
 // Instants are seconds of universal time since 1970-01-01 00:00 UT (negative before). Civil
 // dates are those of the host: Julian calendar up to 1582-10-04, Gregorian from 1582-10-15.
@@ -16,11 +17,9 @@
 
 #include "birth_data.h"
 
-namespace date {
-class time_zone;
-}
-
 namespace host {
+
+struct ZoneHandle;  // a zone of the time-zone module (zone_module.h)
 
 // One reading of a clock time in a zone.
 struct ZoneReading {
@@ -59,7 +58,8 @@ class TimeZone {
 public:
   // The zone named `name` ("Europe/Lisbon", also the database's old names such as
   // "US/Eastern"). InputError naming `field` and the value when the database has no such zone;
-  // MachineError when the system's tz database cannot be read.
+  // MachineError when the system's tz database cannot be read or the time-zone module cannot
+  // be loaded.
   static TimeZone Find(const std::string& field, const std::string& name);
 
   const std::string& name() const { return name_; }
@@ -71,11 +71,11 @@ public:
   LocalClock ToLocal(int64_t utc_seconds) const;
 
 private:
-  TimeZone(std::string name, const date::time_zone* zone) : name_(std::move(name)), zone_(zone) {}
+  TimeZone(std::string name, const ZoneHandle* zone) : name_(std::move(name)), zone_(zone) {}
   ZoneReading Reading(int64_t utc_seconds) const;
 
   std::string name_;
-  const date::time_zone* zone_;
+  const ZoneHandle* zone_;
 };
 
 // The reading a person meant by a local time: the only one; for a skipped or repeated time the
