@@ -24,10 +24,9 @@ void Run(const CombinedCommand& c, const GlobalOptions& g, bool meld) {
   Settings settings = c.chart.ToSettings();
   OutputFlags out = c.out;
   out.Check();
-  if (c.keys.size() < 2 || c.keys.size() > 15)
-    throw InputError(fmt::format("KEY: {} keys given; give 2 to 15", c.keys.size()));
-  std::vector<std::string> keys;
-  for (const std::string& k : c.keys) keys.push_back(ToTableKey("key", k));
+  if (c.keys.size() < 2 || c.keys.size() > kMostCombinedPeople)
+    throw InputError(fmt::format("KEY: {} keys given; give 2 to {}", c.keys.size(), kMostCombinedPeople));
+  for (const std::string& k : c.keys) ToTableKey("key", k);  // before the place and the table
   MeldPlace place;
   Person at;
   if (meld) {
@@ -38,21 +37,7 @@ void Run(const CombinedCommand& c, const GlobalOptions& g, bool meld) {
 
   ChartTable table(g.Table(), Access::kRead);
   std::vector<std::string> names;
-  std::vector<std::unique_ptr<Chart>> charts;
-  for (const std::string& k : c.keys) {
-    RecordBlock b;
-    Person p = LoadPerson(table, k, &b);
-    names.push_back(p.name.empty() ? p.key : p.name);
-    if (c.keys.size() == 2) charts.push_back(std::make_unique<Chart>(CastChart(b, settings)));
-  }
-  std::unique_ptr<Chart> result;
-  if (c.keys.size() == 2) {
-    result = std::make_unique<Chart>(meld ? Meld(*charts[0], *charts[1], place, settings)
-                                          : Relationship(*charts[0], *charts[1], settings));
-  } else {
-    result = std::make_unique<Chart>(meld ? Meld(table, keys, place, settings, nullptr)
-                                          : Relationship(table, keys, settings, nullptr));
-  }
+  std::unique_ptr<Chart> result = CastCombined(table, c.keys, meld, place, settings, &names);
   ChartView view = CombinedView(meld, names, *result, at);
   ShowChart(&view, out);
 }

@@ -418,6 +418,26 @@ MeldPlace ReadMeldPlace(const MeldPlaceText& text, const MeldPlaceFields& f, Per
   return place;
 }
 
+std::unique_ptr<Chart> CastCombined(ChartTable& table, const std::vector<std::string>& keys, bool meld,
+                                    const MeldPlace& place, const Settings& settings,
+                                    std::vector<std::string>* names) {
+  std::vector<std::string> table_keys;
+  for (const std::string& k : keys) table_keys.push_back(ToTableKey("key", k));
+  std::vector<std::unique_ptr<Chart>> charts;
+  for (const std::string& k : keys) {
+    RecordBlock b;
+    Person p = LoadPerson(table, k, &b);
+    names->push_back(p.name.empty() ? p.key : p.name);
+    if (keys.size() == 2) charts.push_back(std::make_unique<Chart>(CastChart(b, settings)));
+  }
+  if (keys.size() == 2) {
+    return std::make_unique<Chart>(meld ? Meld(*charts[0], *charts[1], place, settings)
+                                        : Relationship(*charts[0], *charts[1], settings));
+  }
+  return std::make_unique<Chart>(meld ? Meld(table, table_keys, place, settings, nullptr)
+                                      : Relationship(table, table_keys, settings, nullptr));
+}
+
 ChartView CombinedView(bool meld, const std::vector<std::string>& names, const Chart& result,
                        const Person& at) {
   ChartView view;

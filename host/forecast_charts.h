@@ -196,6 +196,20 @@ struct MeldPlaceFields {
 // The place read by the birth data parsers; `at` receives it for the chart's texts.
 MeldPlace ReadMeldPlace(const MeldPlaceText& text, const MeldPlaceFields& f, Person* at);
 
+// The most people a relationship or meld chart takes (two at the least): the library's group
+// object holds fifteen charts.
+inline constexpr size_t kMostCombinedPeople = 15;
+
+// The relationship chart (the mean moment at the mean place) or the meld chart (at `place`)
+// of the people `keys` of the open table (as typed, UTF-8; 2 to kMostCombinedPeople, counted
+// by the caller), cast with `settings`. `names` receives each one's name, or the key where
+// the name is empty (UTF-8), in the order of `keys`. Two people go through the two-chart
+// object, more through the group object. InputError as LoadPerson (a key not in the table,
+// deleted, or one that cannot be a key); MachineError as the table.
+std::unique_ptr<Chart> CastCombined(ChartTable& table, const std::vector<std::string>& keys, bool meld,
+                                    const MeldPlace& place, const Settings& settings,
+                                    std::vector<std::string>* names);
+
 // The view of a relationship or meld chart `result` of the people `names`: kind, title and
 // lines (a meld: the place `at`; a relationship: the mean moment and place). Bodies and aspects
 // are not built.

@@ -187,18 +187,66 @@ MeldPlaceText MeldFields(Forecast* f, const FormValues& q) {
   return text;
 }
 
-void MakeTwo(Forecast* f, const MeldPlaceText& text, const AspectSettings& aspects) {
+void MakeSynastry(Forecast* f, const AspectSettings& aspects) {
   const ClientChart& a = *f->client;
   const ClientChart& b = *f->partner;
-  const Settings& s = a.chart->settings;
-  if (f->kind == ForecastKind::kSynastry) {
-    f->synastry = CastSynastry({a.person, b.person},
-                               {std::make_unique<Chart>(*a.chart), std::make_unique<Chart>(*b.chart)},
-                               aspects, false, false);
-    f->made = true;
-    return;
+  f->synastry = CastSynastry({a.person, b.person},
+                             {std::make_unique<Chart>(*a.chart), std::make_unique<Chart>(*b.chart)},
+                             aspects, false, false);
+  f->made = true;
+}
+
+// The keys of the "with" field: separated by blanks or commas (a key holds no blank).
+std::vector<std::string> WithKeys(const std::string& text) {
+  std::vector<std::string> keys;
+  std::string key;
+  for (char c : text + " ") {
+    if (c == ' ' || c == ',' || c == '\t') {
+      if (!key.empty()) keys.push_back(key);
+      key.clear();
+    } else {
+      key += c;
+    }
   }
+  return keys;
+}
+
+// The other clients of a relationship or meld chart, each checked against the table: a key
+// that cannot be one, is not in the table, is marked deleted, or is named twice (or is the
+// page's own client) is refused, and so is a count past the charts' bound.
+std::vector<std::string> OtherClients(Practice& practice, const std::string& first_key, const std::string& with) {
+  const std::vector<std::string> keys = WithKeys(with);
+  if (keys.empty()) throw InputError(fmt::format("with: '{}' holds no key", with));
+  if (keys.size() > kMostCombinedPeople - 1)
+    throw InputError(fmt::format("with: {} keys given; give 1 to {} (the chart takes {} people at the most)",
+                                 keys.size(), kMostCombinedPeople - 1, kMostCombinedPeople));
+  std::vector<std::string> seen = {ToTableKey("key", first_key)};
+  for (const std::string& k : keys) {
+    const std::string table_key = ToTableKey("with", k);
+    for (const std::string& s : seen) {
+      if (s == table_key)
+        throw InputError(seen.front() == table_key
+                             ? fmt::format("with: '{}' is the client of this page already", k)
+                             : fmt::format("with: '{}' is named twice", k));
+    }
+    seen.push_back(table_key);
+    bool deleted = false;
+    if (!practice.Fields(k, &deleted)) throw InputError(fmt::format("with: '{}' is not in the table", k));
+    if (deleted) throw InputError(fmt::format("with: '{}' is marked deleted; recall it first", k));
+  }
+  return keys;
+}
+
+void MakeCombined(Forecast* f, Practice& practice, const FormValues& q, const AspectSettings& aspects) {
   const bool meld = f->kind == ForecastKind::kMeld;
+  const MeldPlaceText text = meld ? MeldFields(f, q) : MeldPlaceText{};
+  // The other clients: nothing is made until one is named.
+  const std::string with = FieldOr(f, q, "with", "");
+  if (with.empty()) return;
+  std::vector<std::string> keys = {f->client->person.key};
+  Checked(&f->errors, "with", [&] {
+    for (std::string& k : OtherClients(practice, keys.front(), with)) keys.push_back(std::move(k));
+  });
   Person at;
   MeldPlace place;
   if (meld) {
@@ -206,12 +254,13 @@ void MakeTwo(Forecast* f, const MeldPlaceText& text, const AspectSettings& aspec
       place = ReadMeldPlace(text, MeldPlaceFields{"place", "country", "zone", "lon", "lat"}, &at);
     } catch (const InputError& e) {
       Refuse(&f->errors, e, {"zone", "lon", "lat", "place", "country"});
-      return;
     }
   }
+  if (!f->errors.empty()) return;
   std::vector<std::string> names;
-  for (const ClientChart* c : {&a, &b}) names.push_back(c->person.name.empty() ? c->person.key : c->person.name);
-  f->combined = std::make_unique<Chart>(meld ? Meld(*a.chart, *b.chart, place, s) : Relationship(*a.chart, *b.chart, s));
+  // A client deleted since the check above is refused with the table's own message.
+  Checked(&f->errors, "with", [&] { f->combined = practice.Combined(keys, meld, place, f->choice, &names); });
+  if (!f->errors.empty()) return;
   f->combined_view = CombinedView(meld, names, *f->combined, at);
   f->combined_view->aspect_settings = aspects;
   BuildView(&*f->combined_view);
@@ -267,10 +316,7 @@ Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartC
     case ForecastKind::kTransits: MakeTransits(&f, q, aspects); break;
     case ForecastKind::kPeriod: MakePeriod(&f, q, aspects); break;
     case ForecastKind::kProgress: MakeProgress(&f, q, aspects); break;
-    case ForecastKind::kSynastry:
-    case ForecastKind::kRelationship:
-    case ForecastKind::kMeld: {
-      const MeldPlaceText place = kind == ForecastKind::kMeld ? MeldFields(&f, q) : MeldPlaceText{};
+    case ForecastKind::kSynastry: {
       // The second client: nothing is made until one is named.
       const std::string with = FieldOr(&f, q, "with", "");
       if (with.empty()) break;
@@ -281,9 +327,11 @@ Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartC
         if (f.partner->deleted)
           throw InputError(fmt::format("with: '{}' is marked deleted; recall it first", with));
       });
-      if (f.errors.empty()) MakeTwo(&f, place, aspects);
+      if (f.errors.empty()) MakeSynastry(&f, aspects);
       break;
     }
+    case ForecastKind::kRelationship:
+    case ForecastKind::kMeld: MakeCombined(&f, practice_, q, aspects); break;
   }
   return f;
 }

@@ -1,6 +1,6 @@
 // The forecasting and relationship charts as the web pages ask for them: a client's solar and
-// lunar returns, transits at an instant and in a period, progressions, and the synastry,
-// relationship and meld charts of two clients. The clients come through the Practice (its
+// lunar returns, transits at an instant and in a period, progressions, the synastry of two
+// clients, and the relationship and meld charts of two to fifteen. The clients come through the Practice (its
 // lock over the table); the fields of a request are read by the command line's parsers under
 // the form's field names, and the charts are made by the host code the commands call
 // (forecast_charts.h), so a page shows what the command shows.
@@ -40,7 +40,7 @@ struct Forecast {
   FormValues fields;
   FieldErrors errors;
   std::unique_ptr<ClientChart> client;   // the first client (null: not in the table)
-  std::unique_ptr<ClientChart> partner;  // the second, for synastry, relationship and meld
+  std::unique_ptr<ClientChart> partner;  // the second, for synastry
   bool made = false;                     // the chart or list below was made
 
   // A return: its moments (one, or a lunar list), the first's text, its chart when one.
@@ -70,8 +70,9 @@ class ForecastDesk {
 public:
   explicit ForecastDesk(Practice& practice) : practice_(practice) {}
 
-  // Reads the fields of `kind` from the query `q` (key, and the page's own) and makes the
-  // chart, cast as `choice` says, when every field passes. InputError for a bad key or house
+  // Reads the fields of `kind` from the query `q` (key, and the page's own; "with" holds the
+  // second client's key, or for a relationship or meld chart 1 to 14 other keys separated by
+  // blanks or commas) and makes the chart, cast as `choice` says, when every field passes. InputError for a bad key or house
   // system (as the chart page); every other refusal goes to the field's errors. MachineError
   // when the atlas cannot be read or a search finds nothing.
   Forecast Make(ForecastKind kind, const FormValues& q, const ChartChoice& choice);

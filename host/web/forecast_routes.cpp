@@ -43,7 +43,7 @@ const char kPlain[] = "text/plain; charset=utf-8";
 std::string Refusals(const Forecast& f) {
   std::string s;
   for (const auto& [field, message] : f.errors) s += message + "\n";
-  return s.empty() ? "with: missing (the key of the second client)\n" : s;
+  return s.empty() ? "with: missing (the key of another client)\n" : s;
 }
 
 // "return.svg" from "/client/return" and ".svg".

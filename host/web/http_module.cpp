@@ -10,6 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <thread>
 
 #include <httplib.h>
@@ -78,11 +80,19 @@ private:
   std::thread waiter_;
 };
 
-}  // namespace
-}  // namespace host::web
+// Answers 500 with `what`, or with no body when even that cannot be made.
+void Failed(httplib::Response& res, const char* what) noexcept {
+  try {
+    res.status = 500;
+    res.set_content(std::string("The server failed on this request: ") + what + "\n",
+                    "text/plain; charset=utf-8");
+  } catch (...) {
+    res.status = 500;
+  }
+}
 
-extern "C" __attribute__((visibility("default"))) bool orbexa_http_serve(host::web::HttpServeCall* call) {
-  using namespace host::web;
+bool Serve(HttpServeCall* call) {
+  const HttpHandlers h = call->handlers;
   httplib::Server server;
   StopOnSignal stop(server);
   // Before binding: the socket options are set when the listening socket is made, and the
@@ -113,15 +123,31 @@ extern "C" __attribute__((visibility("default"))) bool orbexa_http_serve(host::w
                   std::strerror(errno) + ")";
     return false;
   }
-  auto handle = [call](const httplib::Request& req, httplib::Response& res) {
-    ToLibrary(call->handle(FromLibrary(req, true)), res);
+  // Nothing thrown here leaves for the library: what the library would do with it is its own
+  // affair, and the answer is the same 500 either way.
+  auto handle = [h](const httplib::Request& req, httplib::Response& res) {
+    try {
+      Response answer;
+      h.handle(h.context, FromLibrary(req, true), &answer);
+      ToLibrary(answer, res);
+    } catch (const std::exception& e) {
+      Failed(res, e.what());
+    } catch (...) {
+      Failed(res, "an unknown failure");
+    }
   };
   // The library runs this before it reads a body: a request refused on its headers alone (no
   // session, too large) costs the server no more than them.
-  server.set_pre_routing_handler([call](const httplib::Request& req, httplib::Response& res) {
-    std::optional<Response> answer = call->admit(FromLibrary(req, false));
-    if (!answer) return httplib::Server::HandlerResponse::Unhandled;
-    ToLibrary(*answer, res);
+  server.set_pre_routing_handler([h](const httplib::Request& req, httplib::Response& res) {
+    try {
+      Response answer;
+      if (!h.admit(h.context, FromLibrary(req, false), &answer)) return httplib::Server::HandlerResponse::Unhandled;
+      ToLibrary(answer, res);
+    } catch (const std::exception& e) {
+      Failed(res, e.what());
+    } catch (...) {
+      Failed(res, "an unknown failure");
+    }
     return httplib::Server::HandlerResponse::Handled;
   });
   server.Get(".*", handle);
@@ -130,7 +156,28 @@ extern "C" __attribute__((visibility("default"))) bool orbexa_http_serve(host::w
   server.Patch(".*", handle);
   server.Delete(".*", handle);
   server.Options(".*", handle);
-  call->on_listening(port);
+  if (!h.on_listening(h.context, port, &call->error)) return false;
   server.listen_after_bind();
   return true;
+}
+
+}  // namespace
+}  // namespace host::web
+
+// The edge of the module: nothing thrown inside it goes out.
+extern "C" __attribute__((visibility("default"))) bool orbexa_http_serve(host::web::HttpServeCall* call) noexcept {
+  try {
+    return host::web::Serve(call);
+  } catch (const std::exception& e) {
+    try {
+      call->error = std::string("the web server failed: ") + e.what();
+    } catch (...) {
+    }
+  } catch (...) {
+    try {
+      call->error = "the web server failed";
+    } catch (...) {
+    }
+  }
+  return false;
 }

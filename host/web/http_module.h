@@ -2,19 +2,37 @@
 //
 // The module is loaded only by `orbexa serve`: cpp-httplib brings OpenSSL, zlib and brotli
 // with it, and loading them costs every other command milliseconds of start-up. Both sides are
-// built together by the same compiler, so C++ types may cross.
+// built together by the same compiler, so standard strings and containers may cross as data;
+// exceptions may not, in either direction: the program carries its own copy of the C++
+// runtime and the module uses the system's, and neither can catch what the other throws. So
+// the program's side is plain functions that never throw (each failure becomes an answer or a
+// false with its reason), and the module catches everything at its edge: a request it fails on
+// is answered 500, and a failure of the server itself comes back as the call's result.
 #ifndef HOST_WEB_HTTP_MODULE_H
 #define HOST_WEB_HTTP_MODULE_H
 
 #include <cstddef>
 #include <ctime>
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "http_types.h"
 
 namespace host::web {
+
+// The program's side, called by the module; `context` is passed back as it was given. Each is
+// called from several threads at once, and none throws.
+struct HttpHandlers {
+  void* context = nullptr;
+  // Called once bound, with the port, before the first request is answered. Returns false
+  // with the reason in `error` when the program cannot go on (the module then stops and
+  // returns false).
+  bool (*on_listening)(void* context, int port, std::string* error) noexcept = nullptr;
+  // Looks at a request before its body is read (method, path, query and headers; no body):
+  // returns true with the answer to give at once instead, or false to read the body and go on.
+  bool (*admit)(void* context, const Request& request, Response* answer) noexcept = nullptr;
+  // Answers one request (its failures answered 500 by the program itself).
+  void (*handle)(void* context, const Request& request, Response* answer) noexcept = nullptr;
+};
 
 struct HttpServeCall {
   // Given.
@@ -22,22 +40,16 @@ struct HttpServeCall {
   int port = 0;        // 0: one the system picks
   size_t max_body = 0;  // bytes; a longer body is answered 413 unread
   time_t read_timeout = 10, write_timeout = 10, keep_alive = 5;  // seconds
-  // Called once bound, with the port, before the first request is answered.
-  std::function<void(int port)> on_listening;
-  // Looks at a request before its body is read (method, path, query and headers; no body):
-  // a Response to answer at once instead, or nothing to read the body and go on. Called from
-  // several threads at once; must not throw.
-  std::function<std::optional<Response>(const Request&)> admit;
-  // Answers one request; called from several threads at once; must not throw.
-  std::function<Response(const Request&)> handle;
-  // Returned: why it could not listen (the call returns false), else empty.
+  HttpHandlers handlers;
+  // Returned: why it failed (the call returns false), else empty.
   std::string error;
 };
 
 // Binds, calls on_listening, answers requests until SIGINT or SIGTERM (blocked in every thread
 // of the server, and waited for by one of them), and returns true once the requests under way
-// are answered; false, with `error`, when it cannot bind.
-using HttpServeFunction = bool (*)(HttpServeCall* call);
+// are answered; false, with `error`, when it cannot bind, on_listening refuses, or the server
+// fails. Throws nothing.
+using HttpServeFunction = bool (*)(HttpServeCall* call) noexcept;
 
 // The module's file name, found through the program's library path, and its entry point.
 inline constexpr char kHttpModuleFile[] = "liborbexa-http.so";

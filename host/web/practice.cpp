@@ -18,6 +18,7 @@
 #include "../csv_import.h"
 #include "../csv_rows.h"
 #include "../errors.h"
+#include "../forecast_charts.h"
 #include "../json_report.h"
 #include "../svg_wheel.h"
 #include "../text_codec.h"
@@ -113,6 +114,15 @@ std::unique_ptr<ClientChart> Practice::Chart(const std::string& key, const Chart
   BuildView(&view);
   c->house_note = HouseNote(*c->chart);
   return c;
+}
+
+std::unique_ptr<host::Chart> Practice::Combined(const std::vector<std::string>& keys, bool meld,
+                                                const MeldPlace& place, const ChartChoice& choice,
+                                                std::vector<std::string>* names) {
+  const Settings settings = SettingsOf(choice);
+  std::lock_guard<std::mutex> lock(mu_);
+  ChartTable table(where_, Access::kRead);
+  return CastCombined(table, keys, meld, place, settings, names);
 }
 
 std::string Practice::WheelSvg(const ClientChart& c) { return SvgWheel(c.view); }

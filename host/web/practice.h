@@ -68,6 +68,12 @@ public:
   // Client `key` with the chart cast as `choice` says; null when the key is not in the table.
   // InputError for a bad key or an unknown house system.
   std::unique_ptr<ClientChart> Chart(const std::string& key, const ChartChoice& choice);
+  // The relationship or meld chart (at `place`) of clients `keys` (2 to kMostCombinedPeople,
+  // counted by the caller), cast as `choice` says and as the command casts it; `names`
+  // receives their names (the key where a name is empty). InputError for a key not in the
+  // table or marked deleted (the command's message), or an unknown house system.
+  std::unique_ptr<host::Chart> Combined(const std::vector<std::string>& keys, bool meld, const MeldPlace& place,
+                                        const ChartChoice& choice, std::vector<std::string>* names);
   static std::string WheelSvg(const ClientChart& c);
   static std::string ChartJson(const ClientChart& c);
   // The wheel drawn as PNG (the wheel's own size) and as a one-page PDF, by the command line's

@@ -1,7 +1,10 @@
 // The server; see server.h. Loads the HTTP module and answers through WebApp.
 #include "server.h"
 
+#include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -25,12 +28,74 @@ HttpServeFunction LoadHttpModule() {
       ModuleEntry(kHttpModuleFile, kHttpServeSymbol, "web server"));
 }
 
+// What the module's calls reach: the application, made once the port is known.
+struct Side {
+  Practice& practice;
+  const ServeOptions& options;
+  std::string token;
+  std::FILE* out;
+  std::unique_ptr<WebApp> app;
+  bool bound = false;  // on_listening was called
+};
+
+// The answer to a request the program failed on; no body when even that cannot be made.
+void Failed(Response* answer, const char* what) noexcept {
+  try {
+    *answer = Response{};
+    answer->status = 500;
+    answer->content_type = "text/plain; charset=utf-8";
+    answer->body = std::string("The server failed on this request: ") + what + "\n";
+  } catch (...) {
+    answer->status = 500;
+  }
+}
+
+bool OnListening(void* context, int port, std::string* error) noexcept {
+  Side& side = *static_cast<Side*>(context);
+  side.bound = true;
+  try {
+    side.app = std::make_unique<WebApp>(side.practice, ListenPoint{side.options.listen, port}, side.token);
+    std::fprintf(side.out, "Serving the chart table %s\nOpen %s in a browser (Ctrl+C stops the server)\n",
+                 side.practice.table_path().c_str(), side.app->StartAddress().c_str());
+    std::fflush(side.out);
+    return true;
+  } catch (const std::exception& e) {
+    try {
+      *error = e.what();
+    } catch (...) {
+    }
+  }
+  return false;
+}
+
+bool Admit(void* context, const Request& request, Response* answer) noexcept {
+  try {
+    std::optional<Response> r = static_cast<Side*>(context)->app->Admit(request);
+    if (!r) return false;
+    *answer = std::move(*r);
+  } catch (const std::exception& e) {
+    Failed(answer, e.what());
+  } catch (...) {
+    Failed(answer, "an unknown failure");
+  }
+  return true;
+}
+
+void Handle(void* context, const Request& request, Response* answer) noexcept {
+  try {
+    *answer = static_cast<Side*>(context)->app->Handle(request);
+  } catch (const std::exception& e) {
+    Failed(answer, e.what());
+  } catch (...) {
+    Failed(answer, "an unknown failure");
+  }
+}
+
 }  // namespace
 
 void Serve(Practice& practice, const ServeOptions& options, std::FILE* out) {
   HttpServeFunction serve = LoadHttpModule();
-  const std::string token = RandomToken(kTokenBytes);
-  std::unique_ptr<WebApp> app;
+  Side side{practice, options, RandomToken(kTokenBytes), out, nullptr, false};
   HttpServeCall call;
   call.listen = options.listen;
   call.port = options.port;
@@ -38,18 +103,10 @@ void Serve(Practice& practice, const ServeOptions& options, std::FILE* out) {
   call.read_timeout = kReadTimeoutSeconds;
   call.write_timeout = kWriteTimeoutSeconds;
   call.keep_alive = kKeepAliveSeconds;
-  call.on_listening = [&](int port) {
-    app = std::make_unique<WebApp>(practice, ListenPoint{options.listen, port}, token);
-    std::fprintf(out, "Serving the chart table %s\nOpen %s in a browser (Ctrl+C stops the server)\n",
-                 practice.table_path().c_str(), app->StartAddress().c_str());
-    std::fflush(out);
-  };
-  call.admit = [&app](const Request& req) { return app->Admit(req); };
-  call.handle = [&app](const Request& req) { return app->Handle(req); };
+  call.handlers = HttpHandlers{&side, OnListening, Admit, Handle};
   if (!serve(&call)) {
-    throw MachineError(options.port != 0
-                           ? fmt::format("{}; give another --port, or --port 0 for a free one", call.error)
-                           : call.error);
+    if (side.bound || options.port == 0) throw MachineError(call.error);
+    throw MachineError(fmt::format("{}; give another --port, or --port 0 for a free one", call.error));
   }
   std::fprintf(out, "Stopped\n");
   std::fflush(out);

@@ -74,6 +74,12 @@ TEST_F(ForecastPages, EachDownloadIsWhatTheCommandPrints) {
       {"/client/meld.json?key=LENA&with=SIGGA&place=Berlin&country=DE&zone=1&lon=13.4&lat=52.5",
        {"meld", "LENA", "SIGGA", "--place", "Berlin", "--country", "DE", "--zone", "1", "--lon", "13.4",
         "--lat", "52.5", "--json"}},
+      // Three and more clients go through the group chart; blanks or commas between the keys.
+      {"/client/relationship.json?key=ANA&with=joao,%20KENJI&houses=koch",
+       {"relationship", "ANA", "JOAO", "KENJI", "--houses", "koch", "--json"}},
+      {"/client/meld.json?key=LENA&with=SIGGA%20NILS%20PRIYA&place=Berlin&country=DE&zone=1&lon=13.4&lat=52.5",
+       {"meld", "LENA", "SIGGA", "NILS", "PRIYA", "--place", "Berlin", "--country", "DE", "--zone", "1",
+        "--lon", "13.4", "--lat", "52.5", "--json"}},
   };
   for (const auto& c : cases) {
     auto r = Get(c.path);
@@ -90,6 +96,18 @@ TEST_F(ForecastPages, EachDownloadIsWhatTheCommandPrints) {
   Cli({"transits", "AROHA", "--date", "2026-01-10", "--time", "09:30", "--svg", box_.Path("t.svg")});
   std::ifstream file(box_.Path("t.svg"), std::ios::binary);
   EXPECT_EQ(svg->body, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+  // And the wheel of a relationship chart of three, with the three names in its title.
+  auto three = Get("/client/relationship.svg?key=ANA&with=JOAO,KENJI&download=1");
+  ASSERT_TRUE(three);
+  EXPECT_EQ(three->status, 200);
+  Cli({"relationship", "ANA", "JOAO", "KENJI", "--svg", box_.Path("r.svg")});
+  std::ifstream rfile(box_.Path("r.svg"), std::ios::binary);
+  EXPECT_EQ(three->body, std::string(std::istreambuf_iterator<char>(rfile), std::istreambuf_iterator<char>()));
+  auto page = Get("/client/relationship?key=ANA&with=JOAO,KENJI");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("Relationship chart of Ana Beatriz Souza &amp; João Pedro Almeida &amp; Kenji Morita"),
+            std::string::npos);
 }
 
 TEST_F(ForecastPages, TheSolarReturnPageShowsTheCommandsInstant) {
@@ -143,6 +161,12 @@ TEST_F(ForecastPages, ARefusedFieldIsNamedBesideItAndNothingIsMade) {
       {"/client/progress?key=ANA&date=yesterday", "date", "&#39;yesterday&#39;"},
       {"/client/synastry?key=ANA&with=NOBODY", "with", "&#39;NOBODY&#39; is not in the table"},
       {"/client/relationship?key=ANA&with=A%20B", "with", "with: "},
+      {"/client/relationship?key=ANA&with=JOAO,NOBODY", "with", "&#39;NOBODY&#39; is not in the table"},
+      {"/client/meld?key=ANA&with=JOAO%20KENJI%20joao", "with", "&#39;joao&#39; is named twice"},
+      {"/client/relationship?key=ANA&with=JOAO%20ana", "with", "&#39;ana&#39; is the client of this page already"},
+      {"/client/relationship?key=ANA&with=AMARA,AROHA,CHLOE,JOAO,KENJI,LENA,MATEO,NILS,PRIYA,SIGGA,B1,B2,B3,B4,B5",
+       "with", "15 keys given; give 1 to 14"},
+      {"/client/relationship?key=ANA&with=%20,%20", "with", "holds no key"},
       {"/client/meld?key=ANA&with=JOAO&lon=200", "lon", "&#39;200&#39;"},
       {"/client/meld?key=ANA&with=JOAO&zone=%3Cscript%3Ealert(1)%3C/script%3E", "zone",
        "&#39;&lt;script&gt;alert(1)&lt;/script&gt;&#39;"},
@@ -201,6 +225,11 @@ TEST_F(ForecastPages, OnlyGetWithTheSessionAndAClientInTheTable) {
   ASSERT_TRUE(partner);
   EXPECT_EQ(partner->status, 422);
   EXPECT_NE(Find(partner->body, "id=\"error-with\">([^<]*)<").find("marked deleted"), std::string::npos);
+  auto among = Get("/client/meld?key=ANA&with=KENJI,JOAO");
+  ASSERT_TRUE(among);
+  EXPECT_EQ(among->status, 422);
+  EXPECT_NE(Find(among->body, "id=\"error-with\">([^<]*)<").find("&#39;JOAO&#39; is marked deleted"),
+            std::string::npos);
   // A second client not yet named: only the form, with the keys to choose from.
   auto form = Get("/client/meld?key=ANA");
   ASSERT_TRUE(form);

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <regex>
@@ -662,6 +664,28 @@ TEST_F(Served, APortInUseIsRefusedNotShared) {
   Result r = box_.Run({"serve", "--port", std::to_string(server_->port())});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Address already in use"), std::string::npos) << r.err;
+}
+
+// A request the program fails on (its table damaged under it: the header counts more records
+// than the file holds) is answered with the failure as a 500 page, and the server goes on: the
+// next requests, the table mended, are answered.
+TEST_F(Served, ARequestThatFailsIs500AndTheServerGoesOn) {
+  const std::string table = box_.DefaultTable(), aside = box_.Path("aside.dbf");
+  std::error_code ec;
+  ASSERT_TRUE(std::filesystem::copy_file(table, aside, ec)) << ec.message();
+  ASSERT_EQ(truncate(table.c_str(), std::filesystem::file_size(table) - 100), 0);
+  for (const char* path : {"/", "/client?key=ANA", "/client/relationship?key=ANA&with=JOAO,KENJI"}) {
+    auto r = Get(path);
+    ASSERT_TRUE(r) << path;
+    EXPECT_EQ(r->status, 500) << path << "\n" << r->body;
+    EXPECT_NE(r->body.find("charts.dbf"), std::string::npos) << path << "\n" << r->body;
+  }
+  ASSERT_EQ(std::rename(aside.c_str(), table.c_str()), 0);
+  auto back = Get("/client?key=ANA");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->status, 200);
+  EXPECT_NE(back->body.find("Ana Beatriz Souza"), std::string::npos);
+  EXPECT_EQ(server_->Stop(10), 0) << server_->printed();
 }
 
 TEST_F(Served, StopsCleanlyOnSigterm) {
