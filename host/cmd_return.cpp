@@ -53,29 +53,19 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
     after = ParseDate("--after", c.after);
     CheckLunarCount(c.count, c.chart_too || !out.svg.empty() || !out.png.empty() || !out.pdf.empty());
   }
-  std::optional<TypedZone> zone;
-  std::optional<int> lon, lat;
-  if (!c.zone.empty()) zone = ReadZone("--zone", c.zone);
-  if (c.place.lon) lon = ParseLongitude("--lon", *c.place.lon);
-  if (c.place.lat) lat = ParseLatitude("--lat", *c.place.lat);
   // A relocated return: --place from the atlas (its coordinates unless --lon / --lat are typed,
   // its zone unless --zone is).
-  std::optional<PlacedBirth> relocated;
-  std::string relocated_name;
-  if (c.place.place && !(lon && lat && zone)) {
-    Atlas atlas(Atlas::DefaultPath());
-    relocated = FindBirthPlace(atlas, "--place", *c.place.place);
-    relocated_name = RecordPlaceName(atlas, relocated->place.name);
-  }
+  std::optional<Atlas> atlas;
+  const ReturnPlace place = ReadReturnPlace(
+      ReturnPlaceText{c.place.place, c.place.country,
+                      c.zone.empty() ? std::nullopt : std::optional<std::string>(c.zone), c.place.lon,
+                      c.place.lat},
+      ReturnPlaceFields{}, &atlas);
 
   ChartTable table(g.Table(), Access::kRead);
   RecordBlock block;
   Person person = LoadPerson(table, c.key, &block);
-  ReturnClock clock;
-  if (zone && zone->minutes) clock.fixed = *zone->minutes;
-  else if (zone) clock.zone = zone->zone;
-  else if (relocated) clock.zone = ZoneOfPlace(relocated->place);
-  else clock = BirthClock(person);
+  const ReturnClock clock = ReturnClockOf(place, person);
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
   ReturnAsk ask;
   ask.solar = solar;
@@ -92,12 +82,7 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   const ReturnMoment& m = found.moments.front();
   const char* what = solar ? "Solar return" : "Lunar return";
   std::string moment = ReturnMomentText(m, clock, reading);
-  BirthSource where;
-  if (relocated) {
-    where.placed = relocated;
-    where.lon_typed = lon.has_value();
-    where.lat_typed = lat.has_value();
-  }
+  BirthSource where = RelocatedSource(place);
   where = ReturnSource(std::move(where), clock, reading);
   nlohmann::json facts = BirthSourceJson(where);
 
@@ -112,21 +97,7 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   }
   // The return chart: the natal record with the return's moment, cast for the place asked for
   // (the birth place unless --lon / --lat / --place say otherwise).
-  Person at = person;
-  at.date = m.date;
-  at.time = m.time;
-  at.zone = m.zone;
-  if (relocated) {
-    at.lon = relocated->longitude_minutes;
-    at.lat = relocated->latitude_minutes;
-    at.place = relocated_name;
-    at.country = relocated->place.country_code;
-  } else if (c.place.place) {
-    at.place = *c.place.place;
-  }
-  if (lon) at.lon = *lon;
-  if (lat) at.lat = *lat;
-  if (c.place.country) at.country = *c.place.country;
+  const Person at = ReturnPerson(person, m, place);
   ReturnChart rc = CastReturnChart(solar, person, at, m, where, settings);
   ChartView& view = rc.view;
   if (c.chart_too) {

@@ -110,6 +110,60 @@ std::string ReturnMomentText(const ReturnMoment& m, const ReturnClock& clock,
   return moment;
 }
 
+ReturnPlace ReadReturnPlace(const ReturnPlaceText& text, const ReturnPlaceFields& f,
+                            std::optional<Atlas>* atlas) {
+  ReturnPlace p;
+  p.place = text.place;
+  p.country = text.country;
+  if (text.zone && !text.zone->empty()) p.zone = ReadZone(f.zone, *text.zone);
+  if (text.lon) p.lon = ParseLongitude(f.lon, *text.lon);
+  if (text.lat) p.lat = ParseLatitude(f.lat, *text.lat);
+  if (text.place && !(p.lon && p.lat && p.zone)) {
+    if (!*atlas) atlas->emplace(Atlas::DefaultPath());
+    p.relocated = FindBirthPlace(**atlas, f.place, *text.place);
+    p.relocated_name = RecordPlaceName(**atlas, p.relocated->place.name);
+  }
+  return p;
+}
+
+ReturnClock ReturnClockOf(const ReturnPlace& p, const Person& person) {
+  ReturnClock clock;
+  if (p.zone && p.zone->minutes) clock.fixed = *p.zone->minutes;
+  else if (p.zone) clock.zone = p.zone->zone;
+  else if (p.relocated) clock.zone = ZoneOfPlace(p.relocated->place);
+  else clock = BirthClock(person);
+  return clock;
+}
+
+BirthSource RelocatedSource(const ReturnPlace& p) {
+  BirthSource where;
+  if (p.relocated) {
+    where.placed = p.relocated;
+    where.lon_typed = p.lon.has_value();
+    where.lat_typed = p.lat.has_value();
+  }
+  return where;
+}
+
+Person ReturnPerson(const Person& person, const ReturnMoment& m, const ReturnPlace& p) {
+  Person at = person;
+  at.date = m.date;
+  at.time = m.time;
+  at.zone = m.zone;
+  if (p.relocated) {
+    at.lon = p.relocated->longitude_minutes;
+    at.lat = p.relocated->latitude_minutes;
+    at.place = p.relocated_name;
+    at.country = p.relocated->place.country_code;
+  } else if (p.place) {
+    at.place = *p.place;
+  }
+  if (p.lon) at.lon = *p.lon;
+  if (p.lat) at.lat = *p.lat;
+  if (p.country) at.country = *p.country;
+  return at;
+}
+
 BirthSource ReturnSource(BirthSource where, const ReturnClock& clock, const ZoneReading& reading) {
   if (clock.zone) {
     where.zone_name = clock.zone->name();

@@ -40,6 +40,36 @@ struct ReturnClock {
 // read.
 ReturnClock BirthClock(const Person& p);
 
+// Where a return is cast and on which clock it is shown, as typed (each may be missing): a
+// place of the atlas (a relocated return), a country, a zone, coordinates.
+struct ReturnPlaceText {
+  std::optional<std::string> place, country, zone, lon, lat;
+};
+struct ReturnPlaceFields {
+  std::string place = "--place", zone = "--zone", lon = "--lon", lat = "--lat";
+};
+struct ReturnPlace {
+  std::optional<TypedZone> zone;
+  std::optional<int> lon, lat;                 // minutes, east and north positive
+  std::optional<std::string> place, country;   // as typed
+  std::optional<PlacedBirth> relocated;        // the atlas's place, when it was looked up
+  std::string relocated_name;                  // its name as a record holds it
+};
+// Reads the text by the birth data parsers, and looks the place up in the atlas (opened into
+// `*atlas` at the first need) unless the coordinates and the zone are all typed. InputError
+// naming the field and the value; MachineError when the atlas cannot be read.
+ReturnPlace ReadReturnPlace(const ReturnPlaceText& text, const ReturnPlaceFields& f,
+                            std::optional<Atlas>* atlas);
+// The clock of the return: the zone typed, else that of the place looked up, else the birth
+// place's (BirthClock).
+ReturnClock ReturnClockOf(const ReturnPlace& p, const Person& person);
+// What the place adds to the return's facts (see ReturnSource): the atlas's place and whether
+// the coordinates typed won over it.
+BirthSource RelocatedSource(const ReturnPlace& p);
+// The person of the return chart: the natal record at the return's moment `m`, cast at the
+// place (the birth place where nothing was typed).
+Person ReturnPerson(const Person& person, const ReturnMoment& m, const ReturnPlace& p);
+
 // What is asked: a solar return near the birthday of `year`, or `count` lunar returns after
 // `after` (count in [1, kMostLunarReturns], see CheckLunarCount).
 struct ReturnAsk {

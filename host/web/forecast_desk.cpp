@@ -64,7 +64,7 @@ int ParseCount(const std::string& field, const std::string& text) {
   return n;
 }
 
-void MakeReturn(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+void MakeReturn(Forecast* f, Practice& practice, const FormValues& q, const AspectSettings& aspects) {
   const Person& person = f->client->person;
   const Chart& natal = *f->client->chart;
   ReturnAsk ask;
@@ -83,19 +83,25 @@ void MakeReturn(Forecast* f, const FormValues& q, const AspectSettings& aspects)
     Checked(&f->errors, "after", [&] { ask.after = ParseDate("after", after); });
     Checked(&f->errors, "count", [&] { ask.count = ParseCount("count", count); });
   }
+  // A relocated return: cast at a place of the atlas, on its zone's clock.
+  const std::string place_text = FieldOr(f, q, "place", "");
+  ReturnPlace place;
+  if (!place_text.empty()) {
+    Checked(&f->errors, "place", [&] {
+      place = practice.ReturnPlaceOf(ReturnPlaceText{place_text, {}, {}, {}, {}},
+                                     ReturnPlaceFields{"place", "zone", "lon", "lat"});
+    });
+  }
   if (!f->errors.empty()) return;
-  const ReturnClock clock = BirthClock(person);
+  const ReturnClock clock = ReturnClockOf(place, person);
   FoundReturns found = FindReturns(natal, person, clock, ask);
   f->returns = found.moments;
   f->made = true;
   if (!ask.solar && ask.count != 1) return;
   const ReturnMoment& m = f->returns.front();
   f->moment = ReturnMomentText(m, clock, found.reading);
-  const BirthSource where = ReturnSource(BirthSource{}, clock, found.reading);
-  Person at = person;
-  at.date = m.date;
-  at.time = m.time;
-  at.zone = m.zone;
+  const BirthSource where = ReturnSource(RelocatedSource(place), clock, found.reading);
+  const Person at = ReturnPerson(person, m, place);
   f->return_chart = CastReturnChart(ask.solar, person, at, m, where, natal.settings);
   ChartView& view = f->return_chart->view;
   view.aspect_settings = aspects;
@@ -312,7 +318,7 @@ Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartC
   if (!f.client || f.client->deleted) return f;
   const AspectSettings aspects = ChosenAspects(OutputFlags{});
   switch (kind) {
-    case ForecastKind::kReturn: MakeReturn(&f, q, aspects); break;
+    case ForecastKind::kReturn: MakeReturn(&f, practice_, q, aspects); break;
     case ForecastKind::kTransits: MakeTransits(&f, q, aspects); break;
     case ForecastKind::kPeriod: MakePeriod(&f, q, aspects); break;
     case ForecastKind::kProgress: MakeProgress(&f, q, aspects); break;

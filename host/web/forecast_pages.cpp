@@ -39,7 +39,9 @@ const std::vector<PageInfo>& Pages() {
         {"year", "Year", "of a solar return"},
         {"after", "After", "YYYY-MM-DD, the day a lunar return is sought from"},
         {"count", "Count", "lunar returns in a row, 1 to 240"},
-        {"precess", "Precessed", "move the natal place by the precession since birth", Input::kCheckbox}}},
+        {"precess", "Precessed", "move the natal place by the precession since birth", Input::kCheckbox},
+        {"place", "Place", "a place of the atlas for a relocated return (its coordinates and zone); "
+                           "empty: the birth place"}}},
       {ForecastKind::kTransits, "/client/transits", "Transits", "Transits for", true,
        {{"date", "Date", "YYYY-MM-DD"},
         {"time", "Local time", "HH:MM, on the clock of the birth place"}}},

@@ -165,6 +165,11 @@ ClientCheck Practice::Check(const ClientFields& f) {
   return CheckClient(f, &atlas_);
 }
 
+ReturnPlace Practice::ReturnPlaceOf(const ReturnPlaceText& text, const ReturnPlaceFields& fields) {
+  std::lock_guard<std::mutex> lock(atlas_mu_);
+  return ReadReturnPlace(text, fields, &atlas_);
+}
+
 Practice::Suggestions Practice::SuggestPlaces(const std::string& query, size_t limit) {
   Suggestions s;
   std::lock_guard<std::mutex> lock(atlas_mu_);

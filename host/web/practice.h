@@ -22,6 +22,7 @@
 #include "../chart_cast.h"
 #include "../chart_table.h"
 #include "../chart_view.h"
+#include "../forecast_charts.h"
 #include "client_fields.h"
 #include "client_rows.h"
 
@@ -90,6 +91,10 @@ public:
   // (UTF-8). Nothing is written unless every field passes. InputError when `old_key` is not in
   // the table.
   ClientCheck Save(const std::string& old_key, const ClientFields& f, std::string* saved_key);
+
+  // The place of a return as typed, read and looked up in the atlas as the command does
+  // (ReadReturnPlace). InputError naming the field; MachineError when the atlas cannot be read.
+  ReturnPlace ReturnPlaceOf(const ReturnPlaceText& text, const ReturnPlaceFields& fields);
 
   // Places of the atlas whose name begins with `query` (folded as `orbexa place` folds it;
   // "NAME, QUALIFIER" narrows), most populous first, at most `limit`. An empty list with the

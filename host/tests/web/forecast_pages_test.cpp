@@ -60,6 +60,11 @@ TEST_F(ForecastPages, EachDownloadIsWhatTheCommandPrints) {
     std::vector<std::string> args;
   } cases[] = {
       {"/client/return.json?key=ANA&kind=solar&year=2025", {"return", "solar", "ANA", "--year", "2025", "--chart", "--json"}},
+      // A relocated return: the atlas's place and zone.
+      {"/client/return.json?key=ANA&kind=solar&year=2025&place=Tokyo",
+       {"return", "solar", "ANA", "--year", "2025", "--place", "Tokyo", "--chart", "--json"}},
+      {"/client/return.json?key=KENJI&kind=lunar&after=2025-01-01&count=3&place=Lisbon",
+       {"return", "lunar", "KENJI", "--after", "2025-01-01", "--count", "3", "--place", "Lisbon", "--json"}},
       {"/client/return.json?key=KENJI&kind=lunar&after=2025-01-01&count=4&precess=1",
        {"return", "lunar", "KENJI", "--after", "2025-01-01", "--count", "4", "--precess", "--json"}},
       {"/client/transits.json?key=AROHA&date=2026-01-10&time=09:30",
@@ -128,6 +133,21 @@ TEST_F(ForecastPages, TheSolarReturnPageShowsTheCommandsInstant) {
   EXPECT_NE(r->body.find("<img id=\"wheel\""), std::string::npos);
   EXPECT_NE(r->body.find("id=\"positions\""), std::string::npos);
 
+  // Relocated: the instant on the clock of the place, and the wheel the command draws there.
+  const std::string relocated = Find(Cli({"return", "solar", "ANA", "--year", "2025", "--place", "Tokyo"}), ": (.*)\n");
+  ASSERT_NE(relocated.find("Asia/Tokyo"), std::string::npos) << relocated;
+  auto there = Get("/client/return?key=ANA&kind=solar&year=2025&place=Tokyo");
+  ASSERT_TRUE(there);
+  EXPECT_EQ(there->status, 200);
+  EXPECT_EQ(Find(there->body, "id=\"moment\">([^<]*)<"), relocated);
+  EXPECT_NE(there->body.find("/client/return.svg?key=ANA&amp;kind=solar&amp;year=2025&amp;place=Tokyo"),
+            std::string::npos);
+  auto wheel = Get("/client/return.svg?key=ANA&kind=solar&year=2025&place=Tokyo");
+  ASSERT_TRUE(wheel);
+  Cli({"return", "solar", "ANA", "--year", "2025", "--place", "Tokyo", "--svg", box_.Path("r.svg")});
+  std::ifstream file(box_.Path("r.svg"), std::ios::binary);
+  EXPECT_EQ(wheel->body, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+
   // Lunar returns in a row are a list, without a wheel.
   auto list = Get("/client/return?key=ANA&kind=lunar&after=2025-01-01&count=3");
   ASSERT_TRUE(list);
@@ -152,6 +172,7 @@ TEST_F(ForecastPages, ARefusedFieldIsNamedBesideItAndNothingIsMade) {
       {"/client/return?key=ANA&kind=lunar&count=241", "count", "&#39;241&#39; is not a count from 1 to 240"},
       {"/client/return?key=ANA&kind=lunar&count=many", "count", "&#39;many&#39;"},
       {"/client/return?key=ANA&kind=weekly", "kind", "&#39;weekly&#39;"},
+      {"/client/return?key=ANA&kind=solar&year=2025&place=Nowhereville", "place", "&#39;Nowhereville&#39;"},
       {"/client/transits?key=ANA&date=2025-02-30", "date", "&#39;2025-02-30&#39;"},
       {"/client/transits?key=ANA&date=2025-06-01&time=25:00", "time", "&#39;25:00&#39;"},
       // The clocks of São Paulo skipped midnight on 2018-11-04.
