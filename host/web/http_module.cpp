@@ -123,8 +123,8 @@ bool Serve(HttpServeCall* call) {
                   std::strerror(errno) + ")";
     return false;
   }
-  // Nothing thrown here leaves for the library: what the library would do with it is its own
-  // affair, and the answer is the same 500 either way.
+  // Nothing thrown here is left to the library's threads: a request this side fails on is
+  // answered 500 here.
   auto handle = [h](const httplib::Request& req, httplib::Response& res) {
     try {
       Response answer;

@@ -64,6 +64,11 @@ bool OnListening(void* context, int port, std::string* error) noexcept {
       *error = e.what();
     } catch (...) {
     }
+  } catch (...) {
+    try {
+      *error = "the web application could not be started";
+    } catch (...) {
+    }
   }
   return false;
 }
