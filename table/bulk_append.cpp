@@ -73,8 +73,8 @@ bool SortedAsTexts(const std::vector<char>& entries, size_t entry_size, int32_t 
   return true;
 }
 
-// A single append places its key after the last entry, searching back from the end, that the
-// key is not below over the key's own length (up to its first zero byte).
+// A single append places its key after the entries that the key is not below, over the key's
+// own length (up to its first zero byte); in an index in key order those entries come first.
 bool NotBelow(const char* key, size_t length, const char* entry_key) {
   return std::memcmp(key, entry_key, length) >= 0;
 }
@@ -135,7 +135,8 @@ MergedIndex MergeSorted(const std::vector<char>& old, int32_t old_count,
 }
 
 // Any other index (keys with zero bytes, entries out of order): the single appends replayed
-// in memory, one search back from the end each.
+// in memory, each finding its place by the same halving as a single append (records.cpp), so
+// that even an index already out of order ends as N single appends would leave it.
 MergedIndex MergeOneByOne(const std::vector<char>& old, int32_t old_count,
                           const std::vector<char>& fresh, int32_t fresh_count,
                           size_t entry_size) {
@@ -148,10 +149,16 @@ MergedIndex MergeOneByOne(const std::vector<char>& old, int32_t old_count,
     MsgLoop();
     const char* entry = fresh.data() + static_cast<size_t>(k) * entry_size;
     const size_t length = strnlen(entry + 4, key_length);
-    size_t p = out.merged.size() / entry_size;
-    while (p > 0 && !NotBelow(entry + 4, length, out.merged.data() + (p - 1) * entry_size + 4)) {
-      --p;
+    size_t low = 0, high = out.merged.size() / entry_size;
+    while (low < high) {
+      const size_t middle = low + (high - low) / 2;
+      if (NotBelow(entry + 4, length, out.merged.data() + middle * entry_size + 4)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
     }
+    const size_t p = low;
     out.merged.insert(out.merged.begin() + static_cast<std::ptrdiff_t>(p * entry_size), entry,
                       entry + entry_size);
     out.first_changed = std::min(out.first_changed, static_cast<int32_t>(p));

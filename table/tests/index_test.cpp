@@ -1,6 +1,7 @@
 // The index file: its bytes, seeking, key order of the moves, and its upkeep by appends,
 // packs, empty-outs and rebuilds.
 #include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "table_fixture.h"
@@ -212,6 +213,52 @@ TEST_F(Index, AppendsInRandomOrderAcrossBlocksStaySorted) {
     ASSERT_EQ(t_.Get(0), name);
   }
   ExpectSortedAndComplete();
+}
+
+// Keys that are prefixes of each other, equal keys, and keys ended early by zero bytes (a field
+// text not padded with blanks, so that the key is compared only up to its first zero): each
+// append lands where a walk from the end of the index would put it, after every entry whose
+// key, over the new key's length, is not greater. The file's entries are compared byte for byte
+// with that walk.
+TEST_F(Index, AppendPlacesEachKeyAfterEveryKeyNotAboveIt) {
+  ASSERT_EQ(t_.CreateIndex(index_, "\x01\x02"), 0);
+  const char* names[] = {"A", "AB", "ABA", "B", "", "AB", "BA", "Z"};  // "Z" left unpadded
+  const char* codes[] = {"11", "2 ", "12", "21"};
+  std::vector<std::string> model;  // entries: record number, then the key of 8 bytes
+  std::mt19937 rng(11);
+  auto in_key_order = [&] {
+    for (size_t i = 1; i < model.size(); ++i) {
+      if (std::strncmp(model[i - 1].data() + 4, model[i].data() + 4, 8) > 0) return false;
+    }
+    return true;
+  };
+  int32_t n = 0;
+  for (; n < 400 && in_key_order(); ++n) {
+    const std::string name = names[rng() % 8], code = codes[rng() % 4];
+    const bool padded = name != "Z";
+    std::memset(t_.fieldbuf[0], 0, 8);
+    std::memset(t_.fieldbuf[1], 0, 4);
+    std::memcpy(t_.fieldbuf[0], name.data(), name.size());  // zero-padded to the width
+    std::memcpy(t_.fieldbuf[1], code.data(), code.size());
+    if (padded) strsetsz(t_.fieldbuf[0], 6);  // or blank-padded, as a conversion leaves it
+    ASSERT_EQ(t_.DB_append(), 0);
+    std::string key(8, '\0');
+    std::memcpy(key.data(), name.data(), name.size());
+    if (padded) std::memset(key.data() + name.size(), ' ', 6 - name.size());
+    std::memcpy(key.data() + 6, code.data(), code.size());
+    const size_t length = strnlen(key.c_str(), 8);
+    size_t p = model.size();
+    while (p > 0 && std::memcmp(key.data(), model[p - 1].data() + 4, length) < 0) --p;
+    std::string entry(4, '\0');
+    for (int b = 0; b < 4; ++b) entry[b] = static_cast<char>(n >> (8 * b));
+    model.insert(model.begin() + static_cast<std::ptrdiff_t>(p), entry + key);
+    ASSERT_EQ(t_.DB_recno(), static_cast<int32_t>(p)) << "append " << n;
+  }
+  EXPECT_EQ(n, 400);
+  const std::vector<uint8_t> bytes = ReadBytes(index_);
+  std::string expected;
+  for (const std::string& e : model) expected += e;
+  EXPECT_EQ(std::string(bytes.begin() + 16, bytes.end()), expected);
 }
 
 TEST_F(Index, PackRebuildsAndShrinksTheIndex) {
