@@ -60,6 +60,19 @@ const char kScript[] = R"js(
   document.querySelectorAll('form.settings select, form.settings input[type=checkbox]')
     .forEach(function (e) { e.addEventListener('change', function () { e.form.submit(); }); });
 
+  // A field of several keys: the suggestions complete the last key typed, after the others.
+  document.querySelectorAll('input[data-keys=many]').forEach(function (input) {
+    var list = document.getElementById(input.getAttribute('list'));
+    if (!list) return;
+    var options = Array.prototype.slice.call(list.options);
+    options.forEach(function (o) { o.dataset.key = o.value; });
+    input.addEventListener('input', function () {
+      var m = input.value.match(/^(.*[\s,])?[^\s,]*$/);
+      var before = m && m[1] ? m[1] : '';
+      options.forEach(function (o) { o.value = before + o.dataset.key; });
+    });
+  });
+
   clientForm();
 
   var q = document.getElementById('q');

@@ -14,7 +14,7 @@ namespace {
 
 std::string E(const std::string& s) { return HtmlEscape(s); }
 
-enum class Input { kText, kCheckbox, kKind, kPartner };
+enum class Input { kText, kCheckbox, kKind, kPartner, kPartners };
 
 struct PageField {
   const char* name;
@@ -57,9 +57,9 @@ const std::vector<PageInfo>& Pages() {
        {{"with", "With", "the key of the second client", Input::kPartner}}},
       {ForecastKind::kRelationship, "/client/relationship", "Relationship chart", "Relationship chart of",
        true,
-       {{"with", "With", "the keys of the other clients, 1 to 14, separated by blanks or commas", Input::kPartner}}},
+       {{"with", "With", "the keys of the other clients, 1 to 14, separated by blanks or commas", Input::kPartners}}},
       {ForecastKind::kMeld, "/client/meld", "Meld chart", "Meld chart of", true,
-       {{"with", "With", "the keys of the other clients, 1 to 14, separated by blanks or commas", Input::kPartner},
+       {{"with", "With", "the keys of the other clients, 1 to 14, separated by blanks or commas", Input::kPartners},
         {"place", "Place", "the name of the place the angles and houses are for"},
         {"country", "Country", "two letters"},
         {"zone", "Zone", "hours from UTC, east positive: -3, +5:30, or 03w00"},
@@ -97,8 +97,10 @@ std::string FieldInput(const PageField& pf, const std::string& value, bool bad) 
       return s + "</select>";
     }
     case Input::kPartner:
+    case Input::kPartners:
       return "<input type=\"text\" id=\"" + id + "\" name=\"" + name + "\" list=\"partners\" value=\"" +
-             E(value) + "\" autocomplete=\"off\"" + invalid + ">";
+             E(value) + "\" autocomplete=\"off\"" + (pf.input == Input::kPartners ? " data-keys=\"many\"" : "") +
+             invalid + ">";
     case Input::kText:
       break;
   }
@@ -114,7 +116,7 @@ std::string FieldsForm(const Forecast& f, const PageInfo& info, const std::vecto
     auto v = f.fields.find(pf.name);
     auto err = f.errors.find(pf.name);
     const std::string name = pf.name;
-    partner = partner || pf.input == Input::kPartner;
+    partner = partner || pf.input == Input::kPartner || pf.input == Input::kPartners;
     s += "<label for=\"f-" + name + "\">" + E(pf.label) + "</label>" +
          FieldInput(pf, v == f.fields.end() ? "" : v->second, err != f.errors.end()) +
          " <span class=\"hint\">" + E(pf.hint) + "</span>";

@@ -353,6 +353,23 @@ def run_a_solar_return(driver, orbexa, env, base, shots):
         driver.set_window_size(1280, 1000)
 
 
+def run_a_relationship_of_three(driver, base):
+    """The relationship page of three clients: the key suggestions complete the last key typed,
+    and the chart is of the three."""
+    driver.get(base + "/client/relationship?key=ANA")
+    wait(driver, lambda d: d.find_elements(By.ID, "f-with"), "the relationship page")
+    field = driver.find_element(By.ID, "f-with")
+    field.send_keys("JOAO, K")
+    values = driver.execute_script(
+        "return Array.from(document.querySelectorAll('#partners option')).map(function (o) { return o.value; });")
+    check("JOAO, KENJI" in values, "the suggestions complete the last key: %s" % values[:4])
+    field.send_keys("ENJI")
+    driver.find_element(By.ID, "run").click()
+    wait(driver, lambda d: d.find_elements(By.ID, "wheel"), "the relationship chart of three")
+    check("Kenji" in text_of(driver, "#title") and "João" in text_of(driver, "#title"),
+          "the chart is of the three: " + text_of(driver, "#title"))
+
+
 def main():
     orbexa, source = os.path.abspath(sys.argv[1]), sys.argv[2]
     shots = os.environ.get("ORBEXA_WEB_SCREENSHOTS")
@@ -370,6 +387,7 @@ def main():
         driver = browser(os.path.join(work, "profile"))
         scenario(driver, orbexa, env, base, address, shots, work)
         run_a_solar_return(driver, orbexa, env, base, shots)
+        run_a_relationship_of_three(driver, base)
         driver.quit()
         driver = None
         server.send_signal(signal.SIGTERM)
