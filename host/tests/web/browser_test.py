@@ -5,8 +5,8 @@ Usage: browser_test.py ORBEXA_PROGRAM SOURCE_DIR
 
 Adds a client (a refused field first, then the chart), edits the time and sees the ascendant
 move, adds a client by choosing a suggested place and answering the daylight-time question,
-deletes and recalls, searches as it types, runs a solar return; checks that requests without the
-token are refused, that another site's form post is refused and that a name holding <script> is
+deletes and recalls, searches as it types, imports and exports a CSV file, packs, runs a solar
+return and a relationship chart of three; checks that requests without the token are refused, that another site's form post is refused and that a name holding <script> is
 shown as text. With ORBEXA_WEB_SCREENSHOTS=DIR it also saves the client list, a chart page and the client
 form with place suggestions there.
 
@@ -314,6 +314,20 @@ def scenario(driver, orbexa, env, base, address, shots, work):
     wait(driver, lambda d: d.find_elements(By.ID, "message"), "the import's answer")
     check("Imported 1 record" in text_of(driver, "#message"), "a CSV file is imported: " + text_of(driver, "#message"))
     check(" INES " in run_orbexa(orbexa, env, "table", "list"), "the command line sees the imported client")
+
+    # Export the table through the list page's link: the imported row comes back as the
+    # command line's export writes it.
+    driver.get(base + "/")
+    wait(driver, lambda d: d.find_elements(By.ID, "export"), "the export link")
+    exported = driver.execute_async_script(
+        "var done = arguments[0];"
+        "fetch(document.getElementById('export').href).then(r => r.text()).then(done)"
+        ".catch(e => done('error: ' + String(e)));")
+    rows = [line for line in exported.splitlines() if line.startswith("INES,")]
+    command_rows = [line for line in run_orbexa(orbexa, env, "table", "export", "-").splitlines()
+                    if line.startswith("INES,")]
+    check(len(rows) == 1 and rows == command_rows,
+          "the exported CSV holds the imported client as the command writes it: %r / %r" % (rows, command_rows))
 
     # Pack, after a question.
     driver.get(base + "/client?key=RUI")
