@@ -38,6 +38,21 @@ void HorizonAndPrimeVertical(RADIX& r, double ra, double decl, BodyView* b) {
   b->pv_lat = todeg(p);
 }
 
+// Body `i` of chart `r` as shown: position, motion, retrograde flag, and the house of chart
+// `houses` it stands in (its own chart's, or the inner chart's for an outer ring). The record
+// keeps no flag for the nodes: they are retrograde when the north node's daily motion is
+// negative (the south node moves with it).
+BodyView BodyOf(const RADIX& r, int i, const RADIX& houses) {
+  BodyView b;
+  b.index = i;
+  b.lon = r.lon[i];
+  b.lat = r.lat[i];
+  b.speed = r.speed[i];
+  b.retro = (i == 11 || i == 15) ? r.speed[11] < 0 : r.retro[i] != 0;
+  b.house = HouseOf(houses, b.lon);
+  return b;
+}
+
 }  // namespace
 
 const std::vector<int>& ShownBodies() {
@@ -68,19 +83,7 @@ void BuildView(ChartView* view) {
   auto work = std::make_unique<RADIX>(r);
   view->bodies.clear();
   for (int i : ShownBodies()) {
-    BodyView b;
-    b.index = i;
-    b.lon = r.lon[i];
-    b.lat = r.lat[i];
-    b.speed = r.speed[i];
-    b.retro = r.retro[i] != 0;
-    // The record keeps no flag for the nodes: they are retrograde when the north node's daily
-    // motion is negative (the south node moves with it).
-    if (i == 11 || i == 15) {
-      double node_speed = r.speed[11];
-      b.retro = node_speed < 0;
-    }
-    b.house = HouseOf(r, b.lon);
+    BodyView b = BodyOf(r, i, r);
     // The transforms take tropical ecliptic coordinates: remove the sidereal offset first.
     double ra = 0, decl = 0;
     double sid = r.sid_offset;
@@ -95,16 +98,7 @@ OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& s
                  const std::string& label) {
   OuterRing ring;
   ring.label = label;
-  for (int i : ShownBodies()) {
-    BodyView b;
-    b.index = i;
-    b.lon = outer.lon[i];
-    b.lat = outer.lat[i];
-    b.speed = outer.speed[i];
-    b.retro = outer.retro[i] != 0;
-    b.house = HouseOf(inner, b.lon);
-    ring.bodies.push_back(b);
-  }
+  for (int i : ShownBodies()) ring.bodies.push_back(BodyOf(outer, i, inner));
   std::vector<AspectPoint> from = AspectPointsOf(outer);
   from.resize(10);  // Sun .. Pluto: the ring draws no angles of its own
   ring.aspects = FindCrossAspects(from, AspectPointsOf(inner), settings);

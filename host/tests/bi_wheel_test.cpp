@@ -37,6 +37,28 @@ size_t Count(const std::string& s, const std::string& what) {
   return n;
 }
 
+// The ring's nodes are flagged retrograde by the north node's daily motion, as the chart's own
+// are (the record keeps no flag for them).
+TEST(BiWheel, RingNodesAreRetrogradeByTheNodesMotion) {
+  auto natal = Cast("21031995", "14:30", "03w00", "046w38", "23s33");
+  auto transit = Cast("24122026", "13:00", "00e00", "046w38", "23s33");
+  for (double node_speed : {-0.053, 0.02}) {
+    transit->radix.speed[11] = node_speed;
+    ChartView own;
+    own.chart = transit.get();
+    BuildView(&own);
+    const OuterRing ring = RingOf(transit->radix, natal->radix, AspectSettings::Defaults(), "Transits");
+    ASSERT_EQ(ring.bodies.size(), own.bodies.size());
+    for (size_t k = 0; k < ring.bodies.size(); ++k) {
+      const int i = ring.bodies[k].index;
+      EXPECT_EQ(ring.bodies[k].retro, own.bodies[k].retro) << "body " << i;
+      if (i == 11 || i == 15) {
+        EXPECT_EQ(ring.bodies[k].retro, node_speed < 0) << "body " << i;
+      }
+    }
+  }
+}
+
 TEST(BiWheel, RingGridAndLinesFromTheSecondChart) {
   auto natal = Cast("21031995", "14:30", "03w00", "046w38", "23s33");
   auto transit = Cast("24122026", "13:00", "00e00", "046w38", "23s33");
