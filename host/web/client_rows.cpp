@@ -41,13 +41,10 @@ ClientRow RowOf(const RecordBlock& b, bool deleted) {
   return row;
 }
 
-// The stamp of the table file as it is now, or one that is never reused.
-platform::FileStamp StampOf(const std::string& path) {
+// The stamp of the open table's file as it is now, or one that is never reused.
+platform::FileStamp StampOf(TLedrix& table) {
   platform::FileStamp stamp;
-  const int handle = platform::OpenForReading(path.c_str());
-  if (handle == platform::kNoFile) return stamp;
-  if (!platform::GetFileStamp(handle, &stamp)) stamp.settled = false;
-  platform::CloseFile(handle);
+  if (!platform::GetFileStamp(table.hdbf, &stamp)) stamp.settled = false;
   return stamp;
 }
 
@@ -69,9 +66,7 @@ void ClientRows::Load(ChartTable& table) {
     Forget();
     return;
   }
-  // The locks are the open file's own, so another handle on the table can be opened and closed
-  // here without giving up the reader's lock.
-  const platform::FileStamp now = StampOf(table.path());
+  const platform::FileStamp now = StampOf(*table.ledrix());
   if (reusable_ && platform::SameStamp(now, stamp_)) return;
   Forget();
   const size_t count = static_cast<size_t>(table.Count());
