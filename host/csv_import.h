@@ -4,7 +4,8 @@
 // Every row is read and checked first (csv_rows.h); a key the table holds already is a bad
 // row unless `update` (the record is replaced, a deletion mark taken back) or `skip_existing`
 // (the record is left). Bad rows are all reported; unless `skip_bad` nothing is written when
-// one is bad. The good new rows are then appended in batches, the index kept in step.
+// one is bad. The good new rows are then appended in one call of the table library, all or
+// none, the index kept in step.
 #ifndef HOST_CSV_IMPORT_H
 #define HOST_CSV_IMPORT_H
 
