@@ -6,17 +6,65 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
 
 namespace hosttest {
+
+namespace {
+
+// With ORBEXA_RECORD_RUNS=DIR, every run of the program is written to DIR/<test>.log: its
+// arguments, exit status, both outputs and the text files of the scratch folder (the wheels,
+// reports and exports it wrote), with the scratch folder's name replaced by "$SANDBOX".
+// Two builds recorded this way are compared with scripts/compare-runs.sh: the proof that a
+// change of the program's structure left every output byte as it was.
+std::string Normalised(std::string text, const std::string& dir) {
+  for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+    text.replace(at, dir.size(), "$SANDBOX");
+  return text;
+}
+
+void RecordRun(const std::string& dir, const std::vector<std::string>& argv,
+               const std::string& input, const Result& r) {
+  const char* out_dir = std::getenv("ORBEXA_RECORD_RUNS");
+  if (out_dir == nullptr || *out_dir == 0) return;
+  // CTest runs each test case alone, named by the filter it passes.
+  std::string name = "none", cmdline = ReadFile("/proc/self/cmdline");
+  for (size_t at = 0; at < cmdline.size(); at = cmdline.find('\0', at) + 1) {
+    std::string arg = cmdline.c_str() + at;
+    if (arg.rfind("--gtest_filter=", 0) == 0) name = arg.substr(15);
+    if (cmdline.find('\0', at) == std::string::npos) break;
+  }
+  static std::map<std::string, int> runs;
+  std::ofstream log(std::string(out_dir) + "/" + name + ".log", std::ios::binary | std::ios::app);
+  log << "=== run " << ++runs[name] << "\nargs:";
+  for (size_t i = 1; i < argv.size(); ++i) log << " [" << Normalised(argv[i], dir) << "]";
+  log << "\nstdin: " << std::hash<std::string>{}(input) << "\nstatus: " << r.status
+      << "\n--- stdout\n" << Normalised(r.out, dir) << "\n--- stderr\n" << Normalised(r.err, dir)
+      << "\n";
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+       it.increment(ec))
+    if (it->is_regular_file(ec)) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) {
+    std::string ext = f.extension().string();
+    if (ext != ".svg" && ext != ".json" && ext != ".csv" && ext != ".txt") continue;
+    log << "--- file " << Normalised(f.string(), dir) << "\n" << Normalised(ReadFile(f), dir) << "\n";
+  }
+}
+
+}  // namespace
 
 std::string Orbexa() { return std::string(ORBEXA_BINARY_DIR) + "/bin/orbexa"; }
 
@@ -112,6 +160,7 @@ Result Sandbox::Exec(const std::vector<std::string>& argv, const std::string& in
   int status = 0;
   waitpid(pid, &status, 0);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (!argv.empty() && argv[0] == Orbexa()) RecordRun(dir_, argv, input, r);
   return r;
 }
 
