@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "atlas/atlas.h"
-#include "zones/time_zone.h"
+#include "engine/atlas/atlas.h"
+#include "engine/zones/time_zone.h"
 
 namespace {
 

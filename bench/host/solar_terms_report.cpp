@@ -14,7 +14,7 @@
 #include <string>
 
 #include "orbexa.h"
-#include "sky_positions.h"
+#include "engine/forecast/sky_positions.h"
 
 namespace {
 

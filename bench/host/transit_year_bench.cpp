@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "orbexa.h"
-#include "sky_positions.h"
-#include "transit_search.h"
+#include "engine/forecast/sky_positions.h"
+#include "engine/forecast/transit_search.h"
 
 namespace {
 

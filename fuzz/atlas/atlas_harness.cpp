@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "atlas/atlas.h"
-#include "errors.h"
+#include "engine/atlas/atlas.h"
+#include "engine/text/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const host::Atlas atlas(ORBEXA_ATLAS_PATH);

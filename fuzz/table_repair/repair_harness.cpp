@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <string>
 
-#include "errors.h"
+#include "engine/text/errors.h"
 #include "ledrix.h"
 #include "scratch_files.h"
-#include "table_repair.h"
+#include "engine/practice/table_repair.h"
 
 namespace {
 

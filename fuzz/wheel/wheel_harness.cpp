@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "aspects.h"
-#include "errors.h"
-#include "settings.h"
-#include "wheel_layout.h"
+#include "engine/chart/aspects.h"
+#include "engine/text/errors.h"
+#include "engine/chart/settings.h"
+#include "engine/wheel/wheel_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

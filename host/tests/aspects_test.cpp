@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "aspects.h"
-#include "errors.h"
-#include "settings.h"
+#include "engine/chart/aspects.h"
+#include "engine/text/errors.h"
+#include "engine/chart/settings.h"
 
 using namespace host;
 

@@ -1,6 +1,6 @@
 // The atlas: places by name (folded, with qualifiers, most populous first), by coordinates,
 // and the refusals of names and files it cannot take.
-#include "atlas/atlas.h"
+#include "engine/atlas/atlas.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "errors.h"
-#include "zones/time_zone.h"
+#include "engine/text/errors.h"
+#include "engine/zones/time_zone.h"
 
 namespace {
 

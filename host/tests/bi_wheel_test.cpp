@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "chart_view.h"
+#include "engine/chart/chart_view.h"
 #include "orbexa.h"
-#include "svg_wheel.h"
-#include "wheel_render.h"
+#include "engine/wheel/svg_wheel.h"
+#include "engine/wheel/wheel_render.h"
 
 using namespace host;
 

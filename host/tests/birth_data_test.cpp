@@ -2,7 +2,7 @@
 // the same values, the same texts refused with the same messages. The old patterns live here
 // only, as the oracle; a generator of near-valid texts (every form, with blanks, signs, the
 // degree sign, quotes and control bytes, then mutated) drives both.
-#include "birth_data.h"
+#include "engine/model/birth_data.h"
 
 #include <cmath>
 #include <random>
@@ -13,8 +13,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "echo.h"
-#include "errors.h"
+#include "engine/text/echo.h"
+#include "engine/text/errors.h"
 
 namespace {
 

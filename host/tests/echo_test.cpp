@@ -1,11 +1,11 @@
 // Echoed values: control bytes, bytes that are not UTF-8 and C1 controls escaped, printable text
 // (accents, symbols, backslashes) kept, long values cut at a character boundary; and the strict
 // UTF-8 reader under it.
-#include "echo.h"
+#include "engine/text/echo.h"
 
 #include <gtest/gtest.h>
 
-#include "utf8.h"
+#include "engine/text/utf8.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // A birth at a named place: the place taken, the coordinates and the offset that reach the
 // chart record, the universal time they give, and the refusals.
-#include "place_birth.h"
+#include "engine/places/place_birth.h"
 
 #include <gtest/gtest.h>
 
-#include "errors.h"
+#include "engine/text/errors.h"
 #include "utc_seconds.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Historical UTC offsets from the system's tz database: a table of clock times whose offsets
 // are known from the history of each country, the skipped and repeated hours, the choice
 // between their readings, and the way back from universal to local time.
-#include "zones/time_zone.h"
+#include "engine/zones/time_zone.h"
 
 #include <optional>
 #include <regex>
 
 #include <gtest/gtest.h>
 
-#include "errors.h"
+#include "engine/text/errors.h"
 #include "utc_seconds.h"
 
 namespace {

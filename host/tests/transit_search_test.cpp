@@ -15,9 +15,9 @@
 
 #include "ledrix.h"
 #include "orbexa.h"
-#include "progressions.h"
-#include "sky_positions.h"
-#include "transit_search.h"
+#include "engine/forecast/progressions.h"
+#include "engine/forecast/sky_positions.h"
+#include "engine/forecast/transit_search.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "svg_wheel.h"
-#include "wheel_layout.h"
-#include "wheel_render.h"
-#include "zodiac.h"
+#include "engine/wheel/svg_wheel.h"
+#include "engine/wheel/wheel_layout.h"
+#include "engine/wheel/wheel_render.h"
+#include "engine/chart/zodiac.h"
 
 using namespace host;
 

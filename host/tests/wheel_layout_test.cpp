@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "wheel_layout.h"
+#include "engine/wheel/wheel_layout.h"
 
 using namespace host;
 

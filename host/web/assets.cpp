@@ -1,5 +1,5 @@
 // The style sheet and the script of the pages; see assets.h.
-#include "assets.h"
+#include "web/assets.h"
 
 namespace host::web {
 

@@ -1,12 +1,12 @@
 // The client form's fields and their check; see client_fields.h.
-#include "client_fields.h"
+#include "web/client_fields.h"
 
 #include <utility>
 
-#include "../birth_data.h"
-#include "../errors.h"
-#include "../placed_person.h"
-#include "../text_codec.h"
+#include "engine/model/birth_data.h"
+#include "engine/text/errors.h"
+#include "engine/places/placed_person.h"
+#include "engine/text/text_codec.h"
 
 namespace host::web {
 namespace {

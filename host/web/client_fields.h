@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../atlas/atlas.h"
-#include "../chart_record.h"
-#include "../zones/time_zone.h"
+#include "engine/atlas/atlas.h"
+#include "engine/model/chart_record.h"
+#include "engine/zones/time_zone.h"
 
 namespace host::web {
 

@@ -1,11 +1,11 @@
 // The client list held in memory; see client_rows.h.
-#include "client_rows.h"
+#include "web/client_rows.h"
 
 #include <string_view>
 
-#include "../birth_data.h"
-#include "../errors.h"
-#include "../text_codec.h"
+#include "engine/model/birth_data.h"
+#include "engine/text/errors.h"
+#include "engine/text/text_codec.h"
 #include "ledrix.h"
 
 namespace host::web {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../chart_table.h"
+#include "engine/practice/chart_table.h"
 #include "file_io.h"
 
 namespace host::web {

@@ -1,5 +1,5 @@
 // The forecasting charts behind the web pages; see forecast_desk.h.
-#include "forecast_desk.h"
+#include "web/forecast_desk.h"
 
 #include <charconv>
 #include <ctime>
@@ -7,12 +7,13 @@
 
 #include <fmt/format.h>
 
-#include "../birth_data.h"
-#include "../chart_output.h"
-#include "../errors.h"
-#include "../json_report.h"
-#include "../text_codec.h"
-#include "../zones/time_zone.h"
+#include "engine/model/birth_data.h"
+#include "engine/chart/settings.h"
+#include "engine/reports/chart_lines.h"
+#include "engine/text/errors.h"
+#include "engine/reports/json_report.h"
+#include "engine/text/text_codec.h"
+#include "engine/zones/time_zone.h"
 
 namespace host::web {
 namespace {
@@ -316,7 +317,7 @@ Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartC
   f.choice = choice;
   f.client = practice_.Chart(Value(q, "key"), choice);
   if (!f.client || f.client->deleted) return f;
-  const AspectSettings aspects = ChosenAspects(OutputFlags{});
+  const AspectSettings aspects = LoadSettings().aspects;
   switch (kind) {
     case ForecastKind::kReturn: MakeReturn(&f, practice_, q, aspects); break;
     case ForecastKind::kTransits: MakeTransits(&f, q, aspects); break;

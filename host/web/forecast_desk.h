@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "../forecast_charts.h"
-#include "form.h"
-#include "practice.h"
+#include "engine/forecast/forecast_charts.h"
+#include "web/form.h"
+#include "web/practice.h"
 
 namespace host::web {
 

@@ -1,13 +1,13 @@
 // The forecasting pages; see forecast_pages.h.
-#include "forecast_pages.h"
+#include "web/forecast_pages.h"
 
 #include <fmt/format.h>
 
-#include "../birth_data.h"
-#include "../commands.h"
-#include "../zodiac.h"
-#include "form.h"
-#include "html.h"
+#include "engine/model/birth_data.h"
+#include "engine/reports/chart_lines.h"
+#include "engine/chart/zodiac.h"
+#include "web/form.h"
+#include "web/html.h"
 
 namespace host::web {
 namespace {

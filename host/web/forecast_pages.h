@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "forecast_desk.h"
-#include "pages.h"
+#include "web/forecast_desk.h"
+#include "web/pages.h"
 
 namespace host::web {
 

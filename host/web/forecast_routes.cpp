@@ -1,8 +1,8 @@
 // The routes of the forecasting pages; see forecast_routes.h.
-#include "forecast_routes.h"
+#include "web/forecast_routes.h"
 
-#include "../svg_wheel.h"
-#include "forecast_pages.h"
+#include "engine/wheel/svg_wheel.h"
+#include "web/forecast_pages.h"
 
 namespace host::web {
 namespace {

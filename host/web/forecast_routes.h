@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "forecast_desk.h"
-#include "http_types.h"
-#include "pages.h"
+#include "web/forecast_desk.h"
+#include "web/http_types.h"
+#include "web/pages.h"
 
 namespace host::web {
 

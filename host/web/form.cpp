@@ -1,5 +1,5 @@
 // Form and query texts; see form.h.
-#include "form.h"
+#include "web/form.h"
 
 namespace host::web {
 namespace {

@@ -1,9 +1,9 @@
 // The changing parts of the client form; see form_parts.h.
-#include "form_parts.h"
+#include "web/form_parts.h"
 
-#include "../birth_data.h"
-#include "../place_birth.h"
-#include "html.h"
+#include "engine/model/birth_data.h"
+#include "engine/places/place_birth.h"
+#include "web/html.h"
 
 namespace host::web {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../atlas/atlas.h"
-#include "client_fields.h"
+#include "engine/atlas/atlas.h"
+#include "web/client_fields.h"
 
 namespace host::web {
 

@@ -1,5 +1,5 @@
 // Text into HTML; see html.h.
-#include "html.h"
+#include "web/html.h"
 
 namespace host::web {
 

@@ -1,6 +1,6 @@
 // The HTTP module (liborbexa-http.so): cpp-httplib answering through the program's handler; see
 // http_module.h. The only file of the application that knows cpp-httplib.
-#include "http_module.h"
+#include "web/http_module.h"
 
 #include <pthread.h>
 #include <sys/socket.h>

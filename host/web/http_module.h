@@ -15,7 +15,7 @@
 #include <ctime>
 #include <string>
 
-#include "http_types.h"
+#include "web/http_types.h"
 
 namespace host::web {
 

@@ -1,14 +1,14 @@
 // The pages; see pages.h.
-#include "pages.h"
+#include "web/pages.h"
 
 #include <fmt/format.h>
 
-#include "../place_birth.h"
-#include "../zodiac.h"
-#include "forecast_pages.h"
-#include "form.h"
-#include "form_parts.h"
-#include "html.h"
+#include "engine/places/place_birth.h"
+#include "engine/chart/zodiac.h"
+#include "web/forecast_pages.h"
+#include "web/form.h"
+#include "web/form_parts.h"
+#include "web/html.h"
 
 namespace host::web {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "practice.h"
+#include "web/practice.h"
 
 namespace host::web {
 

@@ -1,6 +1,6 @@
 // The practice behind the web pages; see practice.h. This is the one file of the web
 // application that calls the chart table, the parsers and the chart assembly.
-#include "practice.h"
+#include "web/practice.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,17 +12,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "../birth_data.h"
-#include "../chart_output.h"
-#include "../commands.h"
-#include "../csv_import.h"
-#include "../csv_rows.h"
-#include "../errors.h"
-#include "../forecast_charts.h"
-#include "../json_report.h"
-#include "../svg_wheel.h"
-#include "../text_codec.h"
-#include "../wheel_render.h"
+#include "engine/model/birth_data.h"
+#include "engine/reports/chart_lines.h"
+#include "engine/practice/person_lookup.h"
+#include "engine/practice/csv_import.h"
+#include "engine/practice/csv_rows.h"
+#include "engine/text/errors.h"
+#include "engine/forecast/forecast_charts.h"
+#include "engine/reports/json_report.h"
+#include "engine/wheel/svg_wheel.h"
+#include "engine/text/text_codec.h"
+#include "engine/wheel/wheel_render.h"
 #include "ledrix.h"
 
 namespace host::web {

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "../atlas/atlas.h"
-#include "../chart_cast.h"
-#include "../chart_table.h"
-#include "../chart_view.h"
-#include "../forecast_charts.h"
-#include "client_fields.h"
-#include "client_rows.h"
+#include "engine/atlas/atlas.h"
+#include "engine/chart/chart_cast.h"
+#include "engine/practice/chart_table.h"
+#include "engine/chart/chart_view.h"
+#include "engine/forecast/forecast_charts.h"
+#include "web/client_fields.h"
+#include "web/client_rows.h"
 
 namespace host::web {
 

@@ -1,12 +1,12 @@
 // The guards of the web application; see security.h.
-#include "security.h"
+#include "web/security.h"
 
 #include <sys/random.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "../errors.h"
+#include "engine/text/errors.h"
 
 namespace host::web {
 

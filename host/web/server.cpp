@@ -1,5 +1,5 @@
 // The server; see server.h. Loads the HTTP module and answers through WebApp.
-#include "server.h"
+#include "web/server.h"
 
 #include <exception>
 #include <memory>
@@ -8,11 +8,11 @@
 
 #include <fmt/format.h>
 
-#include "../errors.h"
-#include "../module_loader.h"
-#include "form.h"
-#include "http_module.h"
-#include "web_app.h"
+#include "engine/text/errors.h"
+#include "engine/modules/module_loader.h"
+#include "web/form.h"
+#include "web/http_module.h"
+#include "web/web_app.h"
 
 namespace host::web {
 namespace {

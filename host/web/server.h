@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "practice.h"
+#include "web/practice.h"
 
 namespace host::web {
 

@@ -1,16 +1,16 @@
 // The web application; see web_app.h.
-#include "web_app.h"
+#include "web/web_app.h"
 
 #include <charconv>
 
 #include <fmt/format.h>
 
-#include "../errors.h"
-#include "assets.h"
-#include "forecast_routes.h"
-#include "form.h"
-#include "form_parts.h"
-#include "pages.h"
+#include "engine/text/errors.h"
+#include "web/assets.h"
+#include "web/forecast_routes.h"
+#include "web/form.h"
+#include "web/form_parts.h"
+#include "web/pages.h"
 
 namespace host::web {
 namespace {

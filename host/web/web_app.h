@@ -13,11 +13,11 @@
 #include <optional>
 #include <string>
 
-#include "forecast_desk.h"
-#include "form.h"
-#include "http_types.h"
-#include "practice.h"
-#include "security.h"
+#include "web/forecast_desk.h"
+#include "web/form.h"
+#include "web/http_types.h"
+#include "web/practice.h"
+#include "web/security.h"
 
 namespace host::web {
 

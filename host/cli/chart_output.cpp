@@ -1,0 +1,48 @@
+// Printing charts; see chart_output.h.
+#include "cli/chart_output.h"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "engine/text/errors.h"
+#include "engine/reports/json_report.h"
+#include "engine/chart/settings.h"
+#include "engine/wheel/svg_wheel.h"
+#include "engine/reports/text_report.h"
+#include "engine/wheel/wheel_render.h"
+
+namespace host {
+
+void Print(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    throw MachineError("standard output cannot be written");
+}
+
+AspectSettings ChosenAspects(const OutputFlags& out) {
+  AspectSettings s = LoadSettings().aspects;
+  if (!out.aspects.empty()) SelectAspects(out.aspects, "--aspects", &s);
+  return s;
+}
+
+void WriteWheels(const ChartView& view, const OutputFlags& out) {
+  if (!out.svg.empty()) WriteSvgWheel(view, out.svg);
+  if (!out.png.empty()) WritePngWheel(view, out.png, out.size);
+  if (!out.pdf.empty()) WritePdfWheel(view, out.pdf);
+}
+
+void ShowChart(ChartView* view, const OutputFlags& out, const nlohmann::json& extra) {
+  view->local_space = out.local_space;
+  view->prime_vertical = out.prime_vertical;
+  view->aspect_settings = ChosenAspects(out);
+  BuildView(view);
+  WriteWheels(*view, out);
+  if (out.json) {
+    nlohmann::json j = ChartJson(*view);
+    j.update(extra);
+    Print(j.dump(2) + "\n");
+  }
+  else Print(TextReport(*view));
+}
+
+}  // namespace host

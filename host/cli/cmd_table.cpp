@@ -1,0 +1,454 @@
+// orbexa table ...: the chart table's upkeep.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/chart_output.h"
+#include "cli/commands.h"
+#include "engine/text/echo.h"
+#include "engine/practice/csv_import.h"
+#include "engine/practice/csv_rows.h"
+#include "engine/text/errors.h"
+#include "engine/reports/json_report.h"
+#include "cli/person_from_flags.h"
+#include "engine/places/placed_person.h"
+#include "engine/practice/progress.h"
+#include "engine/practice/table_repair.h"
+#include "engine/text/text_codec.h"
+#include "engine/text/transliterate.h"
+
+namespace fs = std::filesystem;
+
+namespace host {
+namespace {
+
+struct TableCommand {
+  std::string key, new_key, file;
+  bool new_key_given = false;
+  BirthFlags birth;
+  bool json = false, deleted = false;
+  // import
+  std::string encoding = "utf-8", date_order;
+  bool transliterate = false, skip_bad = false, update = false, skip_existing = false;
+};
+
+// `text` and blanks up to `width` characters (the table's texts are of code page 1252, one
+// column a character).
+void AppendPadded(const std::string& text, size_t width, std::string* out) {
+  out->append(text);
+  size_t characters = 0;
+  for (char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (characters < width) out->append(width - characters, ' ');
+}
+
+// One person in the listing: mark, key, name, birth and place in columns.
+void AppendListLine(const Person& p, bool deleted, std::string* out) {
+  out->push_back(deleted ? '*' : ' ');
+  AppendPadded(p.key, 16, out);
+  out->append("  ");
+  AppendPadded(p.name, 40, out);
+  out->append("  ");
+  out->append(ShowDate(p.date));
+  out->push_back(' ');
+  out->append(ShowTime(p.time));
+  out->append("  ");
+  out->append(p.place);
+  if (!p.country.empty()) out->append(" (").append(p.country).append(")");
+}
+
+// A person as list --json, export --json and find --json give it: the fields of the CSV
+// columns (and the numbers beside them), and whether it is marked deleted.
+nlohmann::json ListedJson(const Person& p, bool deleted) {
+  nlohmann::json o = PersonJson(p);
+  o["deleted"] = deleted;
+  return o;
+}
+
+std::string ShowPerson(const Person& p, bool deleted) {
+  std::string s;
+  auto line = [&](const char* label, const std::string& v) { s += fmt::format("{:<11}{}\n", label, v); };
+  line("Key", p.key + (deleted ? "  (deleted)" : ""));
+  line("Name", p.name);
+  line("Born", fmt::format("{} {} {}", ShowDate(p.date), ShowTime(p.time), ShowZone(p.zone)));
+  line("Place", p.place + (p.country.empty() ? "" : " (" + p.country + ")"));
+  line("Longitude", fmt::format("{} ({})", ShowLongitude(p.lon), LongitudeText(p.lon)));
+  line("Latitude", fmt::format("{} ({})", ShowLatitude(p.lat), LatitudeText(p.lat)));
+  line("Source", p.source);
+  std::string notes;  // the lines after the first under the first
+  for (char ch : p.notes) notes += ch == '\n' ? std::string("\n") + std::string(11, ' ') : std::string(1, ch);
+  line("Notes", notes);
+  return s;
+}
+
+std::string ReadInput(const std::string& path) {
+  if (path == "-") {
+    std::ostringstream ss;
+    ss << std::cin.rdbuf();
+    return ss.str();
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec))
+    throw InputError(fmt::format("import: '{}' is not a file that exists", EscapedInFull(path)));
+  std::ifstream in(path, std::ios::binary);
+  std::string text(static_cast<size_t>(fs::file_size(path, ec)), '\0');
+  if (!in || ec || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
+    throw MachineError(fmt::format("import: '{}' cannot be read: {}", EscapedInFull(path),
+                                   std::strerror(errno)));
+  return text;
+}
+
+void WriteOutput(const std::string& path, const std::string& text) {
+  if (path == "-") return Print(text);
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) throw MachineError(fmt::format("export: '{}' cannot be written: {}", path, std::strerror(errno)));
+    out << text;
+    out.flush();
+    if (!out) {
+      std::remove(tmp.c_str());
+      throw MachineError(fmt::format("export: '{}' cannot be written", path));
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    std::remove(tmp.c_str());
+    throw MachineError(fmt::format("export: '{}' cannot be written: {}", path, std::strerror(e)));
+  }
+}
+
+void RunCreate(const GlobalOptions& g) {
+  TablePath where = g.Table();
+  ChartTable::Create(where.path);
+  Print(fmt::format("Created the chart table {}\n", where.path));
+}
+
+void RunAdd(const TableCommand& c, const GlobalOptions& g) {
+  ToTableKey("key", c.key);  // an empty key, before anything else
+  PlacedPerson placed = PersonFromFlags(c.birth, c.key);
+  RecordBlock b = ToBlock(placed.person);
+  ChartTable table(g.Table(), Access::kCreate);
+  if (table.Seek(b.key))
+    throw InputError(fmt::format("key: '{}' is already in the table '{}'{}", Escaped(c.key), table.path(),
+                                 table.CurrentDeleted() ? " (deleted; recall or pack it first)" : ""));
+  table.Append(b);
+  std::string said = fmt::format("Added {} to {}\n", FromTableText(b.key, 16), table.path());
+  for (const std::string& line : SourceLines(placed.source)) said += line + "\n";
+  Print(said);
+}
+
+void RunList(const TableCommand& c, const GlobalOptions& g) {
+  ChartTable table(g.Table(), Access::kRead);
+  if (c.json) {
+    nlohmann::json a = nlohmann::json::array();
+    table.ForEach([&](const RecordBlock& b, bool deleted) {
+      if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b), deleted));
+    });
+    return Print(a.dump(2) + "\n");
+  }
+  std::string out;
+  table.ForEach([&](const RecordBlock& b, bool deleted) {
+    if (deleted && !c.deleted) return;
+    AppendListLine(FromBlock(b), deleted, &out);
+    out += '\n';
+  });
+  Print(out);
+}
+
+void RunShow(const TableCommand& c, const GlobalOptions& g) {
+  ChartTable table(g.Table(), Access::kRead);
+  std::string k = ToTableKey("key", c.key);
+  if (!table.Seek(k))
+    throw InputError(fmt::format("key: '{}' is not in the table '{}'", Escaped(c.key), table.path()));
+  bool deleted = table.CurrentDeleted();
+  Person p = FromBlock(table.Current());
+  if (c.json) {
+    Print(ListedJson(p, deleted).dump(2) + "\n");
+  } else {
+    Print(ShowPerson(p, deleted));
+  }
+}
+
+// Whether `text` holds `word` at the beginning of one of its words (both folded).
+bool HasWordStartingWith(const std::string& text, const std::string& word) {
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    const unsigned char before = at == 0 ? ' ' : static_cast<unsigned char>(text[at - 1]);
+    if (!std::isalnum(before) && before < 0x80) return true;
+  }
+  return false;
+}
+
+void RunFind(const TableCommand& c, const GlobalOptions& g) {
+  const std::string text = SearchFolded(c.key);
+  if (text.find_first_not_of(' ') == std::string::npos)
+    throw InputError("text: empty (give the beginning of a key, a name, a place or a word of the notes)");
+  ChartTable table(g.Table(), Access::kRead);
+  nlohmann::json found = nlohmann::json::array();
+  std::string out;
+  table.ForEach([&](const RecordBlock& b, bool deleted) {
+    if (deleted && !c.deleted) return;
+    const Person p = FromBlock(b);
+    std::vector<std::string> matched;
+    if (SearchFolded(p.key).compare(0, text.size(), text) == 0) matched.push_back("key");
+    const std::pair<const char*, const std::string*> words[] = {
+        {"name", &p.name}, {"place", &p.place}, {"notes", &p.notes}};
+    for (const auto& [field, value] : words)
+      if (HasWordStartingWith(SearchFolded(*value), text)) matched.push_back(field);
+    if (matched.empty()) return;
+    if (c.json) {
+      nlohmann::json o = ListedJson(p, deleted);
+      o["matched"] = matched;
+      found.push_back(o);
+    } else {
+      AppendListLine(p, deleted, &out);
+      out += fmt::format("  [{}]\n", fmt::join(matched, ", "));
+    }
+  });
+  Print(c.json ? found.dump(2) + "\n" : out);
+}
+
+void RunEdit(const TableCommand& c, const GlobalOptions& g) {
+  std::string new_key;
+  if (c.new_key_given) new_key = ToTableKey("--key", c.new_key);
+  ChartTable table(g.Table(), Access::kWrite);
+  Person p = LoadPerson(table, c.key, nullptr);
+  const BirthFlags& f = c.birth;
+  // Everything but the coordinates and the zone as typed; those are settled below.
+  BirthFlags rest = f;
+  rest.zone.reset();
+  rest.lon.reset();
+  rest.lat.reset();
+  rest.ApplyTo(&p);
+  // A new --place, or a zone by name, is settled as `table add` settles it; the coordinates and
+  // the zone not typed and not given by the new place stay as stored.
+  PlaceRequest r = PlaceRequestFromFlags(f, f.time ? *f.time : ShowTime(p.time));
+  BirthSource source;
+  if (f.place || r.zone.zone) {
+    if (!f.place) {
+      if (!r.lon) r.lon = p.lon;
+      if (!r.lat) r.lat = p.lat;
+    }
+    std::optional<Atlas> atlas;
+    source = SettlePlace(r, PlaceFieldNames{}, &atlas, &p);
+  } else {
+    if (r.lon) p.lon = *r.lon;
+    if (r.lat) p.lat = *r.lat;
+    if (r.zone.minutes) p.zone = *r.zone.minutes;
+  }
+  std::string old_key = ToTableKey("key", p.key);
+  bool key_changed = !new_key.empty() && new_key != old_key;
+  if (key_changed) p.key = c.new_key;
+  RecordBlock b = ToBlock(p);
+  if (key_changed) {
+    if (table.Seek(new_key))
+      throw InputError(fmt::format("--key: '{}' is already in the table '{}'", Escaped(c.new_key),
+                                   table.path()));
+    LoadPerson(table, c.key, nullptr);  // back to the record being edited
+  }
+  table.Rewrite(b, key_changed);
+  std::string said = fmt::format("Changed {}\n", FromTableText(b.key, 16));
+  for (const std::string& line : SourceLines(source)) said += line + "\n";
+  Print(said);
+}
+
+void RunMark(const TableCommand& c, const GlobalOptions& g, bool deleted) {
+  ChartTable table(g.Table(), Access::kWrite);
+  std::string k = ToTableKey("key", c.key);
+  if (!table.Seek(k))
+    throw InputError(fmt::format("key: '{}' is not in the table '{}'", Escaped(c.key), table.path()));
+  if (table.CurrentDeleted() == deleted)
+    throw InputError(fmt::format("key: '{}' is {}", Escaped(c.key),
+                                 deleted ? "deleted already" : "not deleted"));
+  table.MarkDeleted(deleted);
+  Print(fmt::format("{} {}{}\n", deleted ? "Deleted" : "Recalled", c.key,
+                    deleted ? " (orbexa table pack removes it for good)" : ""));
+}
+
+void RunPack(const GlobalOptions& g) {
+  ChartTable table(g.Table(), Access::kWrite);
+  int32_t before = table.Count();
+  table.Pack();
+  int32_t after = table.Count();
+  Print(fmt::format("Packed {}: {} records, {} removed\n", table.path(), after, before - after));
+}
+
+void RunReindex(const GlobalOptions& g) {
+  ChartTable table(g.Table(), Access::kWrite);
+  table.Reindex();
+  Print(fmt::format("Rebuilt the index of {} ({} records)\n", table.path(), table.Count()));
+}
+
+void RunCheck(const GlobalOptions& g) {
+  const std::string path = ResolvedTablePath(g.Table().path);
+  const TableState s = ExamineTable(path);
+  std::string out = fmt::format("Table {}: {} records ({} marked deleted)\n", path, s.count,
+                                s.deleted);
+  out += fmt::format("Index {}: {}\n", IndexPathFor(path),
+                     s.index_problem.empty() ? "complete" : s.index_problem);
+  for (const std::string& p : s.problems) out += "  damaged: " + p + "\n";
+  Print(out);
+  if (!s.problems.empty())
+    throw MachineError(fmt::format("table: '{}' needs repair ('orbexa table repair' mends it)", path));
+}
+
+void RunRepair(const GlobalOptions& g) {
+  const std::string path = ResolvedTablePath(g.Table().path);
+  const std::vector<std::string> done = RepairTable(path);
+  if (done.empty()) return Print(fmt::format("Nothing to repair in {}\n", path));
+  std::string out = fmt::format("Repaired {}:\n", path);
+  for (const std::string& d : done) out += "  " + d + "\n";
+  Print(out);
+}
+
+void RunImport(const TableCommand& c, const GlobalOptions& g) {
+  const std::string path = AbsolutePath(c.file);
+  const std::string source = path == "-" ? "standard input" : EscapedInFull(path);
+  ImportOptions options;
+  options.encoding = c.encoding;
+  options.date_order = c.date_order;
+  options.transliterate = c.transliterate;
+  options.skip_bad = c.skip_bad;
+  options.update = c.update;
+  options.skip_existing = c.skip_existing;
+  const ImportOutcome r =
+      ImportCsv([&] { return ReadInput(path); }, source, g.Table(), options, nullptr);
+  std::fputs(r.listed.c_str(), stderr);
+  if (r.status == 2) throw InputError(r.refusal);
+  if (r.status != 0) throw MachineError(r.refusal);
+  Print(r.said);
+}
+
+void RunExport(const TableCommand& c, const GlobalOptions& g) {
+  std::string path = AbsolutePath(c.file);
+  ChartTable table(g.Table(), Access::kRead);
+  if (c.json) {
+    nlohmann::json a = nlohmann::json::array();
+    table.ForEach([&](const RecordBlock& b, bool deleted) {
+      if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b), deleted));
+    });
+    return WriteOutput(path, a.dump(2) + "\n");
+  }
+  std::string text = CsvLine(CsvHeader());
+  table.ForEach([&](const RecordBlock& b, bool deleted) {
+    if (!deleted || c.deleted) AppendCsvRow(FromBlock(b), &text);
+  });
+  WriteOutput(path, text);
+}
+
+}  // namespace
+
+void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
+  auto c = std::make_shared<TableCommand>();
+  const GlobalOptions* g = &global;
+  CLI::App* table = app.add_subcommand("table", "Keep the chart table: create, add, list, show, "
+                                                "find, edit, delete, recall, pack, reindex, import, export, "
+                                                "check, repair");
+  table->require_subcommand(1);
+
+  table->add_subcommand("create", "Create an empty chart table (the default one, or --table FILE)")
+      ->callback([g] { RunCreate(*g); });
+
+  CLI::App* add = table->add_subcommand("add", "Add a person (KEY and the birth data)");
+  add->add_option("KEY", c->key, "Key of the person: one word of at most 16 characters")->required();
+  c->birth.Add(add, true);
+  c->birth.AddPlaceLookup(add);
+  add->callback([c, g] { RunAdd(*c, *g); });
+
+  CLI::App* list = table->add_subcommand("list", "List the people in key order");
+  list->add_flag("--deleted", c->deleted, "Also list the records marked deleted (marked *)");
+  list->add_flag("--json", c->json, "Print JSON");
+  list->callback([c, g] { RunList(*c, *g); });
+
+  CLI::App* show = table->add_subcommand("show", "Show every field of one person");
+  show->add_option("KEY", c->key, "Key of the person")->required();
+  show->add_flag("--json", c->json, "Print JSON");
+  show->callback([c, g] { RunShow(*c, *g); });
+
+  CLI::App* find = table->add_subcommand(
+      "find", "List the people whose key begins with TEXT, or whose name, place or notes have a "
+              "word that begins with it (accents and case do not matter); says which matched");
+  find->add_option("TEXT", c->key, "Beginning of a key, a name, a place or a word")->required();
+  find->add_flag("--deleted", c->deleted, "Also list the records marked deleted");
+  find->add_flag("--json", c->json, "Print JSON");
+  find->callback([c, g] { RunFind(*c, *g); });
+
+  CLI::App* edit = table->add_subcommand("edit", "Change fields of a person");
+  edit->add_option("KEY", c->key, "Key of the person")->required();
+  edit->add_option("--key", c->new_key, "A new key")->each([c](const std::string&) {
+    c->new_key_given = true;
+  });
+  c->birth.Add(edit, true);
+  c->birth.AddPlaceLookup(edit);
+  edit->get_option("--zone")->description(
+      "Time zone: hours from UTC, east positive (-3, +5:30, the table's 03w00), or an IANA zone "
+      "(Europe/Lisbon) whose offset at the birth is taken; default: the zone of a new --place "
+      "at the birth, else the stored one");
+  edit->callback([c, g] { RunEdit(*c, *g); });
+
+  CLI::App* del = table->add_subcommand("delete", "Mark a person deleted (pack removes the record)");
+  del->add_option("KEY", c->key, "Key of the person")->required();
+  del->callback([c, g] { RunMark(*c, *g, true); });
+
+  CLI::App* recall = table->add_subcommand("recall", "Take back the deletion mark of a person");
+  recall->add_option("KEY", c->key, "Key of the person")->required();
+  recall->callback([c, g] { RunMark(*c, *g, false); });
+
+  table->add_subcommand("pack", "Remove the records marked deleted for good")
+      ->callback([g] { RunPack(*g); });
+  table->add_subcommand("reindex", "Rebuild the index on the key")->callback([g] { RunReindex(*g); });
+
+  table->add_subcommand("check", "Report the state of the table and its index (exit 1 when "
+                                 "damaged)")
+      ->callback([g] { RunCheck(*g); });
+  table->add_subcommand("repair", "Bring a damaged table back to a usable state, keeping every "
+                                  "intact record, and say what was done")
+      ->callback([g] { RunRepair(*g); });
+
+  CLI::App* imp = table->add_subcommand(
+      "import", "Add the people of a CSV file (- for standard input): comma, semicolon or tab "
+                "separated, with a header row naming the columns key, name, date, time, zone, "
+                "longitude, latitude (and place, country, source, notes). The zone is an "
+                "offset or an IANA name (Europe/Lisbon), or empty with a place, which the atlas "
+                "looks up as table add --place does (and fills empty coordinates). Every bad "
+                "row is listed, and nothing is imported unless all are good (or --skip-bad)");
+  imp->add_option("FILE", c->file, "CSV file with a header row")->required();
+  imp->add_option("--encoding", c->encoding,
+                  "utf-8 (the default), cp1252 or latin1; a file that begins with a UTF-8 byte "
+                  "order mark is read as UTF-8")
+      ->capture_default_str();
+  imp->add_option("--date-order", c->date_order,
+                  "dmy or mdy: how to read slashed dates such as 03/04/1990 when no date of the "
+                  "file tells (DD.MM.YYYY is always day first)");
+  imp->add_flag("--transliterate", c->transliterate,
+                "Store letters the table cannot hold as their plain letters (ł as l, ş as s) and "
+                "say which rows changed");
+  imp->add_flag("--skip-bad", c->skip_bad, "Import the good rows and list the bad ones");
+  CLI::Option* update =
+      imp->add_flag("--update", c->update, "Replace the people whose key is in the table already");
+  imp->add_flag("--skip-existing", c->skip_existing,
+                "Leave the people whose key is in the table already as they are")
+      ->excludes(update);
+  imp->callback([c, g] { RunImport(*c, *g); });
+
+  CLI::App* exp = table->add_subcommand("export", "Write the people to a CSV file (- for standard output)");
+  exp->add_option("FILE", c->file, "CSV file")->required();
+  exp->add_flag("--deleted", c->deleted, "Also write the records marked deleted");
+  exp->add_flag("--json", c->json, "Write JSON (one object per person, the fields named as the "
+                                   "CSV columns)");
+  exp->callback([c, g] { RunExport(*c, *g); });
+}
+
+}  // namespace host

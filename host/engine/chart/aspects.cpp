@@ -1,0 +1,136 @@
+// Aspects between chart points; see aspects.h.
+#include "engine/chart/aspects.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace host {
+namespace {
+
+constexpr AspectInfo kInfo[kAspectKinds] = {
+    {"conjunction", "Conjunction", 0, 8, true, "\u260C"},
+    {"opposition", "Opposition", 180, 8, true, "\u260D"},
+    {"trine", "Trine", 120, 7, true, "\u25B3"},
+    {"square", "Square", 90, 7, true, "\u25A1"},
+    {"sextile", "Sextile", 60, 5, true, "\u26B9"},
+    {"quincunx", "Quincunx", 150, 3, false, "\u26BB"},
+    {"semi-sextile", "Semi-sextile", 30, 2, false, "\u26BA"},
+    {"semi-square", "Semi-square", 45, 2, false, "\u2220"},
+    {"sesquiquadrate", "Sesquiquadrate", 135, 2, false, "\u26BC"},
+    {"quintile", "Quintile", 72, 1.5, false, "Q"},
+    {"biquintile", "Biquintile", 144, 1.5, false, "bQ"},
+};
+
+constexpr const char* kClassKeys[kBodyClasses] = {"luminaries", "personal", "social",
+                                                  "outer",      "points",   "angles"};
+
+double Mod360(double x) {
+  double r = std::fmod(x, 360.0);
+  return r < 0 ? r + 360.0 : r;
+}
+
+// Rate of change of the separation, degrees per day: the separation is lon_b - lon_a while
+// that difference lies in [0, 180], and its mirror otherwise.
+double SeparationRate(const AspectPoint& a, const AspectPoint& b) {
+  double d = Mod360(b.lon - a.lon);
+  double rate = b.speed - a.speed;
+  return d <= 180.0 ? rate : -rate;
+}
+
+bool BothAngles(int a, int b) { return BodyClassOf(a) == kClassAngles && BodyClassOf(b) == kClassAngles; }
+
+}  // namespace
+
+const AspectInfo& Aspect(int kind) { return kInfo[std::clamp(kind, 0, kAspectKinds - 1)]; }
+
+std::optional<int> AspectByKey(const std::string& key) {
+  for (int k = 0; k < kAspectKinds; ++k)
+    if (key == kInfo[k].key) return k;
+  return std::nullopt;
+}
+
+const char* BodyClassKey(int c) { return c >= 0 && c < kBodyClasses ? kClassKeys[c] : "?"; }
+
+int BodyClassOf(int body) {
+  switch (body) {
+    case 1: case 2: return kClassLuminaries;
+    case 3: case 4: case 5: return kClassPersonal;
+    case 6: case 7: return kClassSocial;
+    case 8: case 9: case 10: return kClassOuter;
+    case 13: case 14: return kClassAngles;
+    default: return kClassPoints;
+  }
+}
+
+AspectSettings AspectSettings::Defaults() {
+  AspectSettings s;
+  for (int k = 0; k < kAspectKinds; ++k) {
+    s.orb[k] = kInfo[k].default_orb;
+    s.enabled[k] = true;
+  }
+  s.factor.fill(1.0);
+  s.factor[kClassLuminaries] = 1.25;
+  return s;
+}
+
+double AspectSettings::OrbFor(int kind, int a, int b) const {
+  return orb[kind] * std::max(factor[BodyClassOf(a)], factor[BodyClassOf(b)]);
+}
+
+double Separation(double lon_a, double lon_b) {
+  double d = Mod360(lon_b - lon_a);
+  return d > 180.0 ? 360.0 - d : d;
+}
+
+double SignedSeparation(double lon_a, double lon_b) {
+  double d = Mod360(lon_b - lon_a);
+  return d > 180.0 ? d - 360.0 : d;
+}
+
+std::optional<AspectHit> AspectBetween(const AspectPoint& a, const AspectPoint& b,
+                                       const AspectSettings& settings) {
+  const double sep = Separation(a.lon, b.lon);
+  std::optional<AspectHit> best;
+  for (int k = 0; k < kAspectKinds; ++k) {
+    if (!settings.enabled[k]) continue;
+    const double orb = sep - kInfo[k].angle;
+    const double allowed = settings.OrbFor(k, a.body, b.body);
+    if (std::fabs(orb) > allowed) continue;
+    if (best && std::fabs(best->orb) <= std::fabs(orb)) continue;
+    AspectHit h;
+    h.a = a.body;
+    h.b = b.body;
+    h.kind = k;
+    h.name = kInfo[k].key;
+    h.angle = kInfo[k].angle;
+    h.orb = orb;
+    h.allowed = allowed;
+    // Applying while |orb| shrinks: the orb and the separation's rate have opposite signs.
+    h.applying = orb * SeparationRate(a, b) < 0;
+    best = h;
+  }
+  return best;
+}
+
+std::vector<AspectHit> FindAspects(const std::vector<AspectPoint>& points,
+                                   const AspectSettings& settings) {
+  std::vector<AspectHit> out;
+  for (size_t i = 0; i < points.size(); ++i)
+    for (size_t j = i + 1; j < points.size(); ++j) {
+      if (BothAngles(points[i].body, points[j].body)) continue;
+      if (auto h = AspectBetween(points[i], points[j], settings)) out.push_back(*h);
+    }
+  return out;
+}
+
+std::vector<AspectHit> FindCrossAspects(const std::vector<AspectPoint>& outer,
+                                        const std::vector<AspectPoint>& inner,
+                                        const AspectSettings& settings) {
+  std::vector<AspectHit> out;
+  for (const AspectPoint& a : outer)
+    for (const AspectPoint& b : inner)
+      if (auto h = AspectBetween(a, b, settings)) out.push_back(*h);
+  return out;
+}
+
+}  // namespace host

@@ -1,0 +1,103 @@
+// Casting charts through the calculation library: natal charts from a record block, and the
+// derived charts (returns, relationship and meld charts) through the objects the library
+// leaves the host to lay out.
+#ifndef HOST_CHART_CAST_H
+#define HOST_CHART_CAST_H
+
+#include <string>
+#include <vector>
+
+#include "engine/model/birth_data.h"
+#include "engine/model/chart_record.h"
+#include "orbexa.h"
+
+namespace host {
+
+class ChartTable;
+
+struct Settings {
+  signed char house_system = 8;  // Placidus
+  bool sidereal = false;
+  bool mean_node = false;
+  // Chosen by the host, on top of the library's chart (house_system kWholeSignHouses, see
+  // below):
+  // the part of fortune by the night formula (ascendant + Sun - Moon) when the Sun is below
+  // the horizon, instead of the day formula (ascendant + Moon - Sun) always;
+  bool sect_fortune = false;
+  // the theory's solar terms (nutation and the Sun's perturbations) on the Sun and the
+  // planets: measured against Swiss Ephemeris they are the more accurate (docs/accuracy.md),
+  // hence the default.
+  bool solar_terms = true;
+};
+
+// Whole-sign houses, the host's own system: house 1 is the ascendant's sign and each house a
+// whole sign, the cusps at the signs' beginnings. The library takes this code as Placidus
+// (any code beyond its nine); the host then puts the signs' cusps in their place.
+inline constexpr signed char kWholeSignHouses = 9;
+
+// The nine house systems of the library and whole-sign houses by name (case ignored); throws InputError naming `field`.
+signed char HouseSystemCode(const std::string& field, const std::string& name);
+const char* HouseSystemName(signed char code);
+// "placidus, koch, ..." for help texts and messages.
+std::string HouseSystemNames();
+
+DEFAULTS MakeDefaults(const Settings& s);
+
+// The host's choices of `s` applied to a chart the library has computed at the record's
+// instant: the Sun and the planets again with the solar terms, the part of fortune by the
+// night formula, whole-sign cusps. Given a record calcmap computed (or one whose angles, Sun
+// and Moon are those of one instant); `flag`-style planet selection: all. Returned: lon, lat,
+// speed, retro, hlon, hlat, hspeed of the Sun and planets (solar terms); lon[12] (fortune);
+// cusp[1 .. 13] (whole sign).
+void ApplyHostSettings(RADIX* r, DEFAULTS* d, const Settings& s);
+
+struct Chart {
+  RADIX radix;
+  DEFAULTS defaults;
+  Settings settings;
+  // The chosen system is not defined at this latitude and the cusps are Porphyry's.
+  bool houses_fell_back = false;
+};
+
+// A natal chart from a record block (calcmap on a chart record holding the block).
+Chart CastChart(const RecordBlock& block, const Settings& s);
+
+// The moment of a return, on the clock of the zone asked for.
+struct ReturnMoment {
+  CivilDate date;
+  ClockTime time;
+  int zone = 0;  // minutes east
+};
+
+// Solar return: searched from the birthday of `year`. Lunar return: the first after `after`.
+// The natal chart must have been cast with the settings given. MachineError when the search
+// found nothing.
+ReturnMoment SolarReturn(const Chart& natal, const CivilDate& birth, int year, int zone,
+                         bool precess);
+ReturnMoment LunarReturn(const Chart& natal, const CivilDate& after, int zone, bool precess);
+// `count` lunar returns in a row, the first as LunarReturn finds it (count in
+// [1, kMostLunarReturns]).
+inline constexpr int kMostLunarReturns = 240;  // twenty years of months: a list still read
+std::vector<ReturnMoment> LunarReturns(const Chart& natal, const CivilDate& after, int zone,
+                                       bool precess, int count);
+
+// The place of a meld chart.
+struct MeldPlace {
+  std::string place;    // code page 1252, at most 40 characters
+  std::string country;  // at most 2
+  int zone = 0, lon = 0, lat = 0;
+};
+
+// Two people, through the two-chart object.
+Chart Relationship(const Chart& a, const Chart& b, const Settings& s);
+Chart Meld(const Chart& a, const Chart& b, const MeldPlace& place, const Settings& s);
+// Three to fifteen people read from the open table by key (code page 1252, upper case); the
+// names read are returned in `names` (code page 1252).
+Chart Relationship(ChartTable& table, const std::vector<std::string>& keys, const Settings& s,
+                   std::vector<std::string>* names);
+Chart Meld(ChartTable& table, const std::vector<std::string>& keys, const MeldPlace& place,
+           const Settings& s, std::vector<std::string>* names);
+
+}  // namespace host
+
+#endif

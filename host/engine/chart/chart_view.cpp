@@ -1,0 +1,119 @@
+// Building what is shown of a chart; see chart_view.h.
+#include "engine/chart/chart_view.h"
+
+#include <cmath>
+#include <memory>
+
+#include <fmt/format.h>
+
+namespace host {
+namespace {
+
+double Mod360(double x) {
+  double r = std::fmod(x, 360.0);
+  return r < 0 ? r + 360.0 : r;
+}
+
+// Azimuth and altitude, prime vertical longitude and latitude. North of the equator these are
+// the library's local_space and prime_vertical. South of it those turn their frame by the wrong
+// tilt (every point comes out opposite, and the zenith off the prime vertical), so the same
+// rotation as in the north is made here with the library's coord_conv: horizon frame tilted by
+// latitude - 90 degrees, prime vertical frame by the latitude.
+void HorizonAndPrimeVertical(RADIX& r, double ra, double decl, BodyView* b) {
+  const double lat = r.geolat;
+  if (lat >= 0) {
+    local_space(&r, ra, decl, &b->azimuth, &b->altitude);
+    prime_vertical(&r, ra, decl, &b->pv_lon, &b->pv_lat);
+    return;
+  }
+  constexpr double kHalfPi = 1.5707963267948966;
+  const double ramc = r.ramc;
+  const double hour = torad(ra) - (ramc + kHalfPi);
+  double p = 0, q = 0;
+  coord_conv(torad(decl), hour, lat - kHalfPi, &p, &q);
+  b->azimuth = todeg(q);
+  b->altitude = todeg(p);
+  coord_conv(torad(decl), hour, lat, &p, &q);
+  b->pv_lon = todeg(q);
+  b->pv_lat = todeg(p);
+}
+
+// Body `i` of chart `r` as shown: position, motion, retrograde flag, and the house of chart
+// `houses` it stands in (its own chart's, or the inner chart's for an outer ring). The record
+// keeps no flag for the nodes: they are retrograde when the north node's daily motion is
+// negative (the south node moves with it).
+BodyView BodyOf(const RADIX& r, int i, const RADIX& houses) {
+  BodyView b;
+  b.index = i;
+  b.lon = r.lon[i];
+  b.lat = r.lat[i];
+  b.speed = r.speed[i];
+  b.retro = (i == 11 || i == 15) ? r.speed[11] < 0 : r.retro[i] != 0;
+  b.house = HouseOf(houses, b.lon);
+  return b;
+}
+
+}  // namespace
+
+const std::vector<int>& ShownBodies() {
+  static const std::vector<int> bodies = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12};
+  return bodies;
+}
+
+int HouseOf(const RADIX& r, double lon) {
+  for (int k = 1; k <= 12; ++k) {
+    double start = r.cusp[k], end = r.cusp[k + 1];
+    double span = Mod360(end - start);
+    if (Mod360(lon - start) < span) return k;
+  }
+  return 1;
+}
+
+std::vector<AspectPoint> AspectPointsOf(const RADIX& r) {
+  std::vector<AspectPoint> points;
+  for (int i = 1; i <= 10; ++i) points.push_back({i, r.lon[i], r.speed[i]});
+  const double asc = r.asc, mc = r.mc;
+  points.push_back({13, asc, 0.0});
+  points.push_back({14, mc, 0.0});
+  return points;
+}
+
+void BuildView(ChartView* view) {
+  const RADIX& r = view->chart->radix;
+  auto work = std::make_unique<RADIX>(r);
+  view->bodies.clear();
+  for (int i : ShownBodies()) {
+    BodyView b = BodyOf(r, i, r);
+    // The transforms take tropical ecliptic coordinates: remove the sidereal offset first.
+    double ra = 0, decl = 0;
+    double sid = r.sid_offset;
+    eclip_to_equa(work.get(), Mod360(b.lon - sid), b.lat, &ra, &decl);
+    HorizonAndPrimeVertical(*work, ra, decl, &b);
+    view->bodies.push_back(b);
+  }
+  view->aspects = FindAspects(AspectPointsOf(r), view->aspect_settings);
+}
+
+OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& settings,
+                 const std::string& label) {
+  OuterRing ring;
+  ring.label = label;
+  for (int i : ShownBodies()) ring.bodies.push_back(BodyOf(outer, i, inner));
+  std::vector<AspectPoint> from = AspectPointsOf(outer);
+  from.resize(10);  // Sun .. Pluto: the ring draws no angles of its own
+  ring.aspects = FindCrossAspects(from, AspectPointsOf(inner), settings);
+  const double asc = outer.asc, mc = outer.mc;
+  ring.asc = asc;
+  ring.mc = mc;
+  return ring;
+}
+
+std::string HouseNote(const Chart& c) {
+  if (!c.houses_fell_back) return "";
+  double lat = c.radix.geolat * 180.0 / 3.141592653589793;
+  return fmt::format(
+      "Note: {} houses are not defined at latitude {:.2f}{}; the cusps are Porphyry's.",
+      c.defaults.house_system == 5 ? "Koch" : "Placidus", std::fabs(lat), lat < 0 ? "S" : "N");
+}
+
+}  // namespace host

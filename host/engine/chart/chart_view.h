@@ -1,0 +1,82 @@
+// What is shown of a cast chart: the bodies with their houses, the angles, the cusps, the
+// aspects and, on request, local space and prime vertical coordinates. Every value is read
+// from the chart record; nothing here changes it.
+#ifndef HOST_CHART_VIEW_H
+#define HOST_CHART_VIEW_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/chart/aspects.h"
+#include "engine/chart/chart_cast.h"
+#include "engine/model/chart_record.h"
+
+namespace host {
+
+struct BodyView {
+  int index = 0;         // body index of the chart record
+  double lon = 0, lat = 0, speed = 0;
+  bool retro = false;
+  int house = 0;         // 1..12
+  // Horizon (azimuth from the east point through north) and prime vertical coordinates.
+  double azimuth = 0, altitude = 0, pv_lon = 0, pv_lat = 0;
+};
+
+// An aspect of the chart (aspects.h): body indexes, kind, name, angle, orb, applying.
+using AspectView = AspectHit;
+
+// A second set of bodies, drawn by the wheel as an outer ring (a bi-wheel: transits, progressions,
+// a partner in synastry). The wheel draws index, lon and retro of each body; with a ring set,
+// the aspect lines and the grid show `aspects` (from a ring body, field a, to a chart body,
+// field b: FindCrossAspects) instead of the chart's own.
+struct OuterRing {
+  std::string label;                // what the ring is, one line: "Transits 2026-12-24 13:00 UTC"
+  std::vector<std::string> lines;   // its data, one line each (date, place, ...)
+  std::vector<BodyView> bodies;
+  std::vector<AspectView> aspects;
+  // The ring's ascendant and midheaven, degrees: needed to draw the lines of aspects from them
+  // (an aspect from a ring point that is neither in `bodies` nor given here has no line).
+  std::optional<double> asc = std::nullopt, mc = std::nullopt;
+};
+
+struct ChartView {
+  std::string kind;      // natal, solar return, lunar return, relationship, meld
+  std::string title;     // first line
+  std::vector<std::string> lines;  // what the chart is for, one line each
+  std::optional<Person> person;    // the natal person, when the chart is one person's
+  std::vector<std::string> members;  // names of the people of a combined chart
+  std::optional<ReturnMoment> moment;  // the return's moment
+  const Chart* chart = nullptr;
+  std::vector<BodyView> bodies;
+  std::vector<AspectView> aspects;
+  AspectSettings aspect_settings = AspectSettings::Defaults();  // orbs and kinds looked for
+  std::optional<OuterRing> outer;  // set: the wheel is a bi-wheel
+  bool local_space = false, prime_vertical = false;
+};
+
+// The bodies shown, in order: Sun .. Pluto, north node, south node, part of fortune.
+const std::vector<int>& ShownBodies();
+
+// Fills bodies and aspects of `view` from `*view.chart`.
+void BuildView(ChartView* view);
+
+// The house (1..12) in which a longitude falls, by the cusps of the record.
+int HouseOf(const RADIX& r, double lon);
+
+// The points of a chart record that take aspects: Sun .. Pluto with their daily motions, then
+// the ascendant and the midheaven (taken as fixed: speed 0).
+std::vector<AspectPoint> AspectPointsOf(const RADIX& r);
+
+// The ring of a second chart record around `inner`'s wheel: its shown bodies (ShownBodies, each
+// with its house among inner's cusps) and the aspects from its Sun .. Pluto to inner's points
+// (AspectPointsOf: Sun .. Pluto and the angles; FindCrossAspects), labelled `label`.
+OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& settings,
+                 const std::string& label);
+
+// The line that says the cusps fell back to Porphyry, or empty.
+std::string HouseNote(const Chart& c);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,126 @@
+// Shared parts of the forecasting commands; see forecast_common.h.
+#include "engine/forecast/forecast_common.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/chart/chart_view.h"
+#include "engine/atlas/atlas.h"
+#include "engine/text/errors.h"
+#include "engine/chart/zodiac.h"
+
+namespace host {
+namespace {
+
+// Day number of 1970-01-01 00:00 UT: Julian day 2440587.5 - 2415020.0.
+constexpr double kDayNumberOfUnixEpoch = 25567.5;
+constexpr double kSecondsPerDay = 86400.0;
+
+}  // namespace
+
+double DayNumberOf(int64_t utc_seconds) {
+  return kDayNumberOfUnixEpoch + static_cast<double>(utc_seconds) / kSecondsPerDay;
+}
+
+int64_t UtcSecondsOf(double jd) {
+  return static_cast<int64_t>(std::llround((jd - kDayNumberOfUnixEpoch) * kSecondsPerDay));
+}
+
+int64_t NearestMinute(int64_t s) {
+  int64_t shifted = s + 30;
+  int64_t q = shifted / 60;
+  if (shifted % 60 < 0) --q;  // floor, also for instants before 1970
+  return q * 60;
+}
+
+int64_t Clock::DayStart(const CivilDate& d) const {
+  if (!zone_) return Instant(d, ClockTime{0, 0, 0}, "", "");
+  LocalResolution r = zone_->Resolve(d, ClockTime{0, 0, 0});
+  // Skipped: the first reading (the offset before) is the instant the clocks jumped.
+  return r.first.utc_seconds;
+}
+
+int64_t Clock::DayEnd(const CivilDate& d) const {
+  if (!zone_) return Instant(d, ClockTime{23, 59, 59}, "", "") + 1;
+  LocalResolution r = zone_->Resolve(d, ClockTime{23, 59, 59});
+  // Repeated: the later reading; skipped: the instant of the jump (the first reading).
+  return (r.kind == LocalKind::kRepeated ? r.second.utc_seconds : r.first.utc_seconds) + 1;
+}
+
+int64_t Clock::Instant(const CivilDate& d, const ClockTime& t, const std::string& field,
+                       const std::string& text) const {
+  if (zone_) return ChooseReading(field, text, *zone_, zone_->Resolve(d, t), std::nullopt).utc_seconds;
+  // A fixed offset: the library's calendar (the host's: Julian up to 1582-10-04) gives the day
+  // number of the local date at universal hours.
+  double hours = t.hours + t.minutes / 60.0 + t.seconds / 3600.0 - fixed_ / 60.0;
+  double jd = to_julian(hours, static_cast<int16_t>(d.day), static_cast<int16_t>(d.month),
+                        static_cast<int16_t>(d.year));
+  return UtcSecondsOf(jd);
+}
+
+LocalClock Clock::Local(int64_t utc_seconds) const {
+  if (zone_) return zone_->ToLocal(utc_seconds);
+  LocalClock c = UniversalClock(utc_seconds + static_cast<int64_t>(fixed_) * 60);
+  c.reading.utc_seconds = utc_seconds;
+  c.reading.offset_seconds = fixed_ * 60;
+  c.reading.abbreviation.clear();
+  return c;
+}
+
+std::string Clock::Name() const { return zone_ ? zone_->name() : ShowZone(fixed_); }
+
+Clock BirthPlaceClock(const Person& p) {
+  Atlas atlas(Atlas::DefaultPath());
+  NearestPlace n = atlas.Nearest(p.lat / 60.0, p.lon / 60.0);
+  if (n.distance_km <= kFarthestZonePlaceKm) {
+    try {
+      return Clock::Zone(TimeZone::Find("zone", n.place.zone));
+    } catch (const InputError&) {
+      // A zone the system's tz database does not know (an older tzdata): the birth offset.
+    }
+  }
+  return Clock::Fixed(p.zone);
+}
+
+std::string ShowMinute(const LocalClock& c) {
+  return fmt::format("{} {:02d}:{:02d} {}", ShowDate(c.date), c.time.hours, c.time.minutes,
+                     ShowOffset(c.reading.offset_seconds));
+}
+
+nlohmann::json LocalJson(const LocalClock& c) {
+  return {{"date", ShowDate(c.date)},
+          {"time", fmt::format("{:02d}:{:02d}", c.time.hours, c.time.minutes)},
+          {"utc_offset_seconds", c.reading.offset_seconds},
+          {"abbreviation", c.reading.abbreviation}};
+}
+
+std::vector<AspectPoint> ChartPoints(const RADIX& r, bool angles) {
+  // The chart's own aspect points (Sun .. Pluto, then the ascendant and midheaven), with the
+  // node after Pluto: a transit to the node, or a partner's Sun on it, is read as often.
+  std::vector<AspectPoint> out;
+  for (const AspectPoint& p : AspectPointsOf(r)) {
+    if (p.body == 13) {
+      double node = r.lon[11], speed = r.speed[11];
+      out.push_back({11, node, speed});
+      if (!angles) break;
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::string ShowHit(const AspectHit& h, const std::string& inner) {
+  std::string aspect = Aspect(h.kind).key;
+  return fmt::format("{:<10} {:<15} {} {:<10} orb {}{}", BodyName(h.a), aspect, inner,
+                     BodyName(h.b), ShowSignedDm(h.orb), h.applying ? " applying" : " separating");
+}
+
+nlohmann::json HitJson(const AspectHit& h, const char* outer, const char* inner) {
+  return {{outer, BodyKey(h.a)},      {inner, BodyKey(h.b)},
+          {"aspect", Aspect(h.kind).key}, {"angle", h.angle},
+          {"orb", h.orb},            {"allowed_orb", h.allowed},
+          {"applying", h.applying}};
+}
+
+}  // namespace host

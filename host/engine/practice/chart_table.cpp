@@ -1,0 +1,424 @@
+// The chart table; see chart_table.h.
+#include "engine/practice/chart_table.h"
+
+#include <signal.h>
+#include <unistd.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "bulk_append.h"
+#include "dbase_format.h"
+#include "engine/text/errors.h"
+#include "engine/practice/host_module.h"
+#include "engine/practice/progress.h"
+
+namespace fs = std::filesystem;
+namespace format = ledrix::format;
+
+namespace host {
+namespace {
+
+struct FieldSpec {
+  const char* name;
+  char type;
+  uint8_t length;
+};
+
+// The fields in table order: each is one text of the chart record's record block.
+constexpr FieldSpec kFields[] = {
+    {"KEY", 'C', 16},      {"SOURCE", 'C', 20},   {"NAME", 'C', 40},     {"NOTES", 'C', 105},
+    {"PLACE", 'C', 40},    {"COUNTRY", 'C', 2},   {"BIRTHDATE", 'D', 8}, {"BIRTHTIME", 'C', 6},
+    {"ZONE", 'C', 5},      {"LONGITUDE", 'C', 6}, {"LATITUDE", 'C', 5},
+};
+constexpr int kFieldCount = sizeof kFields / sizeof kFields[0];
+constexpr int kHeaderLength = 32 * (kFieldCount + 1) + 1;
+constexpr int kKeyLength = 16;
+
+constexpr int RecordLength() {
+  int n = 1;
+  for (const FieldSpec& f : kFields) n += f.length;
+  return n;
+}
+static_assert(RecordLength() - 1 + kFieldCount == sizeof(RecordBlock),
+              "the table's fields are the record block");
+
+// Every command holds the table through a lock on one byte far beyond any record (the table
+// library locks only the header and the records), shared by readers, exclusive for a writer.
+constexpr int64_t kCommandLockOffset = int64_t{1} << 60;
+
+std::vector<char> Chars(const std::string& s) {
+  std::vector<char> v(s.begin(), s.end());
+  v.push_back(0);
+  return v;
+}
+
+std::string Folded(std::string key) {
+  std::vector<char> v = Chars(key);
+  packaccent(v.data());
+  return std::string(v.data());
+}
+
+std::string Reason() { return std::strerror(errno); }
+
+[[noreturn]] void Foreign(const std::string& path, const std::string& why) {
+  throw InputError(fmt::format("table: '{}' is not a chart table ({})", path, why));
+}
+
+// Checks, on the open file, that it is a chart table in our layout that the library can open.
+void CheckChartTable(int file, const std::string& path) {
+  uint8_t h[format::kHeaderSize] = {};
+  const size_t got = platform::ReadAt(file, 0, h, sizeof h);
+  const int64_t size = platform::FileSize(file);
+  const std::string problem = ChartLayoutProblem(h, got);
+  if (!problem.empty()) Foreign(path, problem);
+  format::TableShape shape;
+  if (format::CheckTableHeader(h, got, size, &shape) != format::TableState::kSound) {
+    throw MachineError(fmt::format(
+        "table: '{}' is damaged: its header counts {} records where the file holds {} "
+        "('orbexa table repair' mends it)",
+        path, format::HeaderCount(h), shape.whole_records));
+  }
+}
+
+}  // namespace
+
+std::string ChartLayoutProblem(const uint8_t* h, size_t available) {
+  if (available < 32 || h[0] != 3) return "not a dBase III table";
+  if (format::HeaderLengthOf(h) != kHeaderLength || available < kHeaderLength ||
+      format::RecordLengthOf(h) != RecordLength())
+    return "other fields";
+  for (int i = 0; i < kFieldCount; ++i) {
+    const uint8_t* d = format::Descriptor(h, i);
+    char name[12] = {0};
+    std::memcpy(name, d, 11);
+    if (std::strcmp(name, kFields[i].name) != 0 || d[11] != kFields[i].type ||
+        d[16] != kFields[i].length)
+      return fmt::format("field {} is not {} {}{}", i + 1, kFields[i].name, kFields[i].type,
+                         kFields[i].length);
+  }
+  if (h[kHeaderLength - 1] != format::kTerminator) return "no end of the field list";
+  return "";
+}
+
+const char kChartTableKey[2] = {1, 0};
+
+std::vector<FIELD> ChartTableFields() {
+  std::vector<FIELD> fields(kFieldCount + 1);
+  std::memset(fields.data(), 0, fields.size() * sizeof(FIELD));
+  for (int i = 0; i < kFieldCount; ++i) {
+    std::memcpy(fields[i].name, kFields[i].name, std::strlen(kFields[i].name));
+    fields[i].type = kFields[i].type;
+    fields[i].length = kFields[i].length;
+  }
+  fields[kFieldCount].name[0] = 0x0D;
+  return fields;
+}
+
+std::string DefaultTablePath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  fs::path base;
+  if (xdg != nullptr && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == 0)
+      throw MachineError("table: neither XDG_DATA_HOME nor HOME is set; give --table FILE");
+    base = fs::path(home) / ".local" / "share";
+  }
+  return (base / "orbexa" / "charts.dbf").string();
+}
+
+std::string IndexPathFor(const std::string& table_path) {
+  fs::path p(table_path);
+  std::string ext = p.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == ".dbf") p.replace_extension(".lix");
+  else p += ".lix";
+  return p.string();
+}
+
+std::string ResolvedTablePath(const std::string& path) {
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
+  if (ec) return path;
+  // A link whose target does not exist yet: the table is made where it points.
+  for (int hops = 0; hops < 40 && fs::is_symlink(resolved, ec); ++hops) {
+    fs::path target = fs::read_symlink(resolved, ec);
+    if (ec) break;
+    resolved = fs::weakly_canonical(resolved.parent_path() / target, ec);
+    if (ec) return path;
+  }
+  return resolved.string();
+}
+
+LibraryPaths::LibraryPaths(const std::string& table_path) {
+  const std::string index_path = IndexPathFor(table_path);
+  constexpr size_t kLibraryPath = 80;  // the library's path members, terminator included
+  if (table_path.size() < kLibraryPath && index_path.size() < kLibraryPath) {
+    table_ = table_path;
+    index_ = index_path;
+    return;
+  }
+  const fs::path p(table_path);
+  folder_ = std::make_unique<platform::FolderAnchor>(p.parent_path().c_str());
+  if (!folder_->IsOpen())
+    throw MachineError(fmt::format("table: '{}': {}", p.parent_path().string(), Reason()));
+  table_ = folder_->PathOf(p.filename().c_str());
+  index_ = folder_->PathOf(fs::path(index_path).filename().c_str());
+  if (table_.size() >= kLibraryPath || index_.size() >= kLibraryPath)
+    throw MachineError(fmt::format("table: '{}': the file name is too long", table_path));
+}
+
+ChartTable::ChartTable(const TablePath& where, Access mode)
+    : path_(ResolvedTablePath(where.path)), index_(IndexPathFor(path_)), mode_(mode) {
+  std::error_code ec;
+  const bool for_writing = mode != Access::kRead;
+  if (!fs::exists(path_, ec)) {
+    if (!where.is_default)
+      throw InputError(fmt::format(
+          "table: '{}' does not exist (make it with 'orbexa table create --table {}')",
+          where.path, where.path));
+    if (mode == Access::kRead) return;  // a default table not made yet reads as empty
+    if (mode == Access::kWrite)
+      throw InputError(fmt::format(
+          "table: '{}' does not exist yet ('orbexa table add' or 'import' makes it)", path_));
+    fs::create_directories(fs::path(path_).parent_path(), ec);
+    if (ec)
+      throw MachineError(fmt::format("table: '{}': {}", fs::path(path_).parent_path().string(),
+                                     ec.message()));
+    CreateFiles(path_);  // or finds the table another program made at the same moment
+  }
+  if (!fs::is_regular_file(path_, ec)) Foreign(path_, "not a regular file");
+  // Past a file-size limit a write is to fail with its reason (EFBIG), which the command
+  // reports, rather than end the program in the middle of a change.
+  if (for_writing) ::signal(SIGXFSZ, SIG_IGN);
+  held_ = platform::File(for_writing ? platform::OpenReadWrite(path_.c_str())
+                                     : platform::OpenForReading(path_.c_str()));
+  if (!held_.IsOpen())
+    throw MachineError(fmt::format("table: '{}' cannot be {}: {}", path_,
+                                   for_writing ? "written" : "read", Reason()));
+  if (for_writing) {
+    platform::LockRange(held_.Get(), kCommandLockOffset, 1);
+  } else {
+    platform::LockRangeShared(held_.Get(), kCommandLockOffset, 1);
+  }
+  CheckChartTable(held_.Get(), path_);
+  names_ = std::make_unique<LibraryPaths>(path_);
+  OpenLibrary();
+}
+
+ChartTable::~ChartTable() { Close(); }
+
+void ChartTable::Failed(const std::string& what) {
+  throw MachineError(fmt::format("table: '{}': {}: {}", path_, what, Reason()));
+}
+
+void ChartTable::OpenLibrary() {
+  std::vector<char> t = Chars(names_->table()), i = Chars(names_->index());
+  db_ = std::make_unique<TLedrix>(HostModule());
+  errno = 0;
+  const int16_t opened = db_->DB_use(t.data(), i.data());
+  if (opened == 0) return;
+  const int error = errno;
+  std::error_code ec;
+  if (opened == -1 && fs::exists(index_, ec) && error != ENOENT) {
+    errno = error;
+    Failed(fmt::format("its index '{}' cannot be opened", index_));
+  }
+  // No index, or one that does not match the table: looked up through a private copy until
+  // the first change rebuilds it.
+  std::vector<char> none = Chars("");
+  if (db_->DB_use(t.data(), none.data()) != 0) {
+    if (errno == 0) errno = EINVAL;
+    Failed("the table cannot be opened (an interrupted pack? 'orbexa table repair' mends it)");
+  }
+  UsePrivateIndex();
+}
+
+void ChartTable::UsePrivateIndex() {
+  std::string base = fs::temp_directory_path().string();
+  if (base.size() > 50) base = "/tmp";
+  std::string pattern = base + "/orbexa-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) Failed("no folder for a copy of its index");
+  private_dir_ = pattern;
+  std::vector<char> i = Chars(private_dir_ + "/index.lix");
+  std::vector<char> key(kChartTableKey, kChartTableKey + 2);
+  Progress progress("indexing", 0);
+  if (db_->DB_creat_index(i.data(), key.data()) != 0) Failed("its index cannot be built");
+}
+
+void ChartTable::UseRealIndex() {
+  if (private_dir_.empty() || !db_) return;
+  const int32_t at = db_->recno;
+  db_->DB_close();
+  std::error_code ec;
+  fs::remove_all(private_dir_, ec);
+  private_dir_.clear();
+  std::vector<char> t = Chars(names_->table()), i = Chars(names_->index()), none = Chars("");
+  std::vector<char> key(kChartTableKey, kChartTableKey + 2);
+  if (db_->DB_use(t.data(), none.data()) != 0) Failed("the table cannot be opened");
+  {
+    Progress progress("indexing", 0);
+    if (db_->DB_creat_index(i.data(), key.data()) != 0)
+      Failed(fmt::format("its index '{}' cannot be rebuilt", index_));
+  }
+  std::fprintf(stderr, "orbexa: note: the index '%s' did not match its table; rebuilt it\n",
+               index_.c_str());
+  // Back on the record the command had found, for a change in place.
+  db_->recno = at;
+  db_->DB_read();
+}
+
+void ChartTable::Close() {
+  if (db_) {
+    const int16_t closed = db_->DB_close();
+    const int error = errno;
+    db_.reset();
+    std::error_code ec;
+    if (!private_dir_.empty()) fs::remove_all(private_dir_, ec);
+    private_dir_.clear();
+    if (closed != 0 && mode_ != Access::kRead && std::uncaught_exceptions() == 0) {
+      errno = error;
+      Failed("its header could not be written");
+    }
+  }
+}
+
+void ChartTable::Create(const std::string& path) {
+  std::error_code ec;
+  const std::string resolved = ResolvedTablePath(path);
+  if (fs::exists(resolved, ec)) throw InputError(fmt::format("table: '{}' already exists", path));
+  CreateFiles(resolved);
+}
+
+bool ChartTable::Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(ResolvedTablePath(path), ec);
+}
+
+void ChartTable::CheckCreatable(const std::string& path) {
+  // The nearest folder on the way that exists is where the first new folder or the file goes.
+  fs::path folder = fs::path(ResolvedTablePath(path)).parent_path();
+  std::error_code ec;
+  while (!folder.empty() && !fs::exists(folder, ec) && folder != folder.parent_path())
+    folder = folder.parent_path();
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw MachineError(fmt::format("table: '{}' cannot be created: {}: {}", path,
+                                   folder.string(), Reason()));
+}
+
+void ChartTable::CreateFiles(const std::string& resolved) {
+  LibraryPaths names(resolved);
+  std::vector<char> t = Chars(names.table()), i = Chars(names.index());
+  std::vector<FIELD> fields = ChartTableFields();
+  std::vector<char> key(kChartTableKey, kChartTableKey + 2);
+  CaptureTableMessages();
+  TakeTableMessage();
+  TLedrix db(HostModule());
+  errno = 0;
+  const int16_t ok = db.DB_setup(t.data(), i.data(), fields.data(), key.data());
+  const int error = errno;
+  TakeTableMessage();
+  if (ok != 1) {
+    errno = error != 0 ? error : EINVAL;
+    throw MachineError(fmt::format("table: '{}' could not be created: {}", resolved, Reason()));
+  }
+  db.DB_close();
+}
+
+int32_t ChartTable::Count() { return db_ ? db_->DB_reccount() : 0; }
+
+bool ChartTable::Seek(const std::string& key) {
+  if (!db_ || Count() == 0) return false;
+  std::string padded = key;
+  padded.resize(kKeyLength, ' ');
+  std::vector<char> k = Chars(padded);
+  db_->DB_seek(k.data());
+  if (db_->DB_found() != 1) return false;
+  RecordBlock b = Current();
+  std::string found(b.key, strnlen(b.key, sizeof b.key));
+  found.resize(kKeyLength, ' ');
+  return Folded(found) == Folded(padded);
+}
+
+void ChartTable::ForEach(const std::function<void(const RecordBlock&, bool)>& fn) {
+  if (!db_) return;
+  for (int32_t pos = 0, n = Count(); pos < n; ++pos) {
+    db_->DB_goto(pos);
+    fn(Current(), CurrentDeleted());
+  }
+}
+
+RecordBlock ChartTable::Current() {
+  RecordBlock b;
+  std::memset(&b, 0, sizeof b);
+  db_->DB_DBFtoC(reinterpret_cast<char*>(&b));
+  return b;
+}
+
+bool ChartTable::CurrentDeleted() { return db_->DB_deleted() != 0; }
+
+void ChartTable::Rewrite(const RecordBlock& block, bool key_changed) {
+  UseRealIndex();
+  RecordBlock b = block;
+  db_->DB_CtoDBF(reinterpret_cast<char*>(&b));
+  if (db_->DB_write() != 0) Failed("the record could not be written");
+  if (key_changed) Reindex();
+}
+
+void ChartTable::Append(const RecordBlock& block) {
+  UseRealIndex();
+  RecordBlock b = block;
+  db_->DB_CtoDBF(reinterpret_cast<char*>(&b));
+  if (db_->DB_append() != 0) Failed("the record could not be added");
+}
+
+void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks, Progress* progress) {
+  if (blocks.empty()) return;
+  if (blocks.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+    errno = EFBIG;
+    Failed(fmt::format("{} records are more than a table holds; nothing was imported",
+                       blocks.size()));
+  }
+  UseRealIndex();
+  std::unique_ptr<Progress> own;
+  if (progress == nullptr) progress = (own = std::make_unique<Progress>("importing", 0)).get();
+  // One call for all of them: either every record is added, with its index entry, or none is
+  // (a full disk refuses the whole import). The library yields once per record, which steps
+  // the progress.
+  progress->Stage("importing", static_cast<int64_t>(blocks.size()));
+  if (DB_append_records(db_.get(), reinterpret_cast<const char*>(blocks.data()),
+                        static_cast<int32_t>(sizeof(RecordBlock)),
+                        static_cast<int32_t>(blocks.size())) != 0) {
+    Failed(fmt::format("{} records could not be added; nothing was imported", blocks.size()));
+  }
+}
+
+void ChartTable::MarkDeleted(bool deleted) {
+  UseRealIndex();
+  if ((deleted ? db_->DB_delete() : db_->DB_recall()) != 0)
+    Failed("the record could not be written");
+}
+
+void ChartTable::Pack() {
+  UseRealIndex();
+  Progress progress("packing", 0);
+  if (db_->DB_pack() != 0) Failed("the table could not be packed (no record was lost)");
+}
+
+void ChartTable::Reindex() {
+  if (!private_dir_.empty()) return UseRealIndex();
+  Progress progress("indexing", 0);
+  if (db_->DB_reindex() != 0) Failed("its index could not be rebuilt");
+}
+
+}  // namespace host

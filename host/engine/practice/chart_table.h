@@ -1,0 +1,131 @@
+// The chart table: a dBase III table whose fields are the record block of the chart record,
+// with the table library's index on the key beside it (same name, extension .lix).
+//
+// Every command holds the table for its whole run: readers share it, a writer has it alone, so
+// that what a command looked up is still so when it changes the table. Readers open the files
+// for reading only and leave them as they were (bytes and modification times); a command that
+// is refused (exit 2) changes nothing on disk.
+#ifndef HOST_CHART_TABLE_H
+#define HOST_CHART_TABLE_H
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/model/chart_record.h"
+#include "file_io.h"
+#include "ledrix.h"
+#include "engine/practice/progress.h"
+
+namespace host {
+
+// Where the table is: the path the user gave, or the default one.
+struct TablePath {
+  std::string path;  // absolute
+  bool is_default = false;
+};
+
+// $XDG_DATA_HOME/orbexa/charts.dbf, else ~/.local/share/orbexa/charts.dbf.
+std::string DefaultTablePath();
+// The index file that goes with a table file.
+std::string IndexPathFor(const std::string& table_path);
+// The table file a path names: symbolic links resolved (of the file when it exists, else of
+// its folder), so that the index goes beside the real table.
+std::string ResolvedTablePath(const std::string& path);
+
+// What a command does with the table.
+enum class Access {
+  kRead,    // a missing default table reads as empty, and is not made
+  kWrite,   // changes records that must exist: a missing table is an InputError
+  kCreate,  // adds records: a missing default table is made
+};
+
+// The two files of the table as the table library can be given them: short paths (through the
+// folder, held open) when the real ones do not fit the library's 80 bytes.
+class LibraryPaths {
+ public:
+  explicit LibraryPaths(const std::string& table_path);
+  const std::string& table() const { return table_; }
+  const std::string& index() const { return index_; }
+
+ private:
+  std::unique_ptr<platform::FolderAnchor> folder_;
+  std::string table_, index_;
+};
+
+// Why the first `available` bytes of a file are not the header of a chart table in our layout
+// (version, header and record length, the fields and their order); empty when they are. The
+// record count is not looked at.
+std::string ChartLayoutProblem(const uint8_t* header, size_t available);
+
+// The field list of the chart table (ended by the terminator element) and its key (field 1).
+std::vector<FIELD> ChartTableFields();
+extern const char kChartTableKey[2];
+
+class ChartTable {
+public:
+  // Opens the table. A missing table the user named is an InputError, and so is a file that is
+  // not a chart table; a missing default table is handled as `mode` says. A table that cannot
+  // be read (or written, for kWrite and kCreate) is a MachineError naming the system's reason,
+  // and so is a damaged table (`orbexa table repair` mends it). A missing or stale index is
+  // rebuilt before the first change; until then, and for readers, a private copy serves.
+  ChartTable(const TablePath& where, Access mode);
+  ~ChartTable();
+  ChartTable(const ChartTable&) = delete;
+  ChartTable& operator=(const ChartTable&) = delete;
+
+  // Creates a new, empty table with its index (InputError when the file exists).
+  static void Create(const std::string& path);
+  // Whether the table file exists, and for one that does not, a MachineError with the
+  // system's reason when it could not be made (a folder on the way that cannot be written).
+  static bool Exists(const std::string& path);
+  static void CheckCreatable(const std::string& path);
+
+  const std::string& path() const { return path_; }
+  int32_t Count();
+
+  // Positions on the record whose key (accents folded) is `key` (code page 1252, upper case).
+  bool Seek(const std::string& key);
+  // Every record in key order.
+  void ForEach(const std::function<void(const RecordBlock&, bool deleted)>& fn);
+
+  // The current record.
+  RecordBlock Current();
+  bool CurrentDeleted();
+  // The changes; each throws MachineError naming the system's reason when it fails (the table
+  // is then as it was before the call).
+  void Rewrite(const RecordBlock& b, bool key_changed);
+  void Append(const RecordBlock& b);
+  // Appends many records in one call, all or none: on failure (MachineError) the table and its
+  // index are as they were. `progress` (may be null) shows the appending.
+  void AppendMany(const std::vector<RecordBlock>& blocks, Progress* progress);
+  void MarkDeleted(bool deleted);
+  void Pack();
+  void Reindex();
+
+  // The open library object (with the index on the key attached); null for a missing default
+  // table opened for reading.
+  TLedrix* ledrix() { return db_.get(); }
+
+private:
+  // Creates the table with its index, or leaves the one another program created just now.
+  static void CreateFiles(const std::string& resolved_path);
+  void OpenLibrary();
+  void UsePrivateIndex();
+  void UseRealIndex();
+  void Close();
+  [[noreturn]] void Failed(const std::string& what);
+
+  std::string path_, index_;
+  Access mode_;
+  platform::File held_;  // the table file this command holds (shared or alone)
+  std::unique_ptr<LibraryPaths> names_;
+  std::string private_dir_;  // a folder of our own holding the private index, when in use
+  std::unique_ptr<TLedrix> db_;
+};
+
+}  // namespace host
+
+#endif

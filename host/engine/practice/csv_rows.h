@@ -1,0 +1,76 @@
+// The chart table as CSV: one header row naming the columns, one row per person.
+//
+// Columns: key, name, place, country, date, time, zone, longitude, latitude, source, notes.
+// Export writes all of them in UTF-8, comma separated, the date as YYYY-MM-DD, the time as
+// HH:MM:SS and zone, longitude and latitude in the table's own forms (03w00, 046w38, 23s33),
+// so that an export imports back unchanged.
+//
+// Import takes what spreadsheets write (csv_dialect.h: separator, encoding, quoting; and
+// sheet_dates.h: dates and times): the columns in any order and any case; place, country,
+// source and notes may be left out; every form the command line accepts, and a decimal
+// comma in zone, longitude and latitude (-46,633). Notes may hold line breaks (within the
+// field's 105 characters). Place, coordinates and zone are settled as `table add --place`
+// settles them (SettlePlace in placed_person.h): the zone an offset, an IANA name (its offset
+// at the row's local date and time), or empty when the row names a place of the atlas (its
+// zone, and the coordinates left empty); typed coordinates win.
+#ifndef HOST_CSV_ROWS_H
+#define HOST_CSV_ROWS_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/model/chart_record.h"
+#include "engine/practice/csv_dialect.h"
+#include "engine/practice/progress.h"
+#include "engine/practice/sheet_dates.h"
+
+namespace host {
+
+// The header row that export writes, and one person as a row of it (appended to `out`).
+std::vector<std::string> CsvHeader();
+void AppendCsvRow(const Person& p, std::string* out);
+
+struct CsvReadOptions {
+  Encoding encoding = Encoding::kUtf8;
+  DateOrder date_order = DateOrder::kUnknown;  // for slashed dates; kUnknown: from the file
+  bool transliterate = false;  // letters the code page lacks stored as their plain letters
+};
+
+// A value whose letters --transliterate replaced.
+struct Transliteration {
+  std::string column, before, after;
+};
+
+// One good row: its key as the file gives it (its record block is beside it in CsvPeople).
+struct CsvPerson {
+  int row = 0;
+  std::string key;
+  std::vector<Transliteration> transliterated;
+};
+
+// One bad row, with the message that names the file, the row and the column.
+struct BadRow {
+  int row = 0;
+  std::string message;
+};
+
+struct CsvPeople {
+  std::vector<CsvPerson> people;    // in the file's order
+  std::vector<RecordBlock> blocks;  // blocks[i] is the record block of people[i]
+  std::vector<BadRow> bad;          // every bad row, in the file's order
+};
+
+// The people of a CSV file. Each row is checked on its own: a value that is not valid, a
+// text that does not fit its field or the code page, an unknown place, a local time that its
+// zone skipped or repeated (a row cannot choose a reading), a key given twice in the file (the
+// later rows are bad) go into `bad`, and the other rows into `people`. Problems of the whole
+// file throw InputError naming `source` (and the row): no header row, an unknown or doubled
+// column, a required column missing, an encoding or quoting fault (ReadCsv), slashed dates
+// of unclear order (ColumnDateOrder). `progress` (may be null) steps once per row.
+CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
+                        const CsvReadOptions& options, Progress* progress);
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,144 @@
+// JSON output; see json_report.h.
+#include "engine/reports/json_report.h"
+
+#include <fmt/format.h>
+
+#include "engine/model/birth_data.h"
+#include "engine/chart/zodiac.h"
+
+namespace host {
+namespace {
+
+nlohmann::json Position(double lon) {
+  ZodiacPosition z = ToZodiac(lon);
+  return {{"longitude", lon}, {"sign", SignName(z.sign)}, {"degree", z.degree},
+          {"minute", z.minute}};
+}
+
+}  // namespace
+
+nlohmann::json PersonJson(const Person& p) {
+  return {{"key", p.key},
+          {"name", p.name},
+          {"place", p.place},
+          {"country", p.country},
+          {"date", ShowDate(p.date)},
+          {"time", ShowTime(p.time)},
+          {"zone", ZoneText(p.zone)},
+          {"utc_offset_minutes", p.zone},
+          {"longitude", LongitudeText(p.lon)},
+          {"latitude", LatitudeText(p.lat)},
+          {"longitude_degrees", p.lon / 60.0},
+          {"latitude_degrees", p.lat / 60.0},
+          {"source", p.source},
+          {"notes", p.notes}};
+}
+
+nlohmann::json PlaceJson(const Place& p) {
+  return {{"name", p.name},           {"region", p.region},
+          {"region_code", p.region_code}, {"country", p.country},
+          {"country_code", p.country_code}, {"latitude", p.latitude},
+          {"longitude", p.longitude}, {"zone", p.zone},
+          {"population", p.population}, {"exact", p.exact}};
+}
+
+nlohmann::json BirthSourceJson(const BirthSource& s) {
+  nlohmann::json j = nlohmann::json::object();
+  if (s.placed) {
+    nlohmann::json others = nlohmann::json::array();
+    for (const Place& p : s.placed->others) others.push_back(PlaceJson(p));
+    j["place"] = PlaceJson(s.placed->place);
+    j["others"] = others;
+    j["others_total"] = s.placed->others_total;
+    j["longitude_typed"] = s.lon_typed;
+    j["latitude_typed"] = s.lat_typed;
+  }
+  if (s.nearest) {
+    j["nearest"] = PlaceJson(s.nearest->place);
+    j["nearest"].erase("exact");
+    j["nearest_km"] = s.nearest->distance_km;
+  }
+  if (!s.zone_name.empty())
+    j["zone"] = {{"name", s.zone_name},
+                 {"offset_seconds", s.reading.offset_seconds},
+                 {"offset", ShowOffset(s.reading.offset_seconds)},
+                 {"abbreviation", s.reading.abbreviation},
+                 {"daylight", s.reading.daylight}};
+  if (!j.empty()) j["tz_database"] = TzDatabaseVersion();
+  return j;
+}
+
+nlohmann::json MomentJson(const ReturnMoment& m) {
+  return {{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}};
+}
+
+nlohmann::json ChartJson(const ChartView& v) {
+  const Chart& c = *v.chart;
+  const RADIX& r = c.radix;
+  nlohmann::json j;
+  j["kind"] = v.kind;
+  j["title"] = v.title;
+  if (v.person) j["person"] = PersonJson(*v.person);
+  if (!v.members.empty()) j["members"] = v.members;
+  if (v.moment) j["moment"] = MomentJson(*v.moment);
+  j["settings"] = {{"zodiac", c.defaults.sidereal ? "sidereal" : "tropical"},
+                   {"houses", HouseSystemName(c.defaults.house_system)},
+                   {"node", c.defaults.mean_node ? "mean" : "true"}};
+  double jd = r.jd, ut = r.ut, zone = r.zone, geolat = r.geolat, geolon = r.geolon;
+  double tcent = r.tcent, sid = r.sid_offset, obliq = r.obliq, ramc = r.ramc;
+  int16_t state = r.chart_state;
+  j["record"] = {{"chart_state", state},
+                 {"jd", jd},
+                 {"julian_day", jd + 2415020.0},
+                 {"ut", ut},
+                 {"zone", zone},
+                 {"geolat", geolat},
+                 {"geolon", geolon},
+                 {"tcent", tcent},
+                 {"sid_offset", sid},
+                 {"obliq", obliq},
+                 {"ramc", ramc}};
+  j["angles"] = {{"ascendant", Position(r.asc)},
+                 {"midheaven", Position(r.mc)},
+                 {"vertex", Position(r.vertex)},
+                 {"east_point", Position(r.eastpoint)}};
+  nlohmann::json cusps = nlohmann::json::array();
+  for (int k = 1; k <= 12; ++k) {
+    nlohmann::json p = Position(r.cusp[k]);
+    p["house"] = k;
+    cusps.push_back(p);
+  }
+  j["cusps"] = cusps;
+  std::string note = HouseNote(c);
+  j["house_note"] = note.empty() ? nlohmann::json(nullptr) : nlohmann::json(note);
+  nlohmann::json bodies = nlohmann::json::array();
+  for (const BodyView& b : v.bodies) {
+    nlohmann::json o = Position(b.lon);
+    o["body"] = BodyKey(b.index);
+    o["index"] = b.index;
+    o["name"] = BodyName(b.index);
+    o["latitude"] = b.lat;
+    o["speed"] = b.speed;
+    o["retrograde"] = b.retro;
+    o["house"] = b.house;
+    if (v.local_space) o["local_space"] = {{"azimuth", b.azimuth}, {"altitude", b.altitude}};
+    if (v.prime_vertical)
+      o["prime_vertical"] = {{"longitude", b.pv_lon}, {"latitude", b.pv_lat}};
+    bodies.push_back(o);
+  }
+  j["bodies"] = bodies;
+  nlohmann::json aspects = nlohmann::json::array();
+  for (const AspectView& a : v.aspects) {
+    aspects.push_back({{"a", BodyKey(a.a)},
+                       {"b", BodyKey(a.b)},
+                       {"aspect", a.name},
+                       {"angle", a.angle},
+                       {"orb", a.orb},
+                       {"orb_allowed", a.allowed},
+                       {"applying", a.applying}});
+  }
+  j["aspects"] = aspects;
+  return j;
+}
+
+}  // namespace host

@@ -1,0 +1,27 @@
+// A chart, or a list of people, as JSON.
+#ifndef HOST_JSON_REPORT_H
+#define HOST_JSON_REPORT_H
+
+#include <nlohmann/json.hpp>
+
+#include "engine/model/chart_record.h"
+#include "engine/chart/chart_view.h"
+#include "engine/places/placed_person.h"
+
+namespace host {
+
+nlohmann::json PersonJson(const Person& p);
+// The moment of a return on its zone's clock: date, time, zone (the table's form).
+nlohmann::json MomentJson(const ReturnMoment& m);
+// A place of the atlas: name, region, region_code, country, country_code, latitude and
+// longitude (degrees, north and east positive), zone, population, exact.
+nlohmann::json PlaceJson(const Place& p);
+// Where a birth's coordinates and zone came from (docs/json.md, "birth_source"): the place
+// taken and the others of its name, the zone and its reading, the tz database's version.
+nlohmann::json BirthSourceJson(const BirthSource& s);
+// The chart with every value as the chart record holds it (degrees, the day number, ...).
+nlohmann::json ChartJson(const ChartView& view);
+
+}  // namespace host
+
+#endif
