@@ -143,7 +143,8 @@ void ApplyHostSettings(RADIX* r, DEFAULTS* d, const Settings& s) {
 Chart CastChart(const RecordBlock& block, const Settings& s) {
   Chart c;
   std::memset(&c.radix, 0, sizeof c.radix);
-  std::memcpy(c.radix.block_front, &block, sizeof block);
+  const RecordBlock texts = CastingBlock(block);
+  std::memcpy(c.radix.block_front, &texts, sizeof texts);
   c.defaults = MakeDefaults(s);
   c.settings = s;
   calcmap(&c.radix, &c.defaults);

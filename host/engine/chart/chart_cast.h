@@ -59,7 +59,8 @@ struct Chart {
   bool houses_fell_back = false;
 };
 
-// A natal chart from a record block (calcmap on a chart record holding the block).
+// A natal chart from a record block: calcmap on a chart record holding CastingBlock(block), the
+// record as the host reads it. InputError for a record whose texts do not read (FromBlock).
 Chart CastChart(const RecordBlock& block, const Settings& s);
 
 // The moment of a return, on the clock of the zone asked for.

@@ -478,18 +478,28 @@ std::unique_ptr<Chart> CastCombined(ChartTable& table, const std::vector<std::st
   std::vector<std::string> table_keys;
   for (const std::string& k : keys) table_keys.push_back(ToTableKey("key", k));
   std::vector<std::unique_ptr<Chart>> charts;
+  std::vector<RecordBlock> members;
+  bool read_otherwise = false;
   for (const std::string& k : keys) {
     RecordBlock b;
     Person p = LoadPerson(table, k, &b);
     names->push_back(p.name.empty() ? p.key : p.name);
     if (keys.size() == 2) charts.push_back(std::make_unique<Chart>(CastChart(b, settings)));
+    members.push_back(CastingBlock(b));
+    read_otherwise |= std::memcmp(&members.back(), &b, sizeof b) != 0;
   }
   if (keys.size() == 2) {
     return std::make_unique<Chart>(meld ? Meld(*charts[0], *charts[1], place, settings)
                                         : Relationship(*charts[0], *charts[1], settings));
   }
-  return std::make_unique<Chart>(meld ? Meld(table, table_keys, place, settings, nullptr)
-                                      : Relationship(table, table_keys, settings, nullptr));
+  // The library reads the members of a larger group from the table by itself, and would read a
+  // record holding 01E00 or 003E23 otherwise than the host does: such a group is read from a
+  // private table holding the members as they are cast (CastingBlock).
+  std::unique_ptr<ScratchTable> scratch;
+  if (read_otherwise) scratch = std::make_unique<ScratchTable>(members);
+  ChartTable& source = scratch ? scratch->table() : table;
+  return std::make_unique<Chart>(meld ? Meld(source, table_keys, place, settings, nullptr)
+                                      : Relationship(source, table_keys, settings, nullptr));
 }
 
 ChartView CombinedView(bool meld, const std::vector<std::string>& names, const Chart& result,

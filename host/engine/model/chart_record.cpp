@@ -43,6 +43,20 @@ std::string NotesText(const std::string& field, const std::string& utf8) {
   return out;
 }
 
+// The birth texts in the library's own forms: the date in its date order, the time as six
+// digits, zone and coordinates with lower-case letters.
+void PutBirthTexts(const Person& p, RecordBlock* b) {
+  CheckDateOrder();
+  char date[16] = {0};
+  dtos(date, static_cast<int16_t>(p.date.day), static_cast<int16_t>(p.date.month),
+       static_cast<int16_t>(p.date.year));
+  Put(b->date, date);
+  Put(b->time, TimeText(p.time));
+  Put(b->zone, ZoneText(p.zone));
+  Put(b->lon, LongitudeText(p.lon));
+  Put(b->lat, LatitudeText(p.lat));
+}
+
 }  // namespace
 
 void CheckDateOrder() {
@@ -62,16 +76,14 @@ RecordBlock ToBlock(const Person& p, const std::string& where) {
   Put(b.notes, NotesText(where + "notes", p.notes));
   Put(b.place, ToTableText(where + "place", p.place, 40));
   Put(b.country, UpperCp1252(ToTableText(where + "country", p.country, 2)));
-  CheckDateOrder();
-  char date[16] = {0};
-  dtos(date, static_cast<int16_t>(p.date.day), static_cast<int16_t>(p.date.month),
-       static_cast<int16_t>(p.date.year));
-  Put(b.date, date);
-  Put(b.time, TimeText(p.time));
-  Put(b.zone, ZoneText(p.zone));
-  Put(b.lon, LongitudeText(p.lon));
-  Put(b.lat, LatitudeText(p.lat));
+  PutBirthTexts(p, &b);
   return b;
+}
+
+RecordBlock CastingBlock(const RecordBlock& b) {
+  RecordBlock out = b;
+  PutBirthTexts(FromBlock(b), &out);
+  return out;
 }
 
 Person FromBlock(const RecordBlock& b) {

@@ -61,6 +61,14 @@ RecordBlock ToBlock(const Person& p, const std::string& where = "");
 // program) throws InputError naming the key and the field.
 Person FromBlock(const RecordBlock& b);
 
+// What a chart is cast from: `b` with its birth texts (date, time, zone, longitude, latitude)
+// written again in the library's own forms from the values FromBlock reads. The library reads
+// only its digit patterns and only the lower-case 'e' and 's' as east and south, while a
+// record written by another program or by hand may hold 01E00, 003E23 or 1430; cast from these
+// texts, the chart is that of the person as the host reads and shows the record. A block the
+// host wrote itself comes back byte for byte. InputError as FromBlock.
+RecordBlock CastingBlock(const RecordBlock& b);
+
 // The date order of the table library as a check: throws MachineError when the library holds
 // none of the three orders (a date setting it cannot use).
 void CheckDateOrder();

@@ -421,4 +421,30 @@ void ChartTable::Reindex() {
   if (db_->DB_reindex() != 0) Failed("its index could not be rebuilt");
 }
 
+ScratchTable::ScratchTable(const std::vector<RecordBlock>& blocks) {
+  std::string base = fs::temp_directory_path().string();
+  if (base.size() > 50) base = "/tmp";  // the library's paths are at most 80 bytes
+  std::string pattern = base + "/orbexa-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw MachineError(fmt::format("no folder for a private table in {}: {}", base, std::strerror(errno)));
+  dir_ = pattern;
+  const std::string path = dir_ + "/charts.dbf";
+  try {
+    ChartTable::Create(path);
+    table_ = std::make_unique<ChartTable>(TablePath{path, false}, Access::kWrite);
+    table_->AppendMany(blocks, nullptr);
+  } catch (...) {
+    table_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    throw;
+  }
+}
+
+ScratchTable::~ScratchTable() {
+  table_.reset();
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
 }  // namespace host

@@ -126,6 +126,22 @@ private:
   std::unique_ptr<TLedrix> db_;
 };
 
+// A chart table of the program's own, in a private temporary folder, holding `blocks` (in the
+// order given, with their index); removed with its folder when dropped. For the library's calls
+// that read the records of a table by themselves. MachineError when it cannot be made.
+class ScratchTable {
+public:
+  explicit ScratchTable(const std::vector<RecordBlock>& blocks);
+  ~ScratchTable();
+  ScratchTable(const ScratchTable&) = delete;
+  ScratchTable& operator=(const ScratchTable&) = delete;
+  ChartTable& table() { return *table_; }
+
+private:
+  std::string dir_;
+  std::unique_ptr<ChartTable> table_;
+};
+
 }  // namespace host
 
 #endif
