@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/practice/chart_table.h"
 #include "engine/text/errors.h"
 
 namespace host {
@@ -251,7 +250,7 @@ struct Group {
   char names[15][41];
 };
 
-std::unique_ptr<MRltMeld> GroupObject(ChartTable& table, const std::vector<std::string>& keys,
+std::unique_ptr<MRltMeld> GroupObject(TLedrix* table, const std::vector<std::string>& keys,
                                       const Settings& s, Group* g) {
   CheckCount(keys.size(), 3);
   std::memset(g, 0, sizeof *g);
@@ -264,7 +263,7 @@ std::unique_ptr<MRltMeld> GroupObject(ChartTable& table, const std::vector<std::
   auto m = std::make_unique<MRltMeld>();
   m->keys = g->keys;
   m->names = g->names;
-  m->table = table.ledrix();
+  m->table = table;
   m->defaults = MakeDefaults(s);
   return m;
 }
@@ -290,7 +289,7 @@ Chart GroupResult(MRltMeld& m, const Group& g, size_t n, std::vector<std::string
 
 }  // namespace
 
-Chart Relationship(ChartTable& table, const std::vector<std::string>& keys, const Settings& s,
+Chart Relationship(TLedrix* table, const std::vector<std::string>& keys, const Settings& s,
                    std::vector<std::string>* names) {
   auto g = std::make_unique<Group>();
   auto m = GroupObject(table, keys, s, g.get());
@@ -298,7 +297,7 @@ Chart Relationship(ChartTable& table, const std::vector<std::string>& keys, cons
   return GroupResult(*m, *g, keys.size(), names, s, false);
 }
 
-Chart Meld(ChartTable& table, const std::vector<std::string>& keys, const MeldPlace& place,
+Chart Meld(TLedrix* table, const std::vector<std::string>& keys, const MeldPlace& place,
            const Settings& s, std::vector<std::string>* names) {
   auto g = std::make_unique<Group>();
   auto m = GroupObject(table, keys, s, g.get());

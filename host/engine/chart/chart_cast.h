@@ -13,8 +13,6 @@
 
 namespace host {
 
-class ChartTable;
-
 struct Settings {
   signed char house_system = 8;  // Placidus
   bool sidereal = false;
@@ -92,11 +90,12 @@ struct MeldPlace {
 // Two people, through the two-chart object.
 Chart Relationship(const Chart& a, const Chart& b, const Settings& s);
 Chart Meld(const Chart& a, const Chart& b, const MeldPlace& place, const Settings& s);
-// Three to fifteen people read from the open table by key (code page 1252, upper case); the
-// names read are returned in `names` (code page 1252).
-Chart Relationship(ChartTable& table, const std::vector<std::string>& keys, const Settings& s,
+// Three to fifteen people that the library reads by key (code page 1252, upper case) from the
+// open table `table` (the library's object, with the index on the key attached); the names
+// read are returned in `names` (code page 1252).
+Chart Relationship(TLedrix* table, const std::vector<std::string>& keys, const Settings& s,
                    std::vector<std::string>* names);
-Chart Meld(ChartTable& table, const std::vector<std::string>& keys, const MeldPlace& place,
+Chart Meld(TLedrix* table, const std::vector<std::string>& keys, const MeldPlace& place,
            const Settings& s, std::vector<std::string>* names);
 
 }  // namespace host

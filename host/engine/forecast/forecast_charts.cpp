@@ -497,7 +497,7 @@ std::unique_ptr<Chart> CastCombined(ChartTable& table, const std::vector<std::st
   // private table holding the members as they are cast (CastingBlock).
   std::unique_ptr<ScratchTable> scratch;
   if (read_otherwise) scratch = std::make_unique<ScratchTable>(members);
-  ChartTable& source = scratch ? scratch->table() : table;
+  TLedrix* source = scratch ? scratch->table().ledrix() : table.ledrix();
   return std::make_unique<Chart>(meld ? Meld(source, table_keys, place, settings, nullptr)
                                       : Relationship(source, table_keys, settings, nullptr));
 }

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/chart/chart_cast.h"
+#include "engine/practice/chart_table.h"
 #include "engine/chart/chart_view.h"
 #include "engine/forecast/forecast_common.h"
 #include "engine/places/placed_person.h"

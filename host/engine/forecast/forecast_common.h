@@ -15,6 +15,7 @@
 #include "engine/model/birth_data.h"
 #include "engine/model/chart_record.h"
 #include "orbexa.h"
+#include "engine/places/place_birth.h"
 #include "engine/zones/time_zone.h"
 
 namespace host {
@@ -52,11 +53,6 @@ private:
   std::optional<TimeZone> zone_;
   int fixed_;
 };
-
-// A birth place farther than this from every place of the atlas (places of at least 1000
-// people) is at sea or in the wilds: its nearest place's zone need not be its own, and the
-// birth offset stands as the clock.
-inline constexpr double kFarthestZonePlaceKm = 100.0;
 
 // The clock of a person's birth place: the IANA zone of the atlas's nearest place to the
 // birth coordinates (within kFarthestZonePlaceKm), else the birth record's fixed offset.

@@ -14,6 +14,11 @@
 
 namespace host {
 
+// A birth place farther than this from every place of the atlas (places of at least 1000
+// people) is at sea or in the wilds: its nearest place's zone need not be its own, and the
+// birth offset stands as the clock.
+inline constexpr double kFarthestZonePlaceKm = 100.0;
+
 struct PlacedBirth {
   Place place;                // the place taken: the first the atlas lists for the name
   // The next ones of the same whole name (at most kOtherPlacesShown), or when the name was

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/model/chart_record.h"
-#include "engine/forecast/forecast_common.h"
 #include "engine/places/place_birth.h"
 
 namespace host {
