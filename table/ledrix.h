@@ -40,6 +40,16 @@
 // table library carries a module of its own with its Portuguese texts. Header-only, so that a
 // host needs nothing beyond the two library headers.
 // ---------------------------------------------------------------------------------------------
+#if defined(_WIN32)
+// The string resource `id` of a module on Windows: of `instance`, of the loaded module named
+// `name` when the instance is null, else of the program. Given: buf of `size` bytes (> 0).
+// Returned: the resource in code page 1252, cut to size - 1 bytes and terminated, and its
+// length; -1 (buf untouched) when there is no such resource. Defined by the platform layer:
+// the libraries carry it, a host that calls it links `owlhost`.
+extern "C" int owl_resource_string(void* instance, const char* name, uint16_t id, char* buf,
+                                   int size);
+#endif
+
 class TModule {
 public:
   explicit TModule(const char* name = "", void* instance = nullptr, const char* cmdline = nullptr)
@@ -58,9 +68,12 @@ public:
   // and returns the number of characters copied; 0 when the table has no such string.
 #if defined(_WIN32)
   // On Windows the module's string resources come first (those of its instance; the module of
-  // its name when the instance is null; else the program), then the table. Defined by the
-  // platform layer: the libraries carry it, a host that calls it links `owlhost`.
-  int LoadString(uint16_t id, char* buf, int size) const;
+  // its name when the instance is null; else the program), then the table.
+  int LoadString(uint16_t id, char* buf, int size) const {
+    if (buf == nullptr || size <= 0) return 0;
+    const int n = owl_resource_string(GetInstance(), GetName(), id, buf, size);
+    return n >= 0 ? n : LoadTableString(id, buf, size);
+  }
   int LoadTableString(uint16_t id, char* buf, int size) const {
 #else
   int LoadString(uint16_t id, char* buf, int size) const {

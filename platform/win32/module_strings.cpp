@@ -1,18 +1,18 @@
-// String tables of module objects on Windows: a module's strings are the string resources of
-// its instance (the loaded module of its name when it has none, the program when no module has
-// that name), then the texts given with TModule::SetString.
+// String resources of module objects on Windows (the first place a module's strings are looked
+// for; see TModule::LoadString): plain C data across, so that the platform needs nothing of the
+// table library's interface.
 #include "win32_api.h"
 
-#include "ledrix.h"
+#include "resource_strings.h"
 #include "text_conversion.h"
 
-int TModule::LoadString(uint16_t id, char* buf, int size) const {
-  if (buf == nullptr || size <= 0) return 0;
-  HMODULE instance = static_cast<HMODULE>(GetInstance());
-  if (instance == nullptr && GetName()[0] != '\0') instance = ::GetModuleHandleA(GetName());
+extern "C" int owl_resource_string(void* instance, const char* name, uint16_t id, char* buf,
+                                   int size) {
+  HMODULE module = static_cast<HMODULE>(instance);
+  if (module == nullptr && name != nullptr && name[0] != '\0') module = ::GetModuleHandleA(name);
   // With a zero size LoadStringW hands out the resource itself, which is not terminated.
   const wchar_t* text = nullptr;
-  const int length = ::LoadStringW(instance, id, reinterpret_cast<LPWSTR>(&text), 0);
-  if (length > 0 && text != nullptr) return platform::win32::Cp1252FromWide(text, length, buf, size);
-  return LoadTableString(id, buf, size);
+  const int length = ::LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
+  if (length <= 0 || text == nullptr) return -1;
+  return platform::win32::Cp1252FromWide(text, length, buf, size);
 }

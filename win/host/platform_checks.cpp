@@ -21,6 +21,7 @@
 #include "message_box.h"
 #include "message_pump.h"
 #include "profile.h"
+#include "win32/resource_strings.h"  // beside ledrix.h: the two declarations of owl_resource_string must agree
 
 namespace {
 

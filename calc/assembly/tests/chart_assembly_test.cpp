@@ -83,12 +83,12 @@ TEST(ChartAssembly, EmptyDateOrTimeParsesNothing) {
 }
 
 TEST(ChartAssembly, DailyMotionAcrossZero) {
-  EXPECT_DOUBLE_EQ(orbexa::model::daily_motion(11, 359), 12);
-  EXPECT_DOUBLE_EQ(orbexa::model::daily_motion(359, 11), -12);
-  EXPECT_NEAR(orbexa::model::daily_motion(0.05, 359.98), 0.07, 1e-12);
-  EXPECT_NEAR(orbexa::model::daily_motion(359.98, 0.05), -0.07, 1e-12);
-  EXPECT_DOUBLE_EQ(orbexa::model::daily_motion(200, 10), 190 - 360);
-  EXPECT_DOUBLE_EQ(orbexa::model::daily_motion(100, 90), 10);
+  EXPECT_DOUBLE_EQ(orbexa::assembly::daily_motion(11, 359), 12);
+  EXPECT_DOUBLE_EQ(orbexa::assembly::daily_motion(359, 11), -12);
+  EXPECT_NEAR(orbexa::assembly::daily_motion(0.05, 359.98), 0.07, 1e-12);
+  EXPECT_NEAR(orbexa::assembly::daily_motion(359.98, 0.05), -0.07, 1e-12);
+  EXPECT_DOUBLE_EQ(orbexa::assembly::daily_motion(200, 10), 190 - 360);
+  EXPECT_DOUBLE_EQ(orbexa::assembly::daily_motion(100, 90), 10);
 }
 
 // A chart whose Moon passes 0 within the day around its instant still gets a positive motion

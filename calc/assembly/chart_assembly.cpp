@@ -3,12 +3,12 @@
 // and derived points, and the daily motions of the Moon and the node.
 #include "chart_assembly.h"
 
-#include "birth_texts.h"
+#include "model/birth_texts.h"
 #include "ephemeris/lunar_theory.h"
 #include "houses/house_math.h"
 #include "orbexa.h"
 
-namespace orbexa::model {
+namespace orbexa::assembly {
 
 double daily_motion(double after, double before) {
   double d = after - before;
@@ -17,7 +17,7 @@ double daily_motion(double after, double before) {
   return d;
 }
 
-}  // namespace orbexa::model
+}  // namespace orbexa::assembly
 
 // Nothing is parsed when the date or the time is empty: the record keeps its old values and
 // the planet theory's time stays at 0. `ut` is not reduced to one day: a birth late in the
@@ -62,7 +62,7 @@ extern "C" void calcmap(RADIX* radix, DEFAULTS* defaults) {
   orbexa::ephemeris::MoonAndNode after, before;
   orbexa::ephemeris::chart_moon(*radix, defaults->mean_node, after, before);
 
-  radix->speed[BODY_MOON] = orbexa::model::daily_motion(after.moon, before.moon);
-  radix->speed[BODY_NORTH_NODE] = orbexa::model::daily_motion(after.node, before.node);
+  radix->speed[BODY_MOON] = orbexa::assembly::daily_motion(after.moon, before.moon);
+  radix->speed[BODY_NORTH_NODE] = orbexa::assembly::daily_motion(after.node, before.node);
   radix->chart_state = 1;
 }
