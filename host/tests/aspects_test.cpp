@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/chart/aspects.h"
+#include "engine/model/angles.h"
 #include "engine/text/errors.h"
 #include "engine/chart/settings.h"
 

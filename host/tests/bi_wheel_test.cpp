@@ -9,6 +9,7 @@
 
 #include "engine/chart/chart_view.h"
 #include "orbexa.h"
+#include "engine/model/angles.h"
 #include "engine/wheel/svg_wheel.h"
 #include "engine/wheel/wheel_render.h"
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/text/errors.h"
+#include "orbexa.h"
 #include "utc_seconds.h"
 
 namespace {
@@ -186,14 +187,46 @@ TEST(TimeZone, ChoosesTheReadingDaylightNames) {
 }
 
 TEST(TimeZone, CalendarOfTheHost) {
-  // Julian to 1582-10-04, Gregorian from the next day, 1582-10-15.
+  // Julian to 1582-10-04, Gregorian from the next day, 1582-10-15; the ten days between never
+  // were. Each boundary day both ways: date to instant (the zone's reading, the library's day
+  // number) and instant to date (the host's universal clock, the library's date).
   TimeZone utc = TimeZone::Find("--zone", "Etc/UTC");
-  int64_t julian_last = utc.Resolve({4, 10, 1582}, {12, 0, 0}).first.utc_seconds;
-  int64_t gregorian_first = utc.Resolve({15, 10, 1582}, {12, 0, 0}).first.utc_seconds;
-  EXPECT_EQ(gregorian_first - julian_last, 86400);
-  EXPECT_EQ(gregorian_first, Utc("1582-10-15 12:00:00"));
-  host::LocalClock back = host::UniversalClock(julian_last);
-  EXPECT_EQ(host::ShowDate(back.date), "1582-10-04");
+  struct Day {
+    int day;
+    bool exists;
+    const char* gregorian;  // the same day on the proleptic Gregorian calendar of the C library
+  };
+  const Day kDays[] = {
+      {4, true, "1582-10-14 12:00:00"},  // the last Julian day
+      {5, false, nullptr},               // the first day the reform left out
+      {14, false, nullptr},              // the last one
+      {15, true, "1582-10-15 12:00:00"},  // the first Gregorian day
+  };
+  for (const Day& d : kDays) {
+    SCOPED_TRACE(d.day);
+    EXPECT_EQ(host::DateExists(d.day, 10, 1582), d.exists);
+    const std::string text = "1582-10-" + std::string(d.day < 10 ? "0" : "") + std::to_string(d.day);
+    if (!d.exists) {
+      EXPECT_THROW(host::ParseDate("--date", text), host::InputError);
+      continue;
+    }
+    EXPECT_EQ(host::ShowDate(host::ParseDate("--date", text)), text);
+    const int64_t at = utc.Resolve({d.day, 10, 1582}, {12, 0, 0}).first.utc_seconds;
+    EXPECT_EQ(at, Utc(d.gregorian));
+    const host::LocalClock back = host::UniversalClock(at);
+    EXPECT_EQ(host::ShowDate(back.date) + " " + host::ShowTime(back.time), text + " 12:00:00");
+    // The library's calendar is the same one: its day number of the date is the instant's.
+    const double jd = to_julian(12, static_cast<int16_t>(d.day), 10, 1582);
+    EXPECT_NEAR((jd - 25567.5) * 86400.0 - static_cast<double>(at), 0, 1e-3);  // 25567.5: 1970-01-01 0h
+    double hours = 0;
+    int16_t day = 0, month = 0, year = 0;
+    from_julian(jd, &hours, &day, &month, &year);
+    EXPECT_EQ(day * 10000 + month * 100 + year % 100, d.day * 10000 + 10 * 100 + 82);
+  }
+  // The day after the last Julian day is the first Gregorian one, on every clock of the host.
+  const int64_t julian_last = utc.Resolve({4, 10, 1582}, {12, 0, 0}).first.utc_seconds;
+  EXPECT_EQ(host::ShowDate(host::UniversalClock(julian_last + 86400).date), "1582-10-15");
+  EXPECT_EQ(host::ShowDate(host::UniversalClock(julian_last + 86400 - 43201).date), "1582-10-04");
   EXPECT_EQ(host::ShowDate(host::UniversalClock(0).date), "1970-01-01");
   host::LocalClock before = host::UniversalClock(-1);
   EXPECT_EQ(host::ShowDate(before.date) + " " + host::ShowTime(before.time), "1969-12-31 23:59:59");

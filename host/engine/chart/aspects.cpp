@@ -1,6 +1,9 @@
 // Aspects between chart points; see aspects.h.
 #include "engine/chart/aspects.h"
 
+#include "engine/model/angles.h"
+#include "orbexa.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,15 +27,10 @@ constexpr AspectInfo kInfo[kAspectKinds] = {
 constexpr const char* kClassKeys[kBodyClasses] = {"luminaries", "personal", "social",
                                                   "outer",      "points",   "angles"};
 
-double Mod360(double x) {
-  double r = std::fmod(x, 360.0);
-  return r < 0 ? r + 360.0 : r;
-}
-
 // Rate of change of the separation, degrees per day: the separation is lon_b - lon_a while
 // that difference lies in [0, 180], and its mirror otherwise.
 double SeparationRate(const AspectPoint& a, const AspectPoint& b) {
-  double d = Mod360(b.lon - a.lon);
+  double d = modcircle(b.lon - a.lon);
   double rate = b.speed - a.speed;
   return d <= 180.0 ? rate : -rate;
 }
@@ -75,16 +73,6 @@ AspectSettings AspectSettings::Defaults() {
 
 double AspectSettings::OrbFor(int kind, int a, int b) const {
   return orb[kind] * std::max(factor[BodyClassOf(a)], factor[BodyClassOf(b)]);
-}
-
-double Separation(double lon_a, double lon_b) {
-  double d = Mod360(lon_b - lon_a);
-  return d > 180.0 ? 360.0 - d : d;
-}
-
-double SignedSeparation(double lon_a, double lon_b) {
-  double d = Mod360(lon_b - lon_a);
-  return d > 180.0 ? d - 360.0 : d;
 }
 
 std::optional<AspectHit> AspectBetween(const AspectPoint& a, const AspectPoint& b,

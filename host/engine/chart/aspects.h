@@ -69,11 +69,6 @@ struct AspectHit {
                           // when neither point moves)
 };
 
-// Angular distance of two longitudes, degrees in [0, 180].
-double Separation(double lon_a, double lon_b);
-// lon_b - lon_a reduced to (-180, 180], degrees: zero-crossing form for root searches (an
-// aspect of angle A is exact where this equals +A or -A).
-double SignedSeparation(double lon_a, double lon_b);
 
 // The aspect between two points: the enabled kind with the smallest |orb| within its allowed
 // orb, or nullopt. Applying or separating from the two daily motions.

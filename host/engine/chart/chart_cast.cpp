@@ -1,5 +1,6 @@
 // Casting charts through the calculation library; see chart_cast.h.
 #include "engine/chart/chart_cast.h"
+#include "orbexa.h"
 
 #include <cmath>
 #include <cstring>
@@ -52,11 +53,6 @@ bool HousesFellBack(const RADIX& r, const DEFAULTS& d) {
 
 void Finish(Chart& c) {
   c.houses_fell_back = c.settings.house_system != kWholeSignHouses && HousesFellBack(c.radix, c.defaults);
-}
-
-double Mod360(double x) {
-  double r = std::fmod(x, 360.0);
-  return r < 0 ? r + 360.0 : r;
 }
 
 // A meld chart's bodies are midpoints of its members' charts, not the positions of an instant:
@@ -131,11 +127,11 @@ void ApplyHostSettings(RADIX* r, DEFAULTS* d, const Settings& s) {
   const double asc = r->asc, sun = r->lon[1], moon = r->lon[2];
   // The Sun is below the horizon between the ascendant and the descendant, through the lower
   // houses. (Without either choice the library's own part of fortune stands.)
-  if (s.sect_fortune && Mod360(sun - asc) < 180.0) r->lon[12] = Mod360(asc + sun - moon);
-  else if (s.sect_fortune || s.solar_terms) r->lon[12] = Mod360(asc + moon - sun);
+  if (s.sect_fortune && modcircle(sun - asc) < 180.0) r->lon[12] = modcircle(asc + sun - moon);
+  else if (s.sect_fortune || s.solar_terms) r->lon[12] = modcircle(asc + moon - sun);
   if (s.house_system == kWholeSignHouses) {
     const double first = std::floor(asc / 30.0) * 30.0;
-    for (int k = 1; k <= 13; ++k) r->cusp[k] = Mod360(first + 30.0 * (k - 1));
+    for (int k = 1; k <= 13; ++k) r->cusp[k] = modcircle(first + 30.0 * (k - 1));
   }
 }
 

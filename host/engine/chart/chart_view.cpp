@@ -1,5 +1,6 @@
 // Building what is shown of a chart; see chart_view.h.
 #include "engine/chart/chart_view.h"
+#include "orbexa.h"
 
 #include <cmath>
 #include <memory>
@@ -8,11 +9,6 @@
 
 namespace host {
 namespace {
-
-double Mod360(double x) {
-  double r = std::fmod(x, 360.0);
-  return r < 0 ? r + 360.0 : r;
-}
 
 // Azimuth and altitude, prime vertical longitude and latitude. North of the equator these are
 // the library's local_space and prime_vertical. South of it those turn their frame by the wrong
@@ -63,8 +59,8 @@ const std::vector<int>& ShownBodies() {
 int HouseOf(const RADIX& r, double lon) {
   for (int k = 1; k <= 12; ++k) {
     double start = r.cusp[k], end = r.cusp[k + 1];
-    double span = Mod360(end - start);
-    if (Mod360(lon - start) < span) return k;
+    double span = modcircle(end - start);
+    if (modcircle(lon - start) < span) return k;
   }
   return 1;
 }
@@ -87,7 +83,7 @@ void BuildView(ChartView* view) {
     // The transforms take tropical ecliptic coordinates: remove the sidereal offset first.
     double ra = 0, decl = 0;
     double sid = r.sid_offset;
-    eclip_to_equa(work.get(), Mod360(b.lon - sid), b.lat, &ra, &decl);
+    eclip_to_equa(work.get(), modcircle(b.lon - sid), b.lat, &ra, &decl);
     HorizonAndPrimeVertical(*work, ra, decl, &b);
     view->bodies.push_back(b);
   }

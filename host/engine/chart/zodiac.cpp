@@ -1,6 +1,8 @@
 // Names, glyphs and zodiac positions; see zodiac.h.
 #include "engine/chart/zodiac.h"
 
+#include "orbexa.h"
+
 #include <cmath>
 
 #include <fmt/format.h>
@@ -34,8 +36,7 @@ const char* BodyKey(int b) { return b >= 1 && b <= 15 ? kBodyKeys[b] : "?"; }
 const char* BodyGlyph(int b) { return b >= 1 && b <= 15 ? kBodyGlyphs[b] : "?"; }
 
 ZodiacPosition ToZodiac(double lon) {
-  double x = std::fmod(lon, 360.0);
-  if (x < 0) x += 360.0;
+  double x = modcircle(lon);
   // Whole minutes of arc, truncated, so that a body is never shown in the next sign.
   long minutes = static_cast<long>(std::floor(x * 60.0 + 1e-9));
   if (minutes >= 360 * 60) minutes -= 360 * 60;

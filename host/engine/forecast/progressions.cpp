@@ -1,6 +1,8 @@
 // Secondary progressions; see progressions.h.
 #include "engine/forecast/progressions.h"
 
+#include "engine/model/angles.h"
+
 #include <cmath>
 
 namespace host {
@@ -13,7 +15,7 @@ double RightAscensionOfSun(const RADIX& r) {
   double lon = r.lon[1], lat = r.lat[1], sid = r.sid_offset;
   double ra = 0, decl = 0;
   // The transform takes tropical longitudes.
-  double tropical = std::fmod(lon - sid + 720.0, 360.0);
+  double tropical = modcircle(lon - sid);
   eclip_to_equa(&copy, tropical, lat, &ra, &decl);
   return ra;
 }
@@ -25,18 +27,13 @@ double ProgressedDay(double birth_jd, double date_jd) {
 }
 
 double SolarArcInRightAscension(const RADIX& natal, const RADIX& progressed) {
-  double d = std::fmod(RightAscensionOfSun(progressed) - RightAscensionOfSun(natal), 360.0);
-  if (d > 180) d -= 360;
-  if (d <= -180) d += 360;
-  return d;
+  return SignedSeparation(RightAscensionOfSun(natal), RightAscensionOfSun(progressed));
 }
 
 double ProgressAngles(const RADIX& natal, RADIX* p, DEFAULTS* defaults) {
   double arc = SolarArcInRightAscension(natal, *p);
   double ramc = natal.ramc + arc * kPi / 180.0;
-  ramc = std::fmod(ramc, 2 * kPi);
-  if (ramc < 0) ramc += 2 * kPi;
-  p->ramc = ramc;
+  p->ramc = modcircle2(ramc);
   p->geolat = natal.geolat;
   // The lunar theory rewrites the derived points from the new angles; it clears the node's
   // motion and flag, which the chart took over a day, so those are kept.

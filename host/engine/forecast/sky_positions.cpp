@@ -1,6 +1,8 @@
 // Positions at an instant through the library's classes; see sky_positions.h.
 #include "engine/forecast/sky_positions.h"
 
+#include "engine/model/angles.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -58,10 +60,7 @@ double Sky::Longitude(int body, double jd) {
 double Sky::Speed(int body, double jd) {
   if (body == 2 || body == 11) {
     double later = Longitude(body, jd + 0.5), earlier = Longitude(body, jd - 0.5);
-    double d = later - earlier;
-    if (d > 180) d -= 360;
-    if (d < -180) d += 360;
-    return d;
+    return SignedSeparation(earlier, later);
   }
   Longitude(body, jd);
   double s = radix_->speed[body];

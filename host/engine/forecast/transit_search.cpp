@@ -1,6 +1,8 @@
 // The transit search; see transit_search.h.
 #include "engine/forecast/transit_search.h"
 
+#include "engine/model/angles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -9,12 +11,7 @@ namespace host {
 namespace {
 
 // a - b reduced to (-180, 180].
-double Signed(double a, double b) {
-  double d = std::fmod(a - b, 360.0);
-  if (d > 180.0) d -= 360.0;
-  if (d <= -180.0) d += 360.0;
-  return d;
-}
+double Signed(double a, double b) { return SignedSeparation(b, a); }
 
 // The root of g in [a, b], where g(a) and g(b) have opposite signs.
 template <class G>

@@ -1,6 +1,8 @@
 // Parsing and showing birth data; see birth_data.h.
 #include "engine/model/birth_data.h"
 
+#include "engine/model/calendar.h"
+
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -22,13 +24,6 @@ std::string Trim(const std::string& s) {
   if (b == std::string::npos) return "";
   size_t e = s.find_last_not_of(" \t");
   return s.substr(b, e - b + 1);
-}
-
-bool IsLeap(int year) {
-  // Julian calendar up to 1582, Gregorian after (the reform year itself is a Julian leap rule
-  // case: 1582 is not divisible by 4).
-  if (year <= 1582) return year % 4 == 0;
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 int Lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
@@ -258,11 +253,9 @@ int ParseAngle(const std::string& field, const std::string& raw, char pos, char 
 bool DateExists(int day, int month, int year) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-  int last = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
+  int last = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
   if (day > last) return false;
-  // The calendar reform: 1582 October 4 was followed by October 15.
-  if (year == 1582 && month == 10 && day > 4 && day < 15) return false;
-  return true;
+  return CalendarOfDate(year, month, day) != CalendarOf::kSkipped;
 }
 
 CivilDate ParseDate(const std::string& field, const std::string& raw) {

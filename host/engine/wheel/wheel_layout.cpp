@@ -1,5 +1,7 @@
 // The wheel's geometry; see wheel_layout.h.
 #include "engine/wheel/wheel_layout.h"
+#include "engine/model/angles.h"
+#include "orbexa.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +29,6 @@ constexpr double kMaxShift = 7.0;
 constexpr double kLabelsOff = 5;
 // Two cusps closer than this are one point (a cusp on an angle is labelled as the angle).
 constexpr double kSamePoint = 0.01;
-
-double Mod360(double x) {
-  double r = std::fmod(x, 360.0);
-  return r < 0 ? r + 360.0 : r;
-}
 
 // Width of one character in em of DejaVu Sans, a little generous.
 double CharWidth(char32_t c) {
@@ -123,14 +120,14 @@ PlacedText MakeText(TextRole role, int owner, bool outer, std::string text, doub
 struct Arcs {
   std::vector<double> walls;  // ascending, walls[0] in [0, 360), each < walls[0] + 360
   explicit Arcs(std::vector<double> w) {
-    for (double& x : w) x = Mod360(x);
+    for (double& x : w) x = modcircle(x);
     std::sort(w.begin(), w.end());
     walls = w;
   }
   size_t Count() const { return walls.size(); }
   // Arc index and the longitude unwrapped into [walls[0], walls[0] + 360).
   std::pair<size_t, double> Locate(double lon) const {
-    double t = walls[0] + Mod360(lon - walls[0]);
+    double t = walls[0] + modcircle(lon - walls[0]);
     size_t k = 0;
     while (k + 1 < walls.size() && t >= walls[k + 1]) ++k;
     return {k, t};
@@ -162,17 +159,14 @@ std::vector<double> SpreadBetweenWalls(const std::vector<double>& lons, const Ar
     if (lo > hi) lo = hi = (arcs.Start(k) + arcs.End(k)) / 2;
     std::vector<double> pos = SpreadOnArc(desired, lo, hi, gap);
     for (size_t m = 0; m < members.size(); ++m) {
-      shown[members[m]] = Mod360(pos[m]);
+      shown[members[m]] = modcircle(pos[m]);
       if (fits) (*fits)[members[m]] = room;
     }
   }
   return shown;
 }
 
-double Shift(double a, double b) {
-  double d = Mod360(b - a);
-  return d > 180 ? 360 - d : d;
-}
+double Shift(double a, double b) { return Separation(a, b); }
 
 // Spreads longitudes round the whole circle `gap` apart (at most 360 / n), cut open at the
 // widest gap between them. Returns the shown longitudes in the input's order.
@@ -181,7 +175,7 @@ std::vector<double> SpreadOnCircle(const std::vector<double>& lons, double gap) 
   if (n < 2) return lons;
   gap = std::min(gap, 360.0 / n);
   std::vector<double> sorted;
-  for (double l : lons) sorted.push_back(Mod360(l));
+  for (double l : lons) sorted.push_back(modcircle(l));
   std::sort(sorted.begin(), sorted.end());
   double widest = -1, start = sorted[0];
   for (size_t i = 0; i < n; ++i) {
@@ -193,10 +187,10 @@ std::vector<double> SpreadOnCircle(const std::vector<double>& lons, double gap) 
   }
   // Unwrapped from the item after the widest gap; the spread may use that gap down to `gap`.
   std::vector<double> desired;
-  for (double l : lons) desired.push_back(start + Mod360(l - start));
+  for (double l : lons) desired.push_back(start + modcircle(l - start));
   const double slack = (widest - gap) / 2;
   std::vector<double> pos = SpreadOnArc(desired, start - slack, start + 360 - gap - slack, gap);
-  for (double& p : pos) p = Mod360(p);
+  for (double& p : pos) p = modcircle(p);
   return pos;
 }
 
@@ -208,7 +202,7 @@ void LayOutRing(const std::vector<WheelBody>& bodies, bool outer, const Arcs& ar
   std::vector<std::vector<Row>> rows;
   for (double r : glyph_radii) rows.push_back(TokenRows(r, outer));
   std::vector<double> lons;
-  for (const WheelBody& b : bodies) lons.push_back(Mod360(b.lon));
+  for (const WheelBody& b : bodies) lons.push_back(modcircle(b.lon));
   const double gap0 = TokenGap(rows[0]);
   std::vector<bool> fits;
   std::vector<double> shown =
@@ -364,9 +358,9 @@ std::vector<double> SpreadOnArc(const std::vector<double>& desired, double lo, d
 
 WheelLayout LayOutWheel(const WheelInput& in) {
   WheelLayout out;
-  const double asc = Mod360(in.asc), mc = Mod360(in.mc);
+  const double asc = modcircle(in.asc), mc = modcircle(in.mc);
   const bool bi = !in.outer.empty();
-  const Arcs walls({asc, mc, Mod360(asc + 180), Mod360(mc + 180)});
+  const Arcs walls({asc, mc, modcircle(asc + 180), modcircle(mc + 180)});
 
   // The chart's bodies: one ring of two levels inside the zodiac; a bi-wheel's outer ring
   // outside it.
@@ -391,7 +385,7 @@ WheelLayout LayOutWheel(const WheelInput& in) {
   std::vector<double> mids;
   for (int k = 1; k <= 12; ++k) {
     double c = in.cusp[k], next = in.cusp[k == 12 ? 1 : k + 1];
-    mids.push_back(Mod360(c + Mod360(next - c) / 2));
+    mids.push_back(modcircle(c + modcircle(next - c) / 2));
   }
   // Where a quadrant is too narrow for its numbers (the angles close together, far north or
   // south), its houses go unnumbered: their cusps' degrees still stand outside.
@@ -417,7 +411,7 @@ WheelLayout LayOutWheel(const WheelInput& in) {
   out.radii.angle_line_outer = cusp_r - cusp_disc - kPad;
   out.radii.extent = name_r + name_disc;
   const std::pair<int, double> angles[] = {
-      {1, asc}, {10, mc}, {7, Mod360(asc + 180)}, {4, Mod360(mc + 180)}};
+      {1, asc}, {10, mc}, {7, modcircle(asc + 180)}, {4, modcircle(mc + 180)}};
   const char* const names[] = {"", "AC", "", "", "IC", "", "", "DC", "", "", "MC"};
   // The four angles and the other cusps, spread round the circle together: the angles' labels
   // stay on their lines unless cusps crowd them (far north or south).
@@ -432,7 +426,7 @@ WheelLayout LayOutWheel(const WheelInput& in) {
     for (const auto& a : angles) on_angle = on_angle || Shift(in.cusp[k], a.second) < kSamePoint;
     if (on_angle) continue;
     out.plain_cusps.push_back(k);
-    label_lons.push_back(Mod360(in.cusp[k]));
+    label_lons.push_back(modcircle(in.cusp[k]));
     label_cusp.push_back(k);
   }
   std::vector<double> label_at = SpreadOnCircle(label_lons, 2 * HalfAngle(cusp_disc, cusp_r));

@@ -13,6 +13,7 @@
 #include "engine/text/errors.h"
 #include "engine/modules/module_loader.h"
 #include "engine/zones/zone_module.h"
+#include "engine/model/calendar.h"
 
 namespace host {
 namespace {
@@ -22,13 +23,10 @@ using Seconds = std::chrono::seconds;
 // Where the system keeps its tz database; the date/tz library reads the same folder.
 constexpr const char* kZoneInfoDir = "/usr/share/zoneinfo";
 
-// The first day of the Gregorian calendar in the host's calendar (the day after 1582-10-04).
-constexpr int kGregorianYear = 1582, kGregorianMonth = 10, kGregorianDay = 15;
-
+// A date of the host's calendar, or a proleptic Gregorian date of the database, before the
+// first Gregorian day: a Julian day.
 bool BeforeGregorian(int year, int month, int day) {
-  if (year != kGregorianYear) return year < kGregorianYear;
-  if (month != kGregorianMonth) return month < kGregorianMonth;
-  return day < kGregorianDay;
+  return CalendarOfDate(year, month, day) != CalendarOf::kGregorian;
 }
 
 date::sys_days DaysOf(const CivilDate& d) {
