@@ -88,8 +88,10 @@ double LunRet::new_moon() {
 // month's crossing (or, behind, one just before the start), so the first crossing of the moved
 // target is bracketed as well, and where the return is not in that bracket the search runs
 // again from there. The moved target depends on the instant the search ends at, by a few
-// arcseconds from one month to the next: the new return stands only if it is the first
-// crossing of its own moved target, else the month's return found first is kept.
+// arcseconds from one month to the next (some seconds of the Moon's motion): the new return
+// stands if it is the first crossing of its own moved target. Within those seconds around the
+// start neither return may be the first of its own target; the later is taken then, so that
+// no return before the start is written.
 void LunRet::lunar_ret() {
   double target = 0;
   double birth_vernal = 0;
@@ -162,8 +164,10 @@ void LunRet::lunar_ret() {
       double moved_again = target;
       sid_prec(birth_vernal, &moved_again, &return_vernal);
       const double found_again = instant(again, moved_again);
-      if (again.found && first_crossing(start_instant, moved_again, settings, &from, &to) &&
-          found_again >= from - kSameCrossing && found_again <= to + kSameCrossing) {
+      const bool first =
+          first_crossing(start_instant, moved_again, settings, &from, &to) &&
+          found_again >= from - kSameCrossing && found_again <= to + kSameCrossing;
+      if (again.found && (first || found < start_instant - kBeforeStart)) {
         c = again;
         moved = moved_again;
       } else {

@@ -145,26 +145,6 @@ double MoonAt(double jd, bool sidereal) {
 
 double Ahead(double target, double moon) { return std::fmod(target - moon + 720.0, 360.0); }
 
-// The vernal-point value of sid_prec at Julian centuries t.
-double VernalAt(double t) {
-  DEFAULTS d = Settings();
-  LunRet scratch(&d);
-  std::memset(&scratch.radix, 0, sizeof scratch.radix);
-  scratch.radix.tcent = t;
-  scratch.precess = 0;
-  scratch.sidereal_flag = 0;
-  double q = 0;
-  scratch.sid_prec(0, nullptr, &q);
-  return q;
-}
-
-// The target a finished return interpolated to: the natal Moon, moved with precess 1 by the
-// vernal-point values at birth and at the last instant the search evaluated (tcent on exit).
-double UsedTarget(const LunarReturn& l, double natal_moon, double natal_tcent) {
-  if (l.object.precess != 1) return natal_moon;
-  return natal_moon + (VernalAt(natal_tcent) - VernalAt(V(l.object.radix.tcent)));
-}
-
 // The written instant (UT) is a crossing of `target` (the Moon behind it half a minute before,
 // past it half a minute after: the linear interpolation leaves some seconds and the texts
 // keep whole seconds), not before the start by more than that, and the Moon, stepped from the
@@ -254,6 +234,103 @@ TEST(LunarReturnPrecession, SameBytesWhereverTheSearchFoundTheFirstCrossing) {
   }
   std::printf("%d of %d precessed returns mended\n", differ, precessed);
   EXPECT_GT(differ, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The birth instant near `guess` whose Moon, moved by the precession from then to `goal` (as
+// the return applies it), stands where the Moon stands at `goal`: the moved target is crossed
+// at `goal` (Newton's method on the circular difference).
+double BirthCrossedAt(double goal, double guess, bool sidereal) {
+  const double moon = MoonAt(goal, sidereal);
+  const double vernal = VernalAt(orbexa::houses::julian_centuries(goal));
+  double b = guess;
+  for (int i = 0; i < 60; ++i) {
+    const double moved = MoonAt(b, sidereal) + VernalAt(b / 36525) - vernal;
+    const double d = CircleDiff(moved, moon);
+    if (std::fabs(d) < 1e-11) break;
+    b -= d / 13.2;
+  }
+  return b;
+}
+
+// The moved target crossed just after and just before 0h UT of the start date, a birth 50
+// years earlier (the target moved ahead by about 0.7 degrees, 1.3 hours of the Moon) and 40
+// years later (behind by about 0.56 degrees): after the start, that crossing is the return;
+// before it, the next month's, never the one before the start. Where the target moved ahead
+// and is crossed within its shift after the start, the previous search took the next month's;
+// where it moved behind and was crossed within its shift before the start, the previous
+// search wrote that crossing.
+TEST(LunarReturnPrecession, MovedTargetCrossedAroundTheStart) {
+  const double start = to_julian(0, 15, 3, 2031);
+  const double kShift = 1.0 / 24;  // the smaller of the two shifts is about an hour
+  for (const bool sidereal : {false, true}) {
+    for (const double years : {-50.0, 40.0}) {
+      for (const double seconds : {2.0, -2.0, 60.0, -60.0, 1200.0, -1200.0, 10800.0, -10800.0}) {
+        const double goal = start + seconds / 86400;
+        const double natal_jd = BirthCrossedAt(goal, start + years * 365.25, sidereal);
+        const RADIX natal = NatalAt(natal_jd, "00w00");
+        const DEFAULTS d = Settings(sidereal ? 1 : 0);
+        LunarReturn ours(natal, d, DateText(15, 3, 2031), "00w00", 1);
+        LunarReturn present(natal, d, DateText(15, 3, 2031), "00w00", 1);
+        ours.run();
+        twin::lunar_ret(present.object);
+        SCOPED_TRACE(testing::Message() << "sidereal " << sidereal << " birth " << years
+                                        << " years, crossed " << seconds << " s: " << ours.date
+                                        << " " << ours.time << ", before " << present.date
+                                        << " " << present.time);
+        // Within seconds of the start the moved target of the start's month and of the next
+        // (a few arcseconds apart) may put the crossing on either side of the start; there the
+        // return is only never before the start.
+        const double target = UsedTarget(ours, MoonAt(natal_jd, sidereal), V(natal.tcent));
+        if (std::fabs(seconds) >= 60) {
+          EXPECT_TRUE(IsFirstCrossing(start, ours.instant(), target, sidereal));
+        }
+        if (seconds > 0) {
+          EXPECT_STREQ(ours.date, DateText(15, 3, 2031).c_str());
+          EXPECT_NEAR(ours.instant(), goal, 4.0 / 86400);
+        } else {
+          EXPECT_GT(ours.instant(), start + 26.5);
+          EXPECT_LT(ours.instant(), start + 28.0);
+        }
+        const double offset = seconds / 86400;
+        const bool skipped = years < 0 && offset > 0 && offset < kShift;
+        const bool early = years > 0 && offset < 0 && offset > -kShift;
+        EXPECT_EQ(SameBytes(ours, present), !skipped && !early);
+      }
+    }
+  }
+}
+
+// The chart of the report and its sidereal twin: the Moon reaches the moved target in the first
+// two hours of the start date, and the previous search wrote the next month's return.
+TEST(LunarReturnPrecession, ReturnInTheFirstHoursAfterTheStart) {
+  struct Case {
+    int sidereal;
+    int day, month, year;          // start
+    int next_day, next_month, next_year;  // what the previous search wrote
+  } cases[] = {{0, 26, 12, 2042, 22, 1, 2043}, {1, 19, 11, 2043, 16, 12, 2043}};
+  for (const Case& c : cases) {
+    const DEFAULTS d = Settings(static_cast<unsigned char>(c.sidereal));
+    const RADIX natal = Chart({"", 23, 10, 1967, "023846", "08w45", "126w53", "21n11"}, d);
+    const std::string start_txt = DateText(c.day, c.month, c.year);
+    LunarReturn ours(natal, d, start_txt, "00e45", 1);
+    LunarReturn present(natal, d, start_txt, "00e45", 1);
+    ours.run();
+    twin::lunar_ret(present.object);
+    SCOPED_TRACE(testing::Message() << start_txt << ": " << ours.date << " " << ours.time);
+    const double start = to_julian(0, static_cast<int16_t>(c.day),
+                                   static_cast<int16_t>(c.month), static_cast<int16_t>(c.year));
+    EXPECT_STREQ(ours.date, start_txt.c_str());
+    EXPECT_GT(ours.instant(), start);
+    EXPECT_LT(ours.instant(), start + 2.0 / 24);
+    EXPECT_TRUE(IsFirstCrossing(
+        start, ours.instant(),
+        UsedTarget(ours, V(natal.lon[BODY_MOON]), V(natal.tcent)), c.sidereal != 0));
+    EXPECT_STREQ(present.date, DateText(c.next_day, c.next_month, c.next_year).c_str());
+  }
 }
 
 }  // namespace
