@@ -81,6 +81,17 @@ double LunRet::new_moon() {
 // at or after 0h UT of the start date, which a quarter-day bracket of the true Moon finds
 // independently. Where the scan and search found that crossing they stand as they are; where
 // not, the search runs again from the bracket.
+//
+// With precess 1 the target written is the natal Moon moved by the precession since birth, up
+// to a degree or so ahead of the one searched (behind it for a start before birth). A start
+// that falls between the Moon's passage of the two would have the search take the next
+// month's crossing (or, behind, one just before the start), so the first crossing of the moved
+// target is bracketed as well, and where the return is not in that bracket the search runs
+// again from there. The moved target depends on the instant the search ends at, by a few
+// arcseconds from one month to the next (some seconds of the Moon's motion): the new return
+// stands if it is the first crossing of its own moved target. Within those seconds around the
+// start neither return may be the first of its own target; the later is taken then, so that
+// no return before the start is written.
 void LunRet::lunar_ret() {
   double target = 0;
   double birth_vernal = 0;
@@ -122,22 +133,47 @@ void LunRet::lunar_ret() {
     return new_moon();
   };
   const double searched = orbexa::derived::searchable_target(target);
-  const double start = orbexa::derived::wrap_adjustment(radix.jd, target, 0.25, evaluate);
-  Crossing c = orbexa::derived::crossing_search(start, searched, 0.5, 0.125, evaluate);
+  auto search_from = [&](double from) {
+    const double start = orbexa::derived::wrap_adjustment(from, target, 0.25, evaluate);
+    return orbexa::derived::crossing_search(start, searched, 0.5, 0.125, evaluate);
+  };
+  const DEFAULTS& settings = *angles_part.defaults;
+  // The crossing interpolated to `to_target` (UT).
+  auto instant = [](const Crossing& c, double to_target) {
+    return c.v + (orbexa::derived::crossing_fraction(c, to_target) - 1) * c.step;
+  };
 
+  Crossing c = search_from(radix.jd);
   double from = 0, to = 0;
-  if (first_crossing(start_instant, target, *angles_part.defaults, &from, &to)) {
-    const double found =
-        c.v + (orbexa::derived::crossing_fraction(c, target) - 1) * c.step;
+  if (first_crossing(start_instant, target, settings, &from, &to)) {
+    const double found = instant(c, target);
     const bool same = c.found && found >= start_instant - kBeforeStart &&
                       found >= from - kSameCrossing && found <= to + kSameCrossing;
-    if (!same) {
-      const double again = orbexa::derived::wrap_adjustment(from, target, 0.25, evaluate);
-      c = orbexa::derived::crossing_search(again, searched, 0.5, 0.125, evaluate);
-    }
+    if (!same) c = search_from(from);
   }
 
+  double moved = target;
   double return_vernal = 0;
-  sid_prec(birth_vernal, &target, &return_vernal);
-  orbexa::derived::write_return(&radix, c, target, zone, ret_date, ret_time);
+  sid_prec(birth_vernal, &moved, &return_vernal);
+  if (precess == 1 && c.found &&
+      first_crossing(start_instant, moved, settings, &from, &to)) {
+    const double found = instant(c, moved);
+    if (found < from - kSameCrossing || found > to + kSameCrossing) {
+      const RADIX kept = radix;
+      const Crossing again = search_from(from);
+      double moved_again = target;
+      sid_prec(birth_vernal, &moved_again, &return_vernal);
+      const double found_again = instant(again, moved_again);
+      const bool first =
+          first_crossing(start_instant, moved_again, settings, &from, &to) &&
+          found_again >= from - kSameCrossing && found_again <= to + kSameCrossing;
+      if (again.found && (first || found < start_instant - kBeforeStart)) {
+        c = again;
+        moved = moved_again;
+      } else {
+        radix = kept;
+      }
+    }
+  }
+  orbexa::derived::write_return(&radix, c, moved, zone, ret_date, ret_time);
 }

@@ -109,6 +109,26 @@ struct LunarReturn {
   double instant() const { return InstantOf(date, time, object.radix.zone_txt); }
 };
 
+// The vernal-point value of sid_prec at Julian centuries t.
+inline double VernalAt(double t) {
+  DEFAULTS d = Settings();
+  LunRet scratch(&d);
+  std::memset(&scratch.radix, 0, sizeof scratch.radix);
+  scratch.radix.tcent = t;
+  scratch.precess = 0;
+  scratch.sidereal_flag = 0;
+  double q = 0;
+  scratch.sid_prec(0, nullptr, &q);
+  return q;
+}
+
+// The target a finished return interpolated to: the natal Moon, moved with precess 1 by the
+// vernal-point values at birth and at the last instant the search evaluated (tcent on exit).
+inline double UsedTarget(const LunarReturn& l, double natal_moon, double natal_tcent) {
+  if (l.object.precess != 1) return natal_moon;
+  return natal_moon + (VernalAt(natal_tcent) - VernalAt(V(l.object.radix.tcent)));
+}
+
 // Our own body in a chart cast at the written instant (through calcmap, like a host would).
 inline double BodyInChartAt(int body, const char* date, const char* time, const char* zone,
                             const DEFAULTS& d) {

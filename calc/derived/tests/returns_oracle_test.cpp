@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "return_fixture.h"
@@ -82,6 +83,54 @@ TEST_F(ReturnsOracle, LunarReturnsAgreeWithSwissEphemeris) {
     EXPECT_LT(std::fabs(minutes), 4.0) << natal.date_txt << " from " << l.start;
   });
   std::printf("lunar returns: largest difference %.2f minutes\n", worst);
+}
+
+}  // namespace
+
+namespace {
+
+// With the precession correction, a start that falls after the Moon passed its natal place
+// but before it reached the moved target: Swiss Ephemeris's first crossing of the moved target
+// after the start (its tropical equivalent for a sidereal chart) is ours, on the start date,
+// while its crossing of the unmoved target lies before the start. The chart of the report and
+// its sidereal twin.
+TEST_F(ReturnsOracle, PrecessedReturnInTheFirstHoursAfterTheStart) {
+  struct Case {
+    int sidereal;
+    int day, month, year;
+  } cases[] = {{0, 26, 12, 2042}, {1, 19, 11, 2043}};
+  for (const Case& c : cases) {
+    DEFAULTS d = Settings(static_cast<unsigned char>(c.sidereal));
+    const RADIX natal = Chart({"", 23, 10, 1967, "023846", "08w45", "126w53", "21n11"}, d);
+    LunarReturn l(natal, d, DateText(c.day, c.month, c.year), "00e45", 1);
+    l.run();
+    SCOPED_TRACE(testing::Message() << l.start << ": " << l.date << " " << l.time);
+    EXPECT_STREQ(l.date, l.start);
+    const double ours = l.instant();
+    // The sidereal offset at the return turns the sidereal target into a tropical one (it
+    // moves by a hundredth of an arcsecond in the minutes between the two instants).
+    RADIX at;
+    std::memset(&at, 0, sizeof at);
+    at.jd = ours;
+    Angles(&at, &d).ramc();
+    const double offset = c.sidereal ? V(at.sid_offset) : 0.0;
+    const double moved = UsedTarget(l, V(natal.lon[BODY_MOON]), V(natal.tcent)) - offset;
+    const double natal_moon = V(natal.lon[BODY_MOON]) - offset;
+    const double start = to_julian(0, static_cast<int16_t>(c.day),
+                                   static_cast<int16_t>(c.month),
+                                   static_cast<int16_t>(c.year)) + kJulianDayOffset;
+    char serr[256];
+    const double theirs = swe_mooncross_ut(std::fmod(moved + 360, 360), start, SEFLG_SWIEPH, serr);
+    ASSERT_GT(theirs, start) << serr;
+    EXPECT_LT(theirs - start, 2.0 / 24);
+    EXPECT_LT(std::fabs(ours + kJulianDayOffset - theirs) * 1440, 4.0);
+    const double unmoved = swe_mooncross_ut(natal_moon, start - 1, SEFLG_SWIEPH, serr);
+    EXPECT_LT(unmoved, start);
+    std::printf("%s: ours %.2f, Swiss Ephemeris %.2f hours after 0h UT; natal Moon passed %.2f "
+                "hours before\n",
+                l.start, (ours + kJulianDayOffset - start) * 24, (theirs - start) * 24,
+                (start - unmoved) * 24);
+  }
 }
 
 }  // namespace
