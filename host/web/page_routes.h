@@ -24,8 +24,8 @@ namespace host::web {
 // GET is answered to HEAD as well; any other method is refused before a route is looked up.
 enum class RouteMethod { kGet, kPost };
 
-// What a request to a route may carry. kForm: a %-encoded form, within kMaxFormBytes (and, to
-// GET, nothing at all). kFormOrUpload: also a multipart/form-data file upload, within
+// What a request to a route may carry. kForm: a %-encoded form, within kMaxFormBytes (the body
+// of a GET is never read). kFormOrUpload: also a multipart/form-data file upload, within
 // kMaxImportBytes.
 enum class RouteBody { kForm, kFormOrUpload };
 

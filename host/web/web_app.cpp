@@ -121,8 +121,8 @@ Response WebApp::Route(const Request& req) {
   // A post changes data: it must come from one of our pages (Origin) and carry the session's
   // form token (which another site cannot read).
   if (!OriginAllowed(req.Header("origin"), host)) return TextResponse(403, "Refused: the form came from another site.\n");
-  // Forms come %-encoded; only the import's upload comes as multipart/form-data (bounded as a
-  // whole by the server).
+  // Forms come %-encoded; only a route that takes an upload (the import) reads
+  // multipart/form-data (bounded as a whole by the server).
   const std::string type = req.Header("content-type");
   FormValues form;
   const PageRoute* route = FindRoute(req.path, req.method);
