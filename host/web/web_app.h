@@ -43,8 +43,9 @@ public:
 
 private:
   Response Route(const Request& req);
-  Response Get(const Request& req, const FormValues& query, const Session& s);
-  Response Post(const Request& req, const FormValues& form, const Session& s);
+  // Given a request that passed every guard, with `values` its query (GET, HEAD) or its
+  // form (POST). Returned: its route's answer (page_routes.h), or 404 when no route takes it.
+  Response Answer(const Request& req, const FormValues& values, const Session& s);
 
   Practice& practice_;
   ForecastDesk forecasts_;
