@@ -39,6 +39,11 @@ inline TSize ScaledScreen(TSize host, double scale) {
 // Call after OpenDisplay() and before any window is created. False when there is no such
 // window or the scale is not positive; nothing changes then.
 bool UseHostWindow(uintptr_t native, double scale);
+// X11: makes `native` the host window showing a program's screen of exactly `screen` pixels
+// (both at least 1), enlarged as far as it fits whole into the host window, centred, the
+// margins black (FitScreen, screen_fit.h). Call after OpenDisplay() and before any window is
+// created. False when there is no such window or the size is not positive; nothing changes.
+bool UseHostWindow(uintptr_t native, TSize screen);
 bool InHostWindow();
 // The program's screen inside the host window (only while InHostWindow()).
 TSize HostScreenSize();

@@ -115,17 +115,18 @@ class HostWindowTest : public ::testing::Test {
 TEST_F(HostWindowTest, RootFilledWithTheCanvasEnlargedAndCentredInputIgnoredSigtermEnds) {
   StartServer(1920, 1080);
   Start({"-root", "-objects", "0", "-speed", "2"});
-  // The canvas, 1080 / 420 = 2.57 times larger: 1646 x 1080, from x = 137 to 1783.
+  // The saver's 640 x 480 screen, 1080 / 480 = 2.25 times larger: 1440 x 1080, from x = 240
+  // to 1680.
   const Shot s = ShotWithGlyphs(0, 0, 1920, 1080);
   ASSERT_EQ(s.w, 1920);
-  EXPECT_GT(GlyphPixels(s, 137, 0, 1783, 1080), 20000);
-  // Far beyond the 640 x 420 corner of the stand-alone saver, on all sides of the centre.
-  EXPECT_GT(GlyphPixels(s, 960, 540, 1783, 1080), 2000);
-  EXPECT_GT(GlyphPixels(s, 137, 540, 960, 1080), 2000);
-  EXPECT_GT(GlyphPixels(s, 960, 0, 1783, 540), 2000);
-  // Nothing of the signs in the strips beside the canvas.
-  EXPECT_EQ(GlyphPixels(s, 0, 0, 130, 1080), 0);
-  EXPECT_EQ(GlyphPixels(s, 1790, 0, 1920, 1080), 0);
+  EXPECT_GT(GlyphPixels(s, 240, 0, 1680, 1080), 20000);
+  // Far beyond the 640 x 420 corner of the display, on all sides of the centre.
+  EXPECT_GT(GlyphPixels(s, 960, 495, 1680, 1080), 2000);
+  EXPECT_GT(GlyphPixels(s, 240, 495, 960, 1080), 2000);
+  EXPECT_GT(GlyphPixels(s, 960, 0, 1680, 495), 2000);
+  // Nothing of the signs in the strips beside the screen.
+  EXPECT_EQ(GlyphPixels(s, 0, 0, 240, 1080), 0);
+  EXPECT_EQ(GlyphPixels(s, 1680, 0, 1920, 1080), 0);
   if (const char* dir = std::getenv("QUORIN_SCREENSHOT_DIR"))
     x11_test::Screenshot(*x_, std::string(dir) + "/saver-hosted.png");
   // The frames come through a shared segment of the window's size.
@@ -160,7 +161,7 @@ TEST_F(HostWindowTest, WindowFromTheOptionOrTheEnvironmentEndsWithTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // 800 x 525 at (100, 120): the canvas 1.25 times larger fills it exactly.
+    // 800 x 525 at (100, 120): the saver's 640 x 480 screen 1.09 times larger, 700 x 525.
     const Window w = MakeWindow(100, 120, 800, 525);
     std::vector<std::string> args = c.args;
     for (std::string& a : args)
@@ -169,7 +170,7 @@ TEST_F(HostWindowTest, WindowFromTheOptionOrTheEnvironmentEndsWithTheWindow) {
     Start(args, c.env ? std::vector<std::string>{"XSCREENSAVER_WINDOW=" + Hex(w)} : std::vector<std::string>{});
     const Shot s = ShotWithGlyphs(100, 120, 900, 645);
     ASSERT_EQ(s.w, 1024);
-    EXPECT_GT(GlyphPixels(s, 100, 120, 900, 645), 5000);
+    EXPECT_GT(GlyphPixels(s, 150, 120, 850, 645), 4000);
     // Nothing outside the window: the root stays as it was.
     EXPECT_EQ(GlyphPixels(s, 0, 0, 1024, 120) + GlyphPixels(s, 0, 645, 1024, 768), 0);
     XDestroyWindow(d_, w);
@@ -181,7 +182,7 @@ TEST_F(HostWindowTest, WindowFromTheOptionOrTheEnvironmentEndsWithTheWindow) {
 TEST_F(HostWindowTest, WithoutSharedMemoryTheFramesComeThroughTheConnection) {
   StartServer(960, 630, {"-extension", "MIT-SHM"});
   Start({"-root", "-objects", "0"});
-  // The scale is exactly 1.5: the canvas fills the screen.
+  // The scale is 630 / 480 = 1.31: the saver's screen, 840 x 630, fills the display's height.
   const Shot s = ShotWithGlyphs(0, 0, 960, 630);
   EXPECT_GT(GlyphPixels(s, 480, 315, 960, 630), 1000);
   EXPECT_GT(GlyphPixels(s, 0, 0, 480, 315), 1000);
@@ -275,7 +276,7 @@ TEST_F(XScreenSaverTest, ActivateShowsTheHackAndDeactivateEndsIt) {
   EXPECT_NE(Command("-activate").find("blanking"), std::string::npos);
   const Shot s = ShotWithGlyphs(0, 0, 1280, 840);
   ASSERT_EQ(s.w, 1280);
-  // The canvas twice as large fills the screen: signs all over it.
+  // The saver's screen 1.75 times larger fills the display's height: signs all over it.
   EXPECT_GT(GlyphPixels(s, 640, 420, 1280, 840), 2000);
   EXPECT_GT(GlyphPixels(s, 0, 0, 640, 420), 2000);
   const pid_t hack = Hack();
