@@ -1,7 +1,8 @@
 // Drawing into a window of another program: the window that a screen-saver daemon made for
-// its hack, or the root window (on Windows: the preview window of the screen-saver settings). The program then opens no window of its own; the screen it
-// sees (GetSystemMetrics, the desktop rectangle) is the host window reduced by a scale, and
-// its top-level popup window draws into the host window, every pixel enlarged by that scale
+// its hack, or the root window (on Windows: the preview window of the screen-saver settings).
+// The program then opens no window of its own; the screen it sees (GetSystemMetrics, the
+// desktop rectangle) is one of its own size, or the host window reduced by a scale, and its
+// top-level popup window draws into the host window, every pixel enlarged by the scale
 // (nearest neighbour). The host window is not the program's: it is never destroyed, moved or
 // given a cursor, and no input is taken from it.
 #ifndef SAVER_CASEMENT_HOST_WINDOW_H
