@@ -18,16 +18,17 @@
 
 namespace {
 
-// Inside the host window of `o`: the screen is the canvas enlarged to fill that window; the
-// command line's choices stand in for the profile's. 0, or the exit status of a failure.
+constexpr casement::TSize kScreen{quorin::TMyScrnSavWindow::kScreenWidth, quorin::TMyScrnSavWindow::kScreenHeight};
+
+// Inside the host window of `o`: the saver's screen enlarged as far as it fits whole into
+// that window; the command line's choices stand in for the profile's. 0, or the exit status
+// of a failure.
 int EnterHostWindow(const quorin::HostOptions& o) {
   const uintptr_t window = o.window != 0 ? o.window : casement::RootWindowHandle();
-  casement::TSize size;
-  if (!casement::HostWindowSize(window, &size)) {
+  if (!casement::UseHostWindow(window, kScreen)) {
     std::fprintf(stderr, "quorin: there is no window 0x%lx on the display\n", static_cast<unsigned long>(window));
     return 1;
   }
-  casement::UseHostWindow(window, quorin::TMyScrnSavWindow::HostScale(size.cx, size.cy));
   if (o.objects >= 0) scrnsav::OverrideSetting(scrnsav::kObjectsKey, o.objects);
   if (o.speed >= 0) scrnsav::OverrideSetting(scrnsav::kSpeedKey, o.speed);
   return 0;
@@ -56,8 +57,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quorin: cannot open the X display \"%s\"\n", d != nullptr ? d : "");
     return 1;
   }
-  if (options.hosted)
+  if (options.hosted) {
     if (const int status = EnterHostWindow(options)) return status;
+  } else {
+    // Full screen, the same: the screen the animation was laid out for, enlarged to the
+    // display's, whatever its size and aspect.
+    casement::UseScreenSize(kScreen);
+  }
   casement::CloseOnSignals();
   quorin::TMyScrnSavApp app(quorin::kAppName, tail);
   casement::EnableStandardDialogControls(true, 0);

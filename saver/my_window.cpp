@@ -49,8 +49,8 @@ TMyScrnSavWindow::TMyScrnSavWindow(casement::TWindow* parent, const char* title,
   Background = new casement::TBitmap(res, "BACK");
   CreditPos = {ScreenSize.cx, static_cast<int16_t>(ScreenSize.cy - 4)};
   if (casement::InHostWindow())
-    CanvasOrigin = {static_cast<int16_t>((ScreenSize.cx - kCanvasWidth) / 2),
-                    static_cast<int16_t>((ScreenSize.cy - kCanvasHeight) / 2)};
+    CanvasOrigin = {static_cast<int16_t>(std::max(0, (ScreenSize.cx - kScreenWidth) / 2)),
+                    static_cast<int16_t>(std::max(0, (ScreenSize.cy - kScreenHeight) / 2))};
   switch (ObjectSet) {
     case 0:
       RingAngle = 0;
@@ -73,7 +73,7 @@ TMyScrnSavWindow::TMyScrnSavWindow(casement::TWindow* parent, const char* title,
 }
 
 double TMyScrnSavWindow::HostScale(int width, int height) {
-  return std::min(static_cast<double>(width) / kCanvasWidth, static_cast<double>(height) / kCanvasHeight);
+  return std::min(static_cast<double>(width) / kScreenWidth, static_cast<double>(height) / kScreenHeight);
 }
 
 TMyScrnSavWindow::~TMyScrnSavWindow() {

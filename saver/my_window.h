@@ -29,9 +29,14 @@ class TMyScrnSavWindow : public scrnsav::TScrnSavWindow {
   static constexpr int kCanvasWidth = 640;
   static constexpr int kCanvasHeight = 420;
   static constexpr int kCycleFrames = 1520;
+  // The screen that the animation was laid out for: the ring and the canvas fill its top
+  // 640 x 420, the credit line runs in the rows below. Larger screens show this one enlarged
+  // (main.cpp), so nothing is cut off whatever their size and aspect.
+  static constexpr int kScreenWidth = 640;
+  static constexpr int kScreenHeight = 480;
 
-  // The scale at which the canvas fills a host window of width x height pixels, keeping its
-  // proportions: the host window shows the saver's screen that many times larger.
+  // The scale at which the saver's 640 x 480 screen fits whole into a host window of
+  // width x height pixels, keeping its proportions.
   static double HostScale(int width, int height);
 
   int16_t LoopIndex = 0;
@@ -51,8 +56,8 @@ class TMyScrnSavWindow : public scrnsav::TScrnSavWindow {
   casement::TBitmap* SignBitmaps[12] = {};
   casement::TBitmap* PlanetBitmaps[12] = {};
   casement::TBitmap* AspectBitmaps[11] = {};
-  // Where the canvas goes on the screen: the top-left corner; centred on the screen inside a
-  // host window, whose screen is the canvas enlarged to fill it.
+  // Where the canvas goes on the screen: the top-left corner; inside a host window whose
+  // screen is larger than 640 x 480, the canvas and the credit line's rows centred on it.
   casement::TPoint CanvasOrigin;
 
   // Resource names of the three sets, in set order.

@@ -1,5 +1,6 @@
 #include "scrnsav_app.h"
 
+#include <cmath>
 #include <memory>
 
 #include "casement/clock.h"
@@ -46,28 +47,45 @@ void TScrnSavApp::InitMainWindow() {
 
 void TScrnSavApp::MakeSaverWindow() { SaverWindow = new TScrnSavWindow(nullptr, nullptr, nullptr); }
 
-bool TScrnSavApp::StepDue(int16_t speed, uint32_t elapsed) {
-  if (speed == 2) return true;
-  if (speed == 1 && elapsed > 10) return true;
-  return elapsed > 50;
+int TScrnSavApp::StepsPerSecond(int16_t speed) {
+  switch (speed) {
+    case 2: return 60;
+    case 1: return 30;
+    default: return 15;
+  }
+}
+
+uint64_t TScrnSavApp::StepsDue(int16_t speed, uint64_t elapsed, double refresh) {
+  const double frames = std::floor(static_cast<double>(elapsed) * refresh / 1000.0 + 0.5);
+  // The slack keeps an exact ratio (15 / 60) from falling a step short through rounding.
+  return static_cast<uint64_t>(std::floor(frames * StepsPerSecond(speed) / refresh + 1e-9)) + 1;
 }
 
 bool TScrnSavApp::IdleAction(long) {
   if (Configuring != 0) return false;
-  const uint32_t elapsed = casement::GetCurrentTime() - LastStepTime;  // unsigned: wraps in stride
-  idle_elapsed_ = elapsed;
-  if (StepDue(SpeedSetting, elapsed) && SaverWindow != nullptr) {
+  const uint32_t now = casement::GetCurrentTime();
+  if (!started_) {
+    started_ = true;
+    last_seen_ = now;
+  }
+  run_ms_ += static_cast<uint32_t>(now - last_seen_);  // unsigned: a wrap of the clock in stride
+  last_seen_ = now;
+  const double refresh = casement::RefreshRate();
+  const uint64_t due = StepsDue(SpeedSetting, run_ms_, refresh);
+  if (due > steps_taken_ && SaverWindow != nullptr) {
     SaverWindow->Animate();
     LastStepTime = casement::GetCurrentTime();
-    idle_elapsed_ = 0;
+    steps_taken_ = due;
   }
+  // The first frame at which the next step falls due, and the time from which it counts.
+  const double rate = StepsPerSecond(SpeedSetting);
+  const double next_frame = std::ceil(static_cast<double>(steps_taken_) * refresh / rate - 1e-9);
+  const double next_ms = (next_frame - 0.5) * 1000.0 / refresh;
+  const double left = next_ms - static_cast<double>(run_ms_);
+  idle_wait_ = left > 0 ? static_cast<uint32_t>(std::ceil(left)) : 0;
   return true;
 }
 
-uint32_t TScrnSavApp::IdleWait() {
-  if (Configuring != 0 || SpeedSetting == 2) return 0;
-  const uint32_t limit = SpeedSetting == 1 ? 10 : 50;
-  return idle_elapsed_ > limit ? 0 : limit + 1 - idle_elapsed_;
-}
+uint32_t TScrnSavApp::IdleWait() { return Configuring != 0 ? 0 : idle_wait_; }
 
 }  // namespace scrnsav

@@ -21,7 +21,7 @@ class TScrnSavApp : public casement::TApplication {
   TScrnSavDlg* ConfigDialog = nullptr;
   TScrnSavWindow* SaverWindow = nullptr;
   int16_t SpeedSetting = 0;  // 0 Slow, 1 Medium, 2 Fast; stored by the saver window
-  uint32_t LastStepTime = 0;
+  uint32_t LastStepTime = 0;  // the clock (GetCurrentTime) right after the last step
   // The window that the configuration dialog belongs to when the command line named one
   // ("/c:HWND" on Windows); 0: the system's "Desktop" dialog if there is one.
   uintptr_t DialogOwner = 0;
@@ -30,20 +30,37 @@ class TScrnSavApp : public casement::TApplication {
   // the saver.
   int16_t Run() override;
   void InitMainWindow() override;
-  // One animation step when its time has come; always true in saver mode.
+  // One animation step when its time has come (StepsDue, at the display's refresh rate);
+  // always true in saver mode. The clock is read at most twice per pass. At most one step is
+  // taken per pass, and a pass that finds more than one due (a display slower than the speed,
+  // or a stall) drops the rest rather than racing through them.
   bool IdleAction(long idle_count) override;
-  // The time left until a step is due, as the last idle pass saw it (the clock is read no
-  // more than twice per pass), so that the loop sleeps instead of spinning.
+  // The milliseconds left, as the last idle pass saw them, until the next step is due, so
+  // that the loop sleeps instead of spinning (0 while a step is due or before the first pass).
   uint32_t IdleWait() override;
 
   virtual void MakeSaverWindow();
   virtual void MakeConfigDialog() {}
 
-  // Whether a step is due after `elapsed` milliseconds at `speed`.
-  static bool StepDue(int16_t speed, uint32_t elapsed);
+  // The speed's pace in animation steps per second: 15 for Slow (0, and any value but 1
+  // and 2), 30 for Medium (1), 60 for Fast (2). The motion of a step is the animation's own
+  // (2 degrees of the ring, a pixel of a planet), so the motion per second differs by
+  // speed while the frames keep to the display's refresh.
+  static int StepsPerSecond(int16_t speed);
+  // Given: `speed`, `elapsed` milliseconds of the saver's clock since its first idle pass,
+  // `refresh` the display's rate in Hz (> 0). Returned: how many steps are due by then in
+  // all: one at once, then one whenever StepsPerSecond(speed) / refresh steps have built up
+  // over the frames shown, a frame being counted from the middle of one refresh period to
+  // the next (so that a pass just after a refresh never falls on a frame's edge). On a 60 Hz
+  // display: a step every frame at Fast, every second frame at Medium, every fourth at Slow.
+  static uint64_t StepsDue(int16_t speed, uint64_t elapsed, double refresh);
 
  private:
-  uint32_t idle_elapsed_ = 0;  // since the last step, as the last idle pass saw it
+  bool started_ = false;     // the first idle pass has been
+  uint32_t last_seen_ = 0;   // the clock at the last idle pass
+  uint64_t run_ms_ = 0;      // milliseconds since the first idle pass
+  uint64_t steps_taken_ = 0;  // steps due as the last step saw them
+  uint32_t idle_wait_ = 0;   // until the next step, as the last idle pass saw it
 };
 
 }  // namespace scrnsav

@@ -2,6 +2,7 @@
 #include "host_window.h"
 #include "test_hooks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@ namespace casement {
 namespace {
 
 bool g_open = false;
+TSize g_program_screen{};  // 0 x 0: the display's own
 int g_test_w = 0, g_test_h = 0;
 TPoint g_test_cursor{};
 double g_rate = 0;
@@ -81,15 +83,28 @@ bool OpenDisplay() {
 
 bool HaveDisplay() { return g_open; }
 
+bool UseScreenSize(TSize screen) {
+  if (!g_open || screen.cx < 1 || screen.cy < 1) return false;
+  g_program_screen = screen;
+  return true;
+}
+
+TSize ProgramScreenSize() { return g_program_screen; }
+
+TSize DisplaySize() {
+  if (!g_open) return {640, 480};
+  return {static_cast<int16_t>(std::min(DisplayWidth(fl_display, fl_screen), 32767)),
+          static_cast<int16_t>(std::min(DisplayHeight(fl_display, fl_screen), 32767))};
+}
+
 int GetSystemMetrics(int index) {
   if (g_test_w > 0) return index == SM_CXSCREEN ? g_test_w : index == SM_CYSCREEN ? g_test_h : 0;
   if (InHostWindow()) {
     const TSize s = HostScreenSize();
     return index == SM_CXSCREEN ? s.cx : index == SM_CYSCREEN ? s.cy : 0;
   }
-  if (!g_open) return index == SM_CXSCREEN ? 640 : index == SM_CYSCREEN ? 480 : 0;
-  return index == SM_CXSCREEN ? DisplayWidth(fl_display, fl_screen)
-                              : index == SM_CYSCREEN ? DisplayHeight(fl_display, fl_screen) : 0;
+  const TSize s = g_program_screen.cx > 0 ? g_program_screen : DisplaySize();
+  return index == SM_CXSCREEN ? s.cx : index == SM_CYSCREEN ? s.cy : 0;
 }
 
 TPoint GetCursorPos() {

@@ -15,6 +15,20 @@ namespace casement {
 bool OpenDisplay();
 bool HaveDisplay();
 
+// X11, for a program drawn for a screen of one size: from now on GetSystemMetrics and the
+// desktop rectangle answer `screen` (both at least 1) instead of the display's size, and a
+// popup window covers the whole display whatever size it is given, showing the program's
+// screen enlarged as far as it fits whole, centred, the margins black (FitScreen,
+// screen_fit.h). Input keeps the display's coordinates: a popup's mouse messages and
+// GetCursorPos are display pixels, so that a move of one pixel still shows. Call after
+// OpenDisplay() and before any window is created; false (nothing changes) without a display
+// or for a size below 1.
+bool UseScreenSize(TSize screen);
+// The size given to UseScreenSize; 0 x 0 while there is none.
+TSize ProgramScreenSize();
+// The display's own size in pixels (640 x 480 without a display).
+TSize DisplaySize();
+
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);

@@ -1,7 +1,8 @@
 // Drawing into a window of another program: the window that a screen-saver daemon made for
-// its hack, or the root window (on Windows: the preview window of the screen-saver settings). The program then opens no window of its own; the screen it
-// sees (GetSystemMetrics, the desktop rectangle) is the host window reduced by a scale, and
-// its top-level popup window draws into the host window, every pixel enlarged by that scale
+// its hack, or the root window (on Windows: the preview window of the screen-saver settings).
+// The program then opens no window of its own; the screen it sees (GetSystemMetrics, the
+// desktop rectangle) is one of its own size, or the host window reduced by a scale, and its
+// top-level popup window draws into the host window, every pixel enlarged by the scale
 // (nearest neighbour). The host window is not the program's: it is never destroyed, moved or
 // given a cursor, and no input is taken from it.
 #ifndef SAVER_CASEMENT_HOST_WINDOW_H
@@ -39,6 +40,11 @@ inline TSize ScaledScreen(TSize host, double scale) {
 // Call after OpenDisplay() and before any window is created. False when there is no such
 // window or the scale is not positive; nothing changes then.
 bool UseHostWindow(uintptr_t native, double scale);
+// X11: makes `native` the host window showing a program's screen of exactly `screen` pixels
+// (both at least 1), enlarged as far as it fits whole into the host window, centred, the
+// margins black (FitScreen, screen_fit.h). Call after OpenDisplay() and before any window is
+// created. False when there is no such window or the size is not positive; nothing changes.
+bool UseHostWindow(uintptr_t native, TSize screen);
 bool InHostWindow();
 // The program's screen inside the host window (only while InHostWindow()).
 TSize HostScreenSize();

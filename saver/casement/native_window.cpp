@@ -1,5 +1,6 @@
 #include "native_window.h"
 
+#include <memory>
 #include <vector>
 
 #include <FL/Fl.H>
@@ -9,7 +10,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "display.h"
 #include "host_window.h"
+#include "scaled_presenter.h"
 #include "window.h"
 
 namespace casement {
@@ -18,9 +21,10 @@ namespace {
 // The X events as the window messages of the response tables.
 class FlWindow : public Fl_Window {
  public:
-  FlWindow(TWindow& owner, const TRect& r, const std::string& title, bool popup)
+  // `scaled`: the window shows the program's screen (UseScreenSize) enlarged to its own size.
+  FlWindow(TWindow& owner, const TRect& r, const std::string& title, bool popup, bool scaled)
       : Fl_Window(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1)), owner_(owner),
-        title_(title) {
+        title_(title), scaled_(scaled) {
     label(title_.c_str());
     if (popup) border(0);
     callback(CloseCallback, this);
@@ -62,11 +66,21 @@ class FlWindow : public Fl_Window {
   }
 
   void draw() override {
+    if (presenter_) presenter_->RepaintAll();  // margins included
     if (Surface* s = owner_.ClientSurface()) Put(*s, {0, 0, s->width, s->height});
   }
 
   // Puts the rectangle of `s` into the window.
   void Put(const Surface& s, TRect r) {
+    if (scaled_) {
+      if (!shown()) return;
+      if (!presenter_)
+        presenter_ = std::make_unique<ScaledPresenter>(fl_display, fl_xid(this),
+                                                       TSize{static_cast<int16_t>(w()), static_cast<int16_t>(h())},
+                                                       TSize{static_cast<int16_t>(s.width), static_cast<int16_t>(s.height)});
+      presenter_->Put(s, r);
+      return;
+    }
     r.left = std::max(r.left, 0);
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, s.width);
@@ -101,8 +115,10 @@ class FlWindow : public Fl_Window {
   }
 
   ~FlWindow() override {
+    presenter_.reset();  // its shared image detached while the window still exists
     if (gc_ != nullptr) XFreeGC(fl_display, gc_);
   }
+  bool Scaled() const { return scaled_; }
 
  private:
   static void CloseCallback(Fl_Widget*, void* self) {
@@ -118,12 +134,22 @@ class FlWindow : public Fl_Window {
   TWindow& owner_;
   std::string title_;
   GC gc_ = nullptr;
+  bool scaled_;
+  std::unique_ptr<ScaledPresenter> presenter_;  // made once the window is on the screen
 };
+
+// A popup of a program with a screen of its own size (UseScreenSize) covers the display.
+TRect NativeRect(const TRect& r, bool scaled) {
+  if (!scaled) return r;
+  const TSize d = DisplaySize();
+  return {0, 0, d.cx, d.cy};
+}
 
 class FltkNativeWindow : public NativeWindow {
  public:
   FltkNativeWindow(TWindow& owner, const TWindowClass& wc, const std::string& title, const TRect& r, bool popup)
-      : win_(owner, r, title, popup) {
+      : win_(owner, NativeRect(r, popup && ProgramScreenSize().cx > 0), title, popup,
+             popup && ProgramScreenSize().cx > 0) {
     win_.xclass(wc.name.c_str());
   }
   void Show() override {
@@ -133,7 +159,10 @@ class FltkNativeWindow : public NativeWindow {
     XSetInputFocus(fl_display, fl_xid(&win_), RevertToParent, CurrentTime);
     Fl::flush();
   }
-  void Move(const TRect& r) override { win_.resize(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1)); }
+  void Move(const TRect& r) override {
+    if (win_.Scaled()) return;  // it keeps covering the display
+    win_.resize(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
+  }
   void Put(const Surface& s, const TRect& r) override { win_.Put(s, r); }
   void Sync() override { XSync(fl_display, False); }
   void SetCursorHidden(bool hidden) override { win_.cursor(hidden ? FL_CURSOR_NONE : FL_CURSOR_DEFAULT); }

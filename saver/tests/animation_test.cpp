@@ -2,6 +2,7 @@
 // off-screen client surface.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -120,6 +121,35 @@ TEST_F(AnimationTest, RingOfSignsOn640x480AndOn800x600) {
     }
     // Nothing of the canvas falls below its last row.
     EXPECT_EQ(NonBlack(s, 0, 420, 640, c.h - 4 - 36), 0);
+  }
+}
+
+// The speeds measured as the saver runs them: idle passes at the frames of a 60 Hz display
+// for two seconds of its clock, and the motion of the ring and of the credit line against
+// that clock.
+TEST_F(AnimationTest, MotionPerSecondAtEachSpeed) {
+  struct Case { const char* speed; int degrees_per_second; int pixels_per_second; };
+  const Case cases[] = {{"0", 30, 30}, {"1", 60, 60}, {"2", 120, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("Speed=") + c.speed);
+    casement::testing::SetScreen(640, 480);
+    WriteProfile(std::string("[QUORINScreenSaver]\r\nObjects=0\r\nSpeed=") + c.speed + "\r\n");
+    quorin::TMyScrnSavApp app("QUORIN Screen Saver", "");
+    app.InitMainWindow();
+    ASSERT_NE(app.SaverWindow, nullptr);
+    auto* w = static_cast<TMyScrnSavWindow*>(app.SaverWindow);
+    ASSERT_TRUE(casement::testing::CreateOffscreen(*w, 640, 480));
+    const uint32_t start = saver_test::g_now;
+    app.IdleAction(0);  // the first step, at once
+    const int angle0 = w->RingAngle, credit0 = w->CreditPos.x;
+    for (int k = 1; k <= 120; ++k) {
+      saver_test::g_now = start + static_cast<uint32_t>(std::lround(k * 1000.0 / 60));
+      app.IdleAction(0);
+    }
+    EXPECT_EQ(w->RingAngle - angle0, 2 * c.degrees_per_second);
+    EXPECT_EQ(credit0 - w->CreditPos.x, 2 * c.pixels_per_second);
+    app.SetMainWindow(nullptr);
+    delete w;
   }
 }
 

@@ -1,10 +1,17 @@
 // The configuration dialog without a display: set-up from the profile, OK and Cancel, the
-// radio groups, the template and its dialog units.
+// radio groups, the template and its dialog units; and the choices of XScreenSaver's
+// settings dialog (xscreensaver/quorin.xml), which the hack's command line carries.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "configure_dialog.h"
+#include "host_options.h"
 #include "casement/dialog_units.h"
 #include "quorin_module.h"
 #include "saver_test_env.h"
@@ -156,6 +163,54 @@ TEST(DialogUnits, ConversionWithTheFontsBaseUnits) {
   EXPECT_EQ(ok.top, 11);
   EXPECT_EQ(ok.Width(), 65);
   EXPECT_EQ(ok.Height(), 44);
+}
+
+// Every choice that XScreenSaver's dialog shows reaches the hack as what its label says;
+// only the one choice that adds nothing to the command line leaves the setting to the
+// profile. (A choice without an argument would stand for the profile whatever its label.)
+TEST(XScreenSaverSettings, EachChoiceDoesWhatItsLabelSays) {
+  std::ifstream in(std::string(ORBEXA_SOURCE_DIR) + "/saver/xscreensaver/quorin.xml");
+  ASSERT_TRUE(in) << "quorin.xml";
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string xml = text.str();
+  const std::map<std::string, std::pair<int, int>> wanted = {  // label: objects, speed
+      {"Signs", {0, -1}}, {"Planets", {1, -1}}, {"Aspects", {2, -1}},
+      {"Slow", {-1, 0}},  {"Medium", {-1, 1}},  {"Fast", {-1, 2}}};
+  const std::regex select_re("<select id=\"([a-z]+)\">([\\s\\S]*?)</select>");
+  const std::regex option_re("<option id=\"[a-z-]+\" +_label=\"([^\"]+)\"( +arg-set=\"([^\"]*)\")? */>");
+  std::map<std::string, int> seen;
+  int selects = 0;
+  for (auto m = std::sregex_iterator(xml.begin(), xml.end(), select_re); m != std::sregex_iterator(); ++m) {
+    ++selects;
+    const std::string body = (*m)[2];
+    int defaults = 0;
+    for (auto o = std::sregex_iterator(body.begin(), body.end(), option_re); o != std::sregex_iterator(); ++o) {
+      const std::string label = (*o)[1];
+      SCOPED_TRACE(label);
+      if (!(*o)[2].matched) {
+        ++defaults;
+        EXPECT_NE(label.find("as configured"), std::string::npos);
+        continue;
+      }
+      ASSERT_EQ(wanted.count(label), 1u);
+      ++seen[label];
+      // The hack's command line as the daemon builds it: the command, then the arguments.
+      std::vector<std::string> args = {"quorin", "--root"};
+      std::istringstream words((*o)[3].str());
+      for (std::string w; words >> w;) args.push_back(w);
+      std::vector<const char*> argv;
+      for (const std::string& a : args) argv.push_back(a.c_str());
+      const quorin::HostOptions h = quorin::ParseHostOptions(static_cast<int>(argv.size()), argv.data(), nullptr);
+      EXPECT_TRUE(h.error.empty()) << h.error;
+      EXPECT_TRUE(h.hosted);
+      EXPECT_EQ(h.objects, wanted.at(label).first);
+      EXPECT_EQ(h.speed, wanted.at(label).second);
+    }
+    EXPECT_EQ(defaults, 1) << (*m)[1];
+  }
+  EXPECT_EQ(selects, 2);
+  for (const auto& [label, setting] : wanted) EXPECT_EQ(seen[label], 1) << label;
 }
 
 }  // namespace

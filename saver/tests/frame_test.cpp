@@ -2,6 +2,7 @@
 // saver, the window's class and style, the cursor.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,14 @@ class CountingWindow : public scrnsav::TScrnSavWindow {
     if (close_after > 0 && steps == close_after) CloseSaver();
   }
   int steps = 0;
-  uint32_t step_ms = 0;
+  uint32_t step_ms = 17;  // a frame of a 60 Hz display
   int close_after = 0;
 };
 
 class TestApp : public scrnsav::TScrnSavApp {
  public:
   explicit TestApp(std::string tail) : scrnsav::TScrnSavApp("test", quorin::Module(), std::move(tail)) {
-    SpeedSetting = 2;  // the fake clock stands still: only Fast steps
+    SpeedSetting = 2;  // the fake clock moves only with the steps
   }
   void MakeSaverWindow() override {
     ++saver_windows_made;
@@ -91,55 +92,82 @@ TEST_F(FrameTest, InitMainWindowMakesTheSaverTheMainWindowAndTakesTheTime) {
   EXPECT_EQ(app.LastStepTime, 4242u);
 }
 
-TEST_F(FrameTest, PacingBySpeedAndElapsedTime) {
-  struct Case { int16_t speed; uint32_t elapsed; bool step; };
+TEST_F(FrameTest, StepsDueBySpeedElapsedTimeAndRefreshRate) {
+  struct Case { int16_t speed; uint64_t elapsed; double refresh; uint64_t due; };
   const Case cases[] = {
-      {2, 0, true},   {2, 1, true},   {1, 10, false}, {1, 11, true},  {1, 0, false},
-      {1, 30, true},  {0, 50, false}, {0, 51, true},  {0, 11, false}, {5, 50, false},
-      {5, 51, true},  {-1, 50, false}, {-1, 51, true}, {3, 11, false}, {0, 4000000000u, true},
+      // The first step at once; a frame counts from the middle of a refresh period (8.3 ms).
+      {2, 0, 60, 1},    {2, 8, 60, 1},    {2, 9, 60, 2},     {2, 25, 60, 3},
+      {1, 9, 60, 1},    {1, 24, 60, 1},   {1, 25, 60, 2},
+      {0, 58, 60, 1},   {0, 59, 60, 2},
+      // One second: 60, 30 and 15 steps after the first, whatever the display's rate.
+      {2, 1000, 60, 61}, {1, 1000, 60, 31}, {0, 1000, 60, 16},
+      {2, 1000, 144, 61}, {1, 1000, 144, 31}, {0, 1000, 75, 16},
+      // Any value but 1 and 2 is Slow.
+      {5, 1000, 60, 16}, {-1, 1000, 60, 16}, {3, 59, 60, 2},
+      // A day of running does not drift.
+      {2, 86400000, 60, 5184001}, {0, 86400000, 60, 1296001},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(scrnsav::TScrnSavApp::StepsDue(c.speed, c.elapsed, c.refresh), c.due)
+        << "speed " << c.speed << ", " << c.elapsed << " ms at " << c.refresh << " Hz";
+}
+
+// Idle passes at the frames of a display of `hz`, for ten seconds of the fake clock from
+// `start` (which may wrap); the passes at which steps were taken.
+std::vector<int> StepPasses(TestApp& app, int16_t speed, double hz, uint32_t start) {
+  auto* w = static_cast<CountingWindow*>(app.SaverWindow);
+  w->step_ms = 0;  // the passes set the clock
+  app.SpeedSetting = speed;
+  std::vector<int> passes;
+  const int n = static_cast<int>(10 * hz);
+  for (int k = 0; k < n; ++k) {
+    g_now = start + static_cast<uint32_t>(std::lround(k * 1000.0 / hz));
+    const int before = w->steps;
+    EXPECT_TRUE(app.IdleAction(0));
+    if (w->steps != before) passes.push_back(k);
+  }
+  return passes;
+}
+
+TEST_F(FrameTest, MotionPerSecondDiffersBySpeedWhileTheFramesKeepTheDisplaysRate) {
+  struct Case { int16_t speed; double hz; uint32_t start; size_t steps; int every; };
+  const Case cases[] = {
+      // A 60 Hz display: a step at every frame, every second frame, every fourth, evenly.
+      {2, 60, 1000, 600, 1}, {1, 60, 1000, 300, 2}, {0, 60, 1000, 150, 4},
+      // The clock wrapping at 32 bits in the middle of the run changes nothing.
+      {1, 60, 0xFFFFF000u, 300, 2},
+      // Faster displays (the loop may pass more often than the frames): the same steps per
+      // second.
+      {2, 144, 1000, 600, 0}, {1, 144, 1000, 300, 0}, {0, 75, 1000, 150, 0}, {2, 75, 1000, 600, 0},
+      // A display slower than Fast: one step per frame, the rest dropped.
+      {2, 30, 1000, 300, 1}, {0, 30, 1000, 150, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE("speed " + std::to_string(c.speed) + ", " + std::to_string(c.elapsed) + " ms");
+    SCOPED_TRACE("speed " + std::to_string(c.speed) + " at " + std::to_string(c.hz) + " Hz");
     TestApp app("");
     app.InitMainWindow();
-    auto* w = static_cast<CountingWindow*>(app.SaverWindow);
-    w->step_ms = 7;
-    app.SpeedSetting = c.speed;
-    app.LastStepTime = g_now;
-    g_now += c.elapsed;
-    const uint32_t before = g_now;
-    EXPECT_TRUE(app.IdleAction(0));  // always called again in saver mode
-    EXPECT_EQ(w->steps, c.step ? 1 : 0);
-    // The interval counts from the end of the step.
-    EXPECT_EQ(app.LastStepTime, c.step ? before + 7 : before - c.elapsed);
+    const std::vector<int> passes = StepPasses(app, c.speed, c.hz, c.start);
+    EXPECT_NEAR(static_cast<double>(passes.size()), static_cast<double>(c.steps), 1.0);
+    if (c.every > 0) {
+      for (size_t i = 1; i < passes.size(); ++i) ASSERT_EQ(passes[i] - passes[i - 1], c.every) << "after step " << i;
+    }
   }
 }
 
-TEST_F(FrameTest, ElapsedTimeAcrossTheWrapOfTheClock) {
-  TestApp app("");
-  app.InitMainWindow();
-  auto* w = static_cast<CountingWindow*>(app.SaverWindow);
-  app.SpeedSetting = 0;
-  app.LastStepTime = 0xFFFFFFF0u;
-  g_now = 0x00000022u;  // 50 ms later
-  app.IdleAction(0);
-  EXPECT_EQ(w->steps, 0);
-  g_now = 0x00000023u;  // 51 ms
-  app.IdleAction(0);
-  EXPECT_EQ(w->steps, 1);
-  EXPECT_EQ(app.LastStepTime, 0x23u);
-}
-
 TEST_F(FrameTest, TheLoopSleepsUntilTheNextStepIsDue) {
-  TestApp app("");
-  app.InitMainWindow();
-  // After an idle pass: the time left until the next step (a step just taken starts anew).
+  // After an idle pass at `elapsed` ms of the run: the time left until the next step.
   struct Case { int16_t speed; uint32_t elapsed; uint32_t wait; };
-  const Case cases[] = {{0, 0, 51}, {0, 20, 31}, {0, 50, 1}, {0, 51, 51}, {1, 0, 11},
-                        {1, 10, 1}, {1, 11, 11}, {2, 0, 0},  {7, 30, 21}, {-1, 49, 2}};
+  const Case cases[] = {
+      {0, 0, 59}, {0, 20, 39}, {0, 58, 1}, {0, 59, 66},  // the step at 59 ms: the next at 125
+      {1, 0, 25}, {1, 17, 8},  {1, 25, 34},              // 25 ms: a step; the next at 58.3
+      {2, 0, 9},  {2, 9, 16},  {7, 30, 29},
+  };
   for (const Case& c : cases) {
+    TestApp app("");
+    app.InitMainWindow();
+    static_cast<CountingWindow*>(app.SaverWindow)->step_ms = 0;
     app.SpeedSetting = c.speed;
-    app.LastStepTime = g_now;
+    app.IdleAction(0);  // the first pass: the first step
     g_now += c.elapsed;
     app.IdleAction(0);
     EXPECT_EQ(app.IdleWait(), c.wait) << "speed " << c.speed << ", " << c.elapsed << " ms";

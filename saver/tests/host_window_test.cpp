@@ -10,12 +10,15 @@
 #include <pwd.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "x11_harness.h"
 
@@ -115,17 +118,18 @@ class HostWindowTest : public ::testing::Test {
 TEST_F(HostWindowTest, RootFilledWithTheCanvasEnlargedAndCentredInputIgnoredSigtermEnds) {
   StartServer(1920, 1080);
   Start({"-root", "-objects", "0", "-speed", "2"});
-  // The canvas, 1080 / 420 = 2.57 times larger: 1646 x 1080, from x = 137 to 1783.
+  // The saver's 640 x 480 screen, 1080 / 480 = 2.25 times larger: 1440 x 1080, from x = 240
+  // to 1680.
   const Shot s = ShotWithGlyphs(0, 0, 1920, 1080);
   ASSERT_EQ(s.w, 1920);
-  EXPECT_GT(GlyphPixels(s, 137, 0, 1783, 1080), 20000);
-  // Far beyond the 640 x 420 corner of the stand-alone saver, on all sides of the centre.
-  EXPECT_GT(GlyphPixels(s, 960, 540, 1783, 1080), 2000);
-  EXPECT_GT(GlyphPixels(s, 137, 540, 960, 1080), 2000);
-  EXPECT_GT(GlyphPixels(s, 960, 0, 1783, 540), 2000);
-  // Nothing of the signs in the strips beside the canvas.
-  EXPECT_EQ(GlyphPixels(s, 0, 0, 130, 1080), 0);
-  EXPECT_EQ(GlyphPixels(s, 1790, 0, 1920, 1080), 0);
+  EXPECT_GT(GlyphPixels(s, 240, 0, 1680, 1080), 20000);
+  // Far beyond the 640 x 420 corner of the display, on all sides of the centre.
+  EXPECT_GT(GlyphPixels(s, 960, 495, 1680, 1080), 2000);
+  EXPECT_GT(GlyphPixels(s, 240, 495, 960, 1080), 2000);
+  EXPECT_GT(GlyphPixels(s, 960, 0, 1680, 495), 2000);
+  // Nothing of the signs in the strips beside the screen.
+  EXPECT_EQ(GlyphPixels(s, 0, 0, 240, 1080), 0);
+  EXPECT_EQ(GlyphPixels(s, 1680, 0, 1920, 1080), 0);
   if (const char* dir = std::getenv("QUORIN_SCREENSHOT_DIR"))
     x11_test::Screenshot(*x_, std::string(dir) + "/saver-hosted.png");
   // The frames come through a shared segment of the window's size.
@@ -145,6 +149,98 @@ TEST_F(HostWindowTest, RootFilledWithTheCanvasEnlargedAndCentredInputIgnoredSigt
   EXPECT_EQ(SegmentsOfSize(1920L * 1080 * 4, hack), 0);
 }
 
+// The bounding box of the pixels of `colours` in a screenshot (right and bottom outside);
+// empty (right <= left) when there are none.
+struct Box {
+  int l = 1 << 30, t = 1 << 30, r = 0, b = 0;
+  int n = 0;
+};
+Box Bounds(const Shot& s, const std::vector<uint32_t>& colours) {
+  Box box;
+  for (int y = 0; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x)
+      for (uint32_t c : colours)
+        if (s.At(x, y) == c) {
+          box.l = std::min(box.l, x);
+          box.t = std::min(box.t, y);
+          box.r = std::max(box.r, x + 1);
+          box.b = std::max(box.b, y + 1);
+          ++box.n;
+        }
+  return box;
+}
+
+// Stand-alone and as a hack, on screens of today's sizes and a portrait one: the saver's
+// 640 x 480 screen enlarged as far as it fits, centred, the margins black. The ring of signs
+// shows whole, at the size and the place where the fitted canvas puts it, so the canvas's
+// corners are where the scale puts them, inside the window; the credit line shows whole
+// below the canvas.
+TEST_F(HostWindowTest, TheWholeScreenFitsEveryDisplayStandAloneAndAsAHack) {
+  struct Size { int w, h; };
+  const Size sizes[] = {{1920, 1080}, {1280, 720}, {1080, 1920}};
+  const std::vector<uint32_t> signs(std::begin(kSignColours), std::end(kSignColours));
+  for (const Size& z : sizes) {
+    StartServer(z.w, z.h);
+    std::ofstream(ini_) << "[QUORINScreenSaver]\nObjects=0\nSpeed=2\n";
+    const double scale = std::min(z.w / 640.0, z.h / 480.0);
+    const int sw = static_cast<int>(640 * scale + 1e-9), sh = static_cast<int>(480 * scale + 1e-9);
+    const int left = (z.w - sw) / 2, top = (z.h - sh) / 2;
+    // The canvas's corners, inside the window whatever its aspect.
+    ASSERT_GE(left, 0);
+    ASSERT_GE(top, 0);
+    ASSERT_LE(left + 640 * scale, z.w + 0.5);
+    ASSERT_LE(top + 420 * scale, z.h + 0.5);
+    for (const bool hack : {false, true}) {
+      SCOPED_TRACE(std::to_string(z.w) + "x" + std::to_string(z.h) + (hack ? " as a hack" : " stand-alone"));
+      Start(hack ? std::vector<std::string>{"-root", "-objects", "0"} : std::vector<std::string>{});
+      // Once the signs show and the credit line has come some way onto the screen.
+      Shot s;
+      Box ring, credit;
+      for (int i = 0; i < 25; ++i) {
+        std::this_thread::sleep_for(200ms);
+        s = x11_test::Screenshot(*x_);
+        if (s.w == 0) continue;
+        ring = Bounds(s, signs);
+        credit = Bounds(s, {0x0000FF});
+        if (ring.n > 1000 && credit.n > 300 * scale * scale) break;
+      }
+      ASSERT_EQ(s.w, z.w);
+      if (const char* dir = std::getenv("QUORIN_SCREENSHOT_DIR"))
+        x11_test::Screenshot(*x_, std::string(dir) + "/saver-" + std::to_string(z.w) + "x" + std::to_string(z.h) +
+                                      (hack ? "-hack" : "") + ".png");
+      if (!hack) {
+        const std::string id = x_->Run("xdotool search --onlyvisible --name '^QUORIN Screen Saver$'");
+        const std::string geometry = x_->Run("xdotool getwindowgeometry " + id.substr(0, id.find('\n')));
+        EXPECT_NE(geometry.find("Geometry: " + std::to_string(z.w) + "x" + std::to_string(z.h)), std::string::npos)
+            << geometry;
+      }
+      // The whole ring, at the scale and the place the fit gives: centred at (320, 220) of
+      // the screen, 2 x 160 pixels across its centres plus a sign's picture (about 34 of
+      // its square's 64 pixels), 5 pixels less where the ring stands between two whole
+      // 30 degrees.
+      ASSERT_GT(ring.n, 1000);
+      EXPECT_NEAR((ring.l + ring.r) / 2.0, left + 320 * scale, 4 * scale);
+      EXPECT_NEAR((ring.t + ring.b) / 2.0, top + 220 * scale, 4 * scale);
+      EXPECT_NEAR(ring.r - ring.l, 354 * scale, 12 * scale);
+      EXPECT_NEAR(ring.b - ring.t, 354 * scale, 12 * scale);
+      // The credit line: whole rows below the canvas and above the screen's last four, inside
+      // the screen's columns; nothing of it in the margins.
+      ASSERT_GT(credit.n, 300 * scale * scale);
+      EXPECT_GE(credit.t, top + 420 * scale - 1);
+      EXPECT_LE(credit.b, top + 476 * scale + 1);
+      EXPECT_GE(credit.l, left);
+      EXPECT_LE(credit.r, left + sw);
+      // Black margins: nothing but black outside the fitted screen.
+      const int outside = s.w * s.h - s.Count(0, 0, s.w, s.h, 0) - (sw * sh - s.Count(left, top, left + sw, top + sh, 0));
+      EXPECT_EQ(outside, 0);
+      kill(pid_, SIGTERM);
+      EXPECT_EQ(Wait(1s), std::optional<int>(0));
+    }
+    x_.reset();
+    std::remove(ini_.c_str());
+  }
+}
+
 TEST_F(HostWindowTest, WindowFromTheOptionOrTheEnvironmentEndsWithTheWindow) {
   StartServer(1024, 768);
   struct Case {
@@ -160,7 +256,7 @@ TEST_F(HostWindowTest, WindowFromTheOptionOrTheEnvironmentEndsWithTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // 800 x 525 at (100, 120): the canvas 1.25 times larger fills it exactly.
+    // 800 x 525 at (100, 120): the saver's 640 x 480 screen 1.09 times larger, 700 x 525.
     const Window w = MakeWindow(100, 120, 800, 525);
     std::vector<std::string> args = c.args;
     for (std::string& a : args)
@@ -169,7 +265,7 @@ TEST_F(HostWindowTest, WindowFromTheOptionOrTheEnvironmentEndsWithTheWindow) {
     Start(args, c.env ? std::vector<std::string>{"XSCREENSAVER_WINDOW=" + Hex(w)} : std::vector<std::string>{});
     const Shot s = ShotWithGlyphs(100, 120, 900, 645);
     ASSERT_EQ(s.w, 1024);
-    EXPECT_GT(GlyphPixels(s, 100, 120, 900, 645), 5000);
+    EXPECT_GT(GlyphPixels(s, 150, 120, 850, 645), 4000);
     // Nothing outside the window: the root stays as it was.
     EXPECT_EQ(GlyphPixels(s, 0, 0, 1024, 120) + GlyphPixels(s, 0, 645, 1024, 768), 0);
     XDestroyWindow(d_, w);
@@ -181,7 +277,7 @@ TEST_F(HostWindowTest, WindowFromTheOptionOrTheEnvironmentEndsWithTheWindow) {
 TEST_F(HostWindowTest, WithoutSharedMemoryTheFramesComeThroughTheConnection) {
   StartServer(960, 630, {"-extension", "MIT-SHM"});
   Start({"-root", "-objects", "0"});
-  // The scale is exactly 1.5: the canvas fills the screen.
+  // The scale is 630 / 480 = 1.31: the saver's screen, 840 x 630, fills the display's height.
   const Shot s = ShotWithGlyphs(0, 0, 960, 630);
   EXPECT_GT(GlyphPixels(s, 480, 315, 960, 630), 1000);
   EXPECT_GT(GlyphPixels(s, 0, 0, 480, 315), 1000);
@@ -275,7 +371,7 @@ TEST_F(XScreenSaverTest, ActivateShowsTheHackAndDeactivateEndsIt) {
   EXPECT_NE(Command("-activate").find("blanking"), std::string::npos);
   const Shot s = ShotWithGlyphs(0, 0, 1280, 840);
   ASSERT_EQ(s.w, 1280);
-  // The canvas twice as large fills the screen: signs all over it.
+  // The saver's screen 1.75 times larger fills the display's height: signs all over it.
   EXPECT_GT(GlyphPixels(s, 640, 420, 1280, 840), 2000);
   EXPECT_GT(GlyphPixels(s, 0, 0, 640, 420), 2000);
   const pid_t hack = Hack();
