@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/model/day_numbers.h"
 #include "engine/text/errors.h"
 
 namespace host {
@@ -169,14 +170,17 @@ ReturnMoment SolarReturn(const Chart& natal, const CivilDate& birth, int year, i
   return ReadMoment(date, time, zone, "solar return");
 }
 
-ReturnMoment LunarReturn(const Chart& natal, const CivilDate& after, int zone, bool precess) {
+namespace {
+
+// One search of the library: the first return at or after 0h UT of `from`.
+ReturnMoment LunarSearch(const Chart& natal, const CivilDate& from, int zone, bool precess) {
   DEFAULTS settings = natal.defaults;
   auto lr = std::make_unique<LunRet>(&settings);
   std::memcpy(&lr->radix, &natal.radix, sizeof(RADIX));
   Put(lr->radix.zone_txt, ZoneText(zone));
   char start[16] = {0}, date[16] = {0}, time[16] = {0};
-  dtos(start, static_cast<int16_t>(after.day), static_cast<int16_t>(after.month),
-       static_cast<int16_t>(after.year));
+  dtos(start, static_cast<int16_t>(from.day), static_cast<int16_t>(from.month),
+       static_cast<int16_t>(from.year));
   lr->start_date = start;
   lr->ret_date = date;
   lr->ret_time = time;
@@ -186,6 +190,36 @@ ReturnMoment LunarReturn(const Chart& natal, const CivilDate& after, int zone, b
   return ReadMoment(date, time, zone, "lunar return");
 }
 
+// The date `days` days after `d` (before, for a negative count).
+CivilDate DaysAfter(const CivilDate& d, int days) {
+  const double jd = to_julian(0, static_cast<int16_t>(d.day), static_cast<int16_t>(d.month),
+                              static_cast<int16_t>(d.year)) + days;
+  double hours = 0;
+  int16_t day = 0, month = 0, year = 0;
+  from_julian(jd, &hours, &day, &month, &year);
+  return CivilDate{day, month, year};
+}
+
+}  // namespace
+
+ReturnMoment LunarReturn(const Chart& natal, const CivilDate& after, int zone, bool precess) {
+  // The library searches from 0h UT of its start date; the day asked for begins at 0h on the
+  // return's clock, `zone` minutes before 0h UT (east of Greenwich) or after it (west).
+  const double start = DayNumber(after, ClockTime{}, zone);
+  auto at = [](const ReturnMoment& m) { return DayNumber(m.date, m.time, m.zone); };
+  ReturnMoment m = LunarSearch(natal, after, zone, precess);
+  if (zone > 0) {
+    // A return between the clock's midnight and 0h UT: found by a search from the day before
+    // (a month earlier than m, not m found again a second apart).
+    ReturnMoment earlier = LunarSearch(natal, DaysAfter(after, -1), zone, precess);
+    if (at(earlier) >= start && at(earlier) < at(m) - 1.0) m = earlier;
+  } else if (at(m) < start) {
+    // A return between 0h UT and the clock's midnight lies on the day before the one asked for.
+    m = LunarSearch(natal, DaysAfter(after, 1), zone, precess);
+  }
+  return m;
+}
+
 std::vector<ReturnMoment> LunarReturns(const Chart& natal, const CivilDate& after, int zone,
                                        bool precess, int count) {
   std::vector<ReturnMoment> out;
@@ -193,14 +227,9 @@ std::vector<ReturnMoment> LunarReturns(const Chart& natal, const CivilDate& afte
   for (int i = 0; i < count; ++i) {
     ReturnMoment m = LunarReturn(natal, from, zone, precess);
     out.push_back(m);
-    // The next search starts two days after the return's local date: its 0h UT lies after
-    // the return on any clock (at most 14 hours from UT) and 25 days before the next one.
-    double jd = to_julian(0, static_cast<int16_t>(m.date.day), static_cast<int16_t>(m.date.month),
-                          static_cast<int16_t>(m.date.year)) + 2.0;
-    double hours = 0;
-    int16_t d = 0, mo = 0, y = 0;
-    from_julian(jd, &hours, &d, &mo, &y);
-    from = CivilDate{d, mo, y};
+    // The next search starts two days after the return's local date: that day begins after
+    // the return on its clock and 25 days before the next one.
+    from = DaysAfter(m.date, 2);
   }
   return out;
 }

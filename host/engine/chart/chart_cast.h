@@ -68,7 +68,8 @@ struct ReturnMoment {
   int zone = 0;  // minutes east
 };
 
-// Solar return: searched from the birthday of `year`. Lunar return: the first after `after`.
+// Solar return: searched from the birthday of `year`. Lunar return: the first at or after 0h of
+// the day `after` on the return's clock (the zone given).
 // The natal chart must have been cast with the settings given. MachineError when the search
 // found nothing.
 ReturnMoment SolarReturn(const Chart& natal, const CivilDate& birth, int year, int zone,

@@ -11,29 +11,6 @@
 #include "engine/chart/zodiac.h"
 
 namespace host {
-namespace {
-
-// Day number of 1970-01-01 00:00 UT: Julian day 2440587.5 - 2415020.0.
-constexpr double kDayNumberOfUnixEpoch = 25567.5;
-constexpr double kSecondsPerDay = 86400.0;
-
-}  // namespace
-
-double DayNumberOf(int64_t utc_seconds) {
-  return kDayNumberOfUnixEpoch + static_cast<double>(utc_seconds) / kSecondsPerDay;
-}
-
-int64_t UtcSecondsOf(double jd) {
-  return static_cast<int64_t>(std::llround((jd - kDayNumberOfUnixEpoch) * kSecondsPerDay));
-}
-
-int64_t NearestMinute(int64_t s) {
-  int64_t shifted = s + 30;
-  int64_t q = shifted / 60;
-  if (shifted % 60 < 0) --q;  // floor, also for instants before 1970
-  return q * 60;
-}
-
 int64_t Clock::DayStart(const CivilDate& d) const {
   if (!zone_) return Instant(d, ClockTime{0, 0, 0}, "", "");
   LocalResolution r = zone_->Resolve(d, ClockTime{0, 0, 0});

@@ -14,18 +14,12 @@
 #include "engine/chart/aspects.h"
 #include "engine/model/birth_data.h"
 #include "engine/model/chart_record.h"
+#include "engine/model/day_numbers.h"
 #include "orbexa.h"
 #include "engine/places/place_birth.h"
 #include "engine/zones/time_zone.h"
 
 namespace host {
-
-// Day number (the chart record's jd: Julian day - 2415020.0, UT) and seconds since
-// 1970-01-01 00:00 UT. The seconds are rounded to the nearest.
-double DayNumberOf(int64_t utc_seconds);
-int64_t UtcSecondsOf(double jd);
-// Seconds rounded to the nearest whole minute (halves up), before 1970 as after.
-int64_t NearestMinute(int64_t utc_seconds);
 
 // The clock on which instants are read and shown: an IANA zone (the offset in force at each
 // instant) or a fixed offset.

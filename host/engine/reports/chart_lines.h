@@ -6,6 +6,7 @@
 
 #include "engine/model/birth_data.h"
 #include "engine/model/chart_record.h"
+#include "engine/model/day_numbers.h"
 #include "orbexa.h"
 
 namespace host {
@@ -15,17 +16,6 @@ std::string PersonTitle(const Person& p);
 
 // "Born 1995-03-21 14:30:00 UTC-03:00 in São Paulo (BR), 46°38'W 23°33'S"
 std::string BirthLine(const std::string& verb, const Person& p);
-// The universal time of a day number (RADIX.jd: the Julian day minus 2415020), to the second.
-struct UniversalMoment {
-  CivilDate date;
-  ClockTime time;
-  double julian_day = 0;  // the day number plus 2415020
-};
-UniversalMoment UniversalTimeOf(double day_number);
-// The day number of a local clock time with its zone (minutes east of UTC), on the calendar of
-// birth_data.h.
-double DayNumber(const CivilDate& date, const ClockTime& time, int zone_minutes_east);
-
 // "Universal time 17:30:00 on 1995-03-21, Julian day 2449798.229167"
 std::string UniversalTimeLine(const RADIX& r);
 
