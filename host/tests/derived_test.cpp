@@ -82,3 +82,39 @@ TEST_F(Derived, RelationshipAndMeldOfTwoAndOfSeveral) {
 }
 
 }  // namespace
+
+namespace {
+
+// `return lunar --after DATE` reads the date on the return's clock: the first return at or after
+// 0h of that day there. Cases near the clock's midnight, which lies before 0h UT east of
+// Greenwich and after it west of it (ANA of the example table; the returns listed by --count).
+TEST_F(Derived, ALunarReturnAfterADateIsTheFirstOfThatDayOnItsClock) {
+  struct Case {
+    const char* after;
+    const char* zone;
+    const char* first;  // the return written, on that clock
+  };
+  const Case kCases[] = {
+      {"2032-05-25", "+0:45", "2032-05-25 00:20:00 UTC+00:45"},  // 23:35 UT the day before
+      {"2037-04-04", "+0:45", "2037-04-04 00:11:14 UTC+00:45"},
+      {"2030-08-08", "+0:45", "2030-08-08 00:44:41 UTC+00:45"},  // a minute before 0h UT
+      {"2032-05-26", "+0:45", nullptr},                           // the day after: next month
+      // 04:16 UT on the 5th is still the 4th on this clock: not a return of the 5th.
+      {"2033-08-05", "-5", nullptr},
+      {"2033-08-04", "-5", "2033-08-04 23:16:11 UTC-05:00"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.after) + " " + c.zone);
+    Result r = box.Run({"return", "lunar", "ANA", "--after", c.after, "--zone", c.zone});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string line = r.out.substr(0, r.out.find('\n'));
+    if (c.first) {
+      EXPECT_NE(line.find(c.first), std::string::npos) << line;
+    } else {
+      // A return of a later day of the same month or the next.
+      EXPECT_EQ(line.find(std::string(c.after).substr(0, 8)), std::string::npos) << line;
+    }
+  }
+}
+
+}  // namespace
