@@ -8,12 +8,12 @@
 #include "web/forecast_pages.h"
 #include "web/form.h"
 #include "web/form_parts.h"
-#include "web/html.h"
+#include "engine/text/markup_escape.h"
 
 namespace host::web {
 namespace {
 
-std::string E(const std::string& s) { return HtmlEscape(s); }
+std::string E(const std::string& s) { return MarkupEscaped(s); }
 
 }  // namespace
 
