@@ -140,7 +140,6 @@ std::string ChartQuery(const std::string& key, const ChartChoice& choice) {
 
 std::string ListResults(const ListQuery& q, const ClientList& list) {
   std::string s;
-  if (!list.note.empty()) s += "<p class=\"note\">" + E(list.note) + "</p>\n";
   if (list.total == 0) {
     s += q.q.empty() ? "<p id=\"empty\">No clients yet. <a href=\"/client/new\">Add one</a>.</p>\n"
                      : "<p id=\"empty\">No client matches \u201C" + E(q.q) + "\u201D.</p>\n";
