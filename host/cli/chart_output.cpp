@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/text/echo.h"
 #include "engine/text/errors.h"
 #include "engine/reports/json_report.h"
 #include "engine/chart/settings.h"
@@ -14,10 +15,12 @@
 
 namespace host {
 
-void Print(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+void PrintExact(const std::string& bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
     throw MachineError("standard output cannot be written");
 }
+
+void Print(const std::string& text) { PrintExact(EscapedLines(text)); }
 
 AspectSettings ChosenAspects(const OutputFlags& out) {
   AspectSettings s = LoadSettings().aspects;
@@ -40,7 +43,7 @@ void ShowChart(ChartView* view, const OutputFlags& out, const nlohmann::json& ex
   if (out.json) {
     nlohmann::json j = ChartJson(*view);
     j.update(extra);
-    Print(j.dump(2) + "\n");
+    PrintExact(j.dump(2) + "\n");
   }
   else Print(TextReport(*view));
 }

@@ -24,8 +24,15 @@ AspectSettings ChosenAspects(const OutputFlags& out);
 // Writes the wheel files that `out` names (--svg, --png, --pdf); MachineError on failure.
 void WriteWheels(const ChartView& view, const OutputFlags& out);
 
-// Writes text to standard output, failing as a machine error when it cannot be written.
+// Writes text for a reader (listings, charts, what a command did) to standard output, escaped
+// as messages are (EscapedLines: line feeds kept, a record text's control bytes and
+// bidirectional controls shown as escapes), failing as a machine error when it cannot be
+// written.
 void Print(const std::string& text);
+
+// Writes `bytes` (JSON, CSV: formats that quote texts themselves) to standard output as they
+// are; MachineError when they cannot be written.
+void PrintExact(const std::string& bytes);
 
 }  // namespace host
 

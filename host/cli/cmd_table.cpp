@@ -111,7 +111,7 @@ std::string ReadInput(const std::string& path) {
 }
 
 void WriteOutput(const std::string& path, const std::string& text) {
-  if (path == "-") return Print(text);
+  if (path == "-") return PrintExact(text);
   std::string tmp = path + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -157,7 +157,7 @@ void RunList(const TableCommand& c, const GlobalOptions& g) {
     table.ForEach([&](const RecordBlock& b, bool deleted) {
       if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b), deleted));
     });
-    return Print(a.dump(2) + "\n");
+    return PrintExact(a.dump(2) + "\n");
   }
   std::string out;
   table.ForEach([&](const RecordBlock& b, bool deleted) {
@@ -176,7 +176,7 @@ void RunShow(const TableCommand& c, const GlobalOptions& g) {
   bool deleted = table.CurrentDeleted();
   Person p = FromBlock(table.Current());
   if (c.json) {
-    Print(ListedJson(p, deleted).dump(2) + "\n");
+    PrintExact(ListedJson(p, deleted).dump(2) + "\n");
   } else {
     Print(ShowPerson(p, deleted));
   }
@@ -217,7 +217,8 @@ void RunFind(const TableCommand& c, const GlobalOptions& g) {
       out += fmt::format("  [{}]\n", fmt::join(matched, ", "));
     }
   });
-  Print(c.json ? found.dump(2) + "\n" : out);
+  if (c.json) return PrintExact(found.dump(2) + "\n");
+  Print(out);
 }
 
 void RunEdit(const TableCommand& c, const GlobalOptions& g) {

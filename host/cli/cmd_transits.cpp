@@ -82,7 +82,7 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   WriteWheels(t.natal, out);
 
   if (c.out.json) {
-    Print(TransitsJson(t, person).dump(2) + "\n");
+    PrintExact(TransitsJson(t, person).dump(2) + "\n");
     return;
   }
   std::string s = tv.title + "\n";
@@ -121,7 +121,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
                                             fields);
   const std::vector<TransitEvent>& events = period.events;
   if (c.out.json) {
-    Print(TransitPeriodJson(period, person, clock, settings).dump(2) + "\n");
+    PrintExact(TransitPeriodJson(period, person, clock, settings).dump(2) + "\n");
     return;
   }
   std::string s = fmt::format("Exact transits to the natal chart of {}, {} to {}, on the clock of {}\n{}\n\n",

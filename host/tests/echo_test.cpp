@@ -1,6 +1,6 @@
-// Echoed values: control bytes, bytes that are not UTF-8 and C1 controls escaped, printable text
-// (accents, symbols, backslashes) kept, long values cut at a character boundary; and the strict
-// UTF-8 reader under it.
+// Echoed values: control bytes, bytes that are not UTF-8, C1 and bidi controls escaped,
+// printable text (accents, symbols, backslashes) kept, long values cut at a character boundary;
+// and the strict UTF-8 reader under it.
 #include "engine/text/echo.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +24,18 @@ TEST(Echo, EscapesWhatWouldBreakTheLineOrDriveTheTerminal) {
       {"cut \xE2\x98", "cut \\xe2\\x98"},            // a sequence cut short
       {"\xC0\xAF \xED\xA0\x80", "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong, a surrogate
       {"C:\\path\\n", "C:\\path\\n"},               // backslashes stay: escaping is idempotent
+      {"\xE2\x80\xAE" "evil \xE2\x81\xA6x\xE2\x81\xA9 \xE2\x80\xAA",   // bidi controls
+       "\\u202eevil \\u2066x\\u2069 \\u202a"},
+      {"\xE2\x80\xA9 \xE2\x80\xAF \xE2\x81\xA0", "\xE2\x80\xA9 \xE2\x80\xAF \xE2\x81\xA0"},  // beside them
   };
   for (const auto& [value, shown] : cases) {
     EXPECT_EQ(host::Escaped(value), shown) << shown;
     EXPECT_EQ(host::Escaped(host::Escaped(value)), shown) << shown;
     EXPECT_EQ(host::EscapedInFull(value), shown) << shown;
   }
+  // Printed text keeps its lines and nothing else.
+  EXPECT_EQ(host::EscapedLines("Name  Eve\x1b[31m\n\n  \xE2\x80\xAE" "x\r\n"),
+            "Name  Eve\\x1b[31m\n\n  \\u202ex\\r\n");
 }
 
 TEST(Echo, LongValuesAreCutAtACharacterBoundary) {

@@ -6,24 +6,10 @@
 #include "engine/model/birth_data.h"
 #include "engine/text/errors.h"
 #include "engine/text/text_codec.h"
-#include "ledrix.h"
+#include "engine/text/transliterate.h"
 
 namespace host::web {
 namespace {
-
-// A code page 1252 text as the search compares it: upper case, accents folded.
-std::string Folded(std::string cp1252) {
-  cp1252 = UpperCp1252(cp1252);
-  packaccent(cp1252.data());
-  return cp1252;
-}
-
-template <size_t N>
-std::string Slot(const char (&slot)[N]) {
-  size_t n = 0;
-  while (n < N && slot[n] != '\0') ++n;
-  return std::string(slot, n);
-}
 
 ClientRow RowOf(const RecordBlock& b, bool deleted) {
   ClientRow row;
@@ -50,8 +36,6 @@ platform::FileStamp StampOf(TLedrix& table) {
 
 }  // namespace
 
-std::string FoldedSearch(const std::string& utf8) { return Folded(ToTableText("search", utf8, 40)); }
-
 bool ClientRows::Matches(size_t i, const std::string& wanted) const {
   if (wanted.empty()) return true;
   const Entry& e = entries_[i];
@@ -77,11 +61,11 @@ void ClientRows::Load(ChartTable& table) {
     Entry e;
     e.deleted = deleted;
     e.key = static_cast<uint32_t>(folded_.size());
-    folded_ += Folded(Slot(b.key));
+    folded_ += SearchFolded(FromTableText(b.key, sizeof b.key));
     e.name = static_cast<uint32_t>(folded_.size());
-    folded_ += Folded(Slot(b.name));
+    folded_ += SearchFolded(FromTableText(b.name, sizeof b.name));
     e.place = static_cast<uint32_t>(folded_.size());
-    folded_ += Folded(Slot(b.place));
+    folded_ += SearchFolded(FromTableText(b.place, sizeof b.place));
     e.end = static_cast<uint32_t>(folded_.size());
     entries_.push_back(e);
   });

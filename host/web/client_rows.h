@@ -21,14 +21,9 @@ struct ClientRow {
   bool deleted = false;
 };
 
-// A search text as the rows' folded texts are compared with it (code page 1252, upper case,
-// accents folded); InputError naming "search" when the table could not hold it (control
-// characters among what it cannot hold).
-std::string FoldedSearch(const std::string& utf8);
-
 // Every record of a table in key order, deleted ones too, as rows of the list. For search, the
-// folded key, name and place of all rows lie in one buffer, so that a search over many rows
-// reads memory in order.
+// key, name and place of all rows, folded as `table find` folds them (SearchFolded), lie in one
+// buffer, so that a search over many rows reads memory in order.
 class ClientRows {
 public:
   // Reads the rows of `table`, or keeps those read last when the table file's stamp is the one
@@ -41,7 +36,7 @@ public:
   // Row `i` as shown (made from its record when asked: a page shows few rows).
   ClientRow row(size_t i) const;
   bool deleted(size_t i) const { return entries_[i].deleted; }
-  // True when row `i` matches the folded search text `wanted` (FoldedSearch): its key begins
+  // True when row `i` matches the folded search text `wanted` (SearchFolded): its key begins
   // with it, or its name or its place holds it. Every row matches an empty text.
   bool Matches(size_t i, const std::string& wanted) const;
 

@@ -7,12 +7,12 @@
 #include "engine/reports/chart_lines.h"
 #include "engine/chart/zodiac.h"
 #include "web/form.h"
-#include "web/html.h"
+#include "engine/text/markup_escape.h"
 
 namespace host::web {
 namespace {
 
-std::string E(const std::string& s) { return HtmlEscape(s); }
+std::string E(const std::string& s) { return MarkupEscaped(s); }
 
 enum class Input { kText, kCheckbox, kKind, kPartner, kPartners };
 

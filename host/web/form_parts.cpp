@@ -3,12 +3,12 @@
 
 #include "engine/model/birth_data.h"
 #include "engine/places/place_birth.h"
-#include "web/html.h"
+#include "engine/text/markup_escape.h"
 
 namespace host::web {
 namespace {
 
-std::string E(const std::string& s) { return HtmlEscape(s); }
+std::string E(const std::string& s) { return MarkupEscaped(s); }
 
 // One answer to the daylight-time question, as a radio button and what it means.
 std::string Reading(const char* answer, const ZoneReading& r, const std::string& dst) {

@@ -8,12 +8,12 @@
 #include "web/forecast_pages.h"
 #include "web/form.h"
 #include "web/form_parts.h"
-#include "web/html.h"
+#include "engine/text/markup_escape.h"
 
 namespace host::web {
 namespace {
 
-std::string E(const std::string& s) { return HtmlEscape(s); }
+std::string E(const std::string& s) { return MarkupEscaped(s); }
 
 }  // namespace
 
@@ -140,7 +140,6 @@ std::string ChartQuery(const std::string& key, const ChartChoice& choice) {
 
 std::string ListResults(const ListQuery& q, const ClientList& list) {
   std::string s;
-  if (!list.note.empty()) s += "<p class=\"note\">" + E(list.note) + "</p>\n";
   if (list.total == 0) {
     s += q.q.empty() ? "<p id=\"empty\">No clients yet. <a href=\"/client/new\">Add one</a>.</p>\n"
                      : "<p id=\"empty\">No client matches \u201C" + E(q.q) + "\u201D.</p>\n";

@@ -22,6 +22,7 @@
 #include "engine/reports/json_report.h"
 #include "engine/wheel/svg_wheel.h"
 #include "engine/text/text_codec.h"
+#include "engine/text/transliterate.h"
 #include "engine/wheel/wheel_render.h"
 #include "ledrix.h"
 
@@ -60,13 +61,7 @@ Practice::Practice(const TablePath& where) : where_(where) {}
 ClientList Practice::List(const std::string& query, bool with_deleted, size_t first, size_t count) {
   ClientList list;
   list.first = first;
-  std::string wanted;
-  try {
-    wanted = FoldedSearch(query);
-  } catch (const InputError& e) {
-    list.note = e.what();  // nothing can match it
-    return list;
-  }
+  const std::string wanted = SearchFolded(query);
   std::lock_guard<std::mutex> lock(mu_);
   ChartTable table(where_, Access::kRead);
   rows_.Load(table);

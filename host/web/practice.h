@@ -32,8 +32,7 @@ namespace host::web {
 struct ClientList {
   std::vector<ClientRow> rows;
   size_t total = 0, first = 0;
-  size_t deleted = 0;  // records of the table marked deleted, shown or not (0 with a note)
-  std::string note;  // why nothing could match (a search text the table cannot hold), or empty
+  size_t deleted = 0;  // records of the table marked deleted, shown or not
 };
 
 // What a person picks on the chart page.

@@ -12,7 +12,7 @@ void AppendHex(const char* prefix, unsigned value, int digits, std::string* out)
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out->push_back(kHex[(value >> shift) & 0xF]);
 }
 
-std::string Escape(std::string_view text, size_t limit) {
+std::string Escape(std::string_view text, size_t limit, bool keep_line_feeds) {
   std::string out;
   out.reserve(text.size() < limit ? text.size() : limit);
   size_t at = 0;
@@ -28,14 +28,15 @@ std::string Escape(std::string_view text, size_t limit) {
       AppendHex("\\x", c, 2, &out);
       ++at;
     } else if (cp == '\n') {
-      out += "\\n";
+      out += keep_line_feeds ? "\n" : "\\n";
     } else if (cp == '\t') {
       out += "\\t";
     } else if (cp == '\r') {
       out += "\\r";
     } else if (cp < 0x20 || cp == 0x7F) {
       AppendHex("\\x", static_cast<unsigned>(cp), 2, &out);
-    } else if (cp >= 0x80 && cp <= 0x9F) {
+    } else if ((cp >= 0x80 && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
+               (cp >= 0x2066 && cp <= 0x2069)) {
       AppendHex("\\u", static_cast<unsigned>(cp), 4, &out);
     } else {
       out.append(text.substr(start, at - start));
@@ -46,8 +47,12 @@ std::string Escape(std::string_view text, size_t limit) {
 
 }  // namespace
 
-std::string Escaped(std::string_view value) { return Escape(value, kEchoedBytes); }
+std::string Escaped(std::string_view value) { return Escape(value, kEchoedBytes, false); }
 
-std::string EscapedInFull(std::string_view message) { return Escape(message, message.size()); }
+std::string EscapedInFull(std::string_view message) {
+  return Escape(message, message.size(), false);
+}
+
+std::string EscapedLines(std::string_view text) { return Escape(text, text.size(), true); }
 
 }  // namespace host

@@ -13,6 +13,7 @@
 
 #include "engine/chart/aspects.h"
 #include "engine/text/errors.h"
+#include "engine/text/markup_escape.h"
 #include "engine/wheel/wheel_layout.h"
 #include "engine/chart/zodiac.h"
 
@@ -26,7 +27,7 @@ constexpr size_t kWrapAt = 58, kTitleWrapAt = 40;  // characters of a data line,
 
 std::string LeftText(double x, double y, double size, const std::string& text, const char* style) {
   return fmt::format("<text x=\"{:.2f}\" y=\"{:.2f}\" font-size=\"{:g}\" {}>{}</text>\n", x, y,
-                     size, style, XmlEscape(text));
+                     size, style, MarkupEscaped(text));
 }
 
 std::string Line(double x0, double y0, double x1, double y1, const std::string& style) {
@@ -335,25 +336,10 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
 
 }  // namespace
 
-std::string XmlEscape(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 std::string SvgCentredText(double x, double y, double size, const std::string& text,
                            const std::string& style) {
   return fmt::format("<text x=\"{:.2f}\" y=\"{:.2f}\" font-size=\"{:g}\" text-anchor=\"middle\" {}>{}</text>\n",
-                     x, y + kBaselineDrop * size, size, style, XmlEscape(text));
+                     x, y + kBaselineDrop * size, size, style, MarkupEscaped(text));
 }
 
 std::string SvgWheel(const ChartView& v) {

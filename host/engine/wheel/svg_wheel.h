@@ -20,9 +20,6 @@ void WriteSvgWheel(const ChartView& view, const std::string& path);
 std::string SvgCentredText(double x, double y, double size, const std::string& text,
                            const std::string& style);
 
-// Text escaped for XML character data and attribute values.
-std::string XmlEscape(const std::string& s);
-
 }  // namespace host
 
 #endif

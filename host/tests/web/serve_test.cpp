@@ -433,6 +433,44 @@ TEST_F(Served, SearchFoldsAccentsAndPages) {
   EXPECT_EQ(r->body.find(">P1099<"), std::string::npos);
 }
 
+// The list's search and `table find` fold a text the same way: letters with marks as their
+// plain letters (ø, å, ð and ñ among them, which the index's folding leaves), case ignored.
+TEST_F(Served, SearchFindsWhomTableFindFinds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ibanez", "MATEO"}, {"IB\xC3\x81\xC3\x91" "EZ", "MATEO"}, {"oster", "LENA"},
+      {"\xC3\x98ster", "LENA"}, {"tromso", "NILS"}, {"palsson", "NILS"},
+      {"sigridur", "SIGGA"}, {"jonsdottir", "SIGGA"}, {"reykjavik", "SIGGA"},
+      {"montreal", "CHLOE"}, {"chloe", "CHLOE"}, {"sao", "ANA"}, {"jo", "JOAO SIGGA"},
+      {"\xC5\x82" "agos", "AMARA"},  // a letter the table cannot hold folds too
+      {"xyzzy", ""},
+  };
+  auto encoded = [](const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+    return out;
+  };
+  for (const auto& [text, keys] : cases) {
+    Result found = box_.Run({"table", "find", text, "--json"});
+    ASSERT_EQ(found.status, 0) << text << "\n" << found.err;
+    std::string by_find;
+    for (const auto& person : nlohmann::json::parse(found.out))
+      by_find += (by_find.empty() ? "" : " ") + person["key"].get<std::string>();
+    EXPECT_EQ(by_find, keys) << text;
+    auto page = Get("/?q=" + encoded(text) + "&partial=1");
+    ASSERT_TRUE(page);
+    std::string by_web;
+    const std::regex link("href=\"/client\\?key=([A-Z]+)\"");
+    for (auto m = std::sregex_iterator(page->body.begin(), page->body.end(), link);
+         m != std::sregex_iterator(); ++m)
+      by_web += (by_web.empty() ? "" : " ") + (*m)[1].str();
+    EXPECT_EQ(by_web, keys) << text;
+  }
+}
+
 TEST_F(Served, PlaceSuggestionsComeFromTheAtlasWithinBounds) {
   // Only with the session, as every page.
   auto r = Client().Get("/place/suggestions?q=lisb");

@@ -1,12 +1,11 @@
 // The guards of the web application on their own: tokens, cookies, sessions, the Host and
-// Origin checks, form bounds and escaping.
+// Origin checks and form bounds.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "web/form.h"
-#include "web/html.h"
 #include "web/security.h"
 
 namespace web = host::web;
@@ -144,16 +143,6 @@ TEST(WebForms, UrlEncodeRoundTrips) {
     EXPECT_EQ(enc.find_first_of(" &=?#/%<>"), enc.find('%')) << enc;  // only escapes left
     EXPECT_EQ(web::Value(web::ParseForm("k=" + enc), "k"), t);
   }
-}
-
-TEST(WebHtml, EscapesMarkupQuotesAndControls) {
-  EXPECT_EQ(web::HtmlEscape("<script>alert('x')</script>"),
-            "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;");
-  EXPECT_EQ(web::HtmlEscape("\" onmouseover=\"x"), "&quot; onmouseover=&quot;x");
-  EXPECT_EQ(web::HtmlEscape("a&amp;b"), "a&amp;amp;b");
-  EXPECT_EQ(web::HtmlEscape("S\xC3\xA3o Paulo"), "S\xC3\xA3o Paulo");  // UTF-8 passes
-  EXPECT_EQ(web::HtmlEscape(std::string("a\0b\x1b", 4)), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
-  EXPECT_EQ(web::HtmlEscape("tab\tline\n"), "tab\tline\n");
 }
 
 }  // namespace
