@@ -659,6 +659,7 @@ ORBEXA_API void copyradix(RADIX* target, DEFAULTS* target_defaults, RADIX* sourc
 // node over the day centred on the instant; lon[13] = asc, lon[14] = mc; chart_state = 1.
 // Entries 0 and 16 of the tables, cusp[0] and hlon/hlat/hspeed [10 .. 16] keep their bytes.
 // Yields 16: 5 for the angles, 1 for the houses, 10 for the planets.
+// A null radix or defaults is refused: nothing is written, errno EINVAL.
 ORBEXA_API void calcmap(RADIX* radix, DEFAULTS* defaults);
 
 // Coordinate transforms. rec_to_pol, pol_to_rec and coord_conv work in radians; the three

@@ -2,8 +2,10 @@
 #include "file_io.h"
 
 #include "file_map.h"
+#include "sync_posix.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <limits>
 
 namespace platform {
 
@@ -64,7 +67,26 @@ bool Lock(int handle, short type, int64_t offset, int64_t length) {
   return true;
 }
 
+using posix::TellHandle;
+using posix::TellPath;
+
+// The process's file-size limit in bytes (the largest value when there is none). The system
+// stops a process that writes past it with a signal, unless the process ignores that signal:
+// writes are kept below it instead, and fail as the contract says.
+int64_t SizeLimit() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+      limit.rlim_cur >= static_cast<rlim_t>(std::numeric_limits<int64_t>::max())) {
+    return std::numeric_limits<int64_t>::max();
+  }
+  return static_cast<int64_t>(limit.rlim_cur);
+}
+
 }  // namespace
+
+void SetFileWatcher(FileWatcher w) { posix::WatcherSlot().store(w, std::memory_order_release); }
+
+bool FileWatched() { return posix::Watched(); }
 
 int OpenReadWrite(const char* path) { return Admit(::open(path, O_RDWR | O_CLOEXEC)); }
 
@@ -129,11 +151,15 @@ bool IsReadOnly(int handle) {
 }
 
 int CreateTruncated(const char* path) {
-  return Admit(::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  const int fd = Admit(::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd != kNoFile) TellHandle(FileChange::kCreate, fd, 0, nullptr, 0, path);
+  return fd;
 }
 
 int CreateExclusive(const char* path) {
-  return Admit(::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  const int fd = Admit(::open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd != kNoFile) TellHandle(FileChange::kCreate, fd, 0, nullptr, 0, path);
+  return fd;
 }
 
 void CloseFile(int handle) {
@@ -163,16 +189,27 @@ size_t WriteAt(int handle, int64_t offset, const void* buffer, size_t size) {
     return 0;
   }
   if (size > 0 && RefusedWriting(handle)) return 0;
+  const int64_t limit = SizeLimit();
+  if (size > 0 && offset >= limit) {
+    errno = EFBIG;
+    return 0;
+  }
+  const bool cut = static_cast<int64_t>(size) > limit - offset;
+  const size_t allowed = cut ? static_cast<size_t>(limit - offset) : size;
   size_t done = 0;
   const auto* p = static_cast<const char*>(buffer);
-  while (done < size) {
-    ssize_t n = ::pwrite(handle, p + done, size - done, static_cast<off_t>(offset + done));
+  while (done < allowed) {
+    ssize_t n = ::pwrite(handle, p + done, allowed - done, static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n == 0) errno = ENOSPC;  // nothing written and no reason given: the device is full
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  if (done > 0) mapping::WrittenUpTo(handle, offset + static_cast<int64_t>(done));
+  if (done == allowed && cut) errno = EFBIG;
+  if (done > 0) {
+    mapping::WrittenUpTo(handle, offset + static_cast<int64_t>(done));
+    TellHandle(FileChange::kWrite, handle, offset, buffer, done);
+  }
   return done;
 }
 
@@ -182,11 +219,36 @@ int SetFileSize(int handle, int64_t size) {
     return -1;
   }
   if (RefusedWriting(handle)) return -1;
+  if (size > SizeLimit()) {
+    errno = EFBIG;
+    return -1;
+  }
   while (::ftruncate(handle, static_cast<off_t>(size)) != 0) {
     if (errno != EINTR) return -1;
   }
   mapping::SizeIs(handle, size);
+  TellHandle(FileChange::kResize, handle, size);
   return 0;
+}
+
+bool SyncFile(int handle) {
+  if (handle < 0 || handle > kMaxHandle) {
+    errno = EBADF;
+    return false;
+  }
+  return posix::SyncDescriptor(handle);
+}
+
+bool SyncFolderOf(const char* path) { return posix::SyncFolder(path); }
+
+bool RenameFile(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  if (::rename(from, to) != 0) return false;
+  TellPath(FileChange::kRename, from, to);
+  return true;
 }
 
 int64_t FileSize(int handle) {
@@ -219,7 +281,11 @@ bool GetFileStamp(int handle, FileStamp* stamp) {
 
 bool FileExists(const char* path) { return ::access(path, F_OK) == 0; }
 
-bool LinkNew(const char* from, const char* to) { return ::link(from, to) == 0; }
+bool LinkNew(const char* from, const char* to) {
+  if (::link(from, to) != 0) return false;
+  TellPath(FileChange::kLink, from, to);
+  return true;
+}
 
 int ProcessId() { return static_cast<int>(::getpid()); }
 
@@ -239,7 +305,11 @@ std::string FolderAnchor::PathOf(const char* file_name) const {
 bool RemoveFile(const char* path) {
   struct stat st {};
   if (::stat(path, &st) == 0) ::chmod(path, (st.st_mode & 07777) | S_IWUSR);
-  return ::unlink(path) == 0 || errno == ENOENT;
+  if (::unlink(path) == 0) {
+    TellPath(FileChange::kRemove, path);
+    return true;
+  }
+  return errno == ENOENT;
 }
 
 bool LockRange(int handle, int64_t offset, int64_t length) {

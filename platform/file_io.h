@@ -72,6 +72,57 @@ inline bool WriteAll(int handle, int64_t offset, const void* buffer, size_t size
 // Sets the file's size; 0 on success, -1 on failure.
 int SetFileSize(int handle, int64_t size);
 
+// A write or size change that would carry a file past the process's file-size limit is not
+// made beyond the limit: WriteAt writes what fits below it and gives the short count, a size
+// change past it fails, both with errno EFBIG. The process is never stopped for it (where the
+// system would raise a signal for such a write, the call does not make it).
+
+// ---- Stable storage ----
+// Written bytes sit in the system's cache until it writes them out, in any order and at any
+// time; a power cut or a crash of the system keeps some of them and loses others. These calls
+// are the order points of the callers: what was written before one of them returns true is on
+// the device before anything written after it.
+
+// Brings the contents and the size of the open file (its writes, size changes and those made
+// through a mapping of it) to the device before it returns. True on success; false (errno, EIO
+// when the device failed) when the system cannot promise it.
+bool SyncFile(int handle);
+
+// Brings the names of the folder that holds `path` (files created, renamed, linked or removed
+// in it) to the device before it returns: after a new file's contents are synced, its name is
+// durable only once its folder is. True on success (also where the system keeps names durable
+// on its own); false (errno) on failure.
+bool SyncFolderOf(const char* path);
+
+// Gives the file `from` the name `to`, replacing a file of that name in one step: every
+// process sees the old file or the new one under `to`, never neither. True on success; false
+// (errno) on failure, both names as they were.
+bool RenameFile(const char* from, const char* to);
+
+// ---- Watching the file calls (tests) ----
+// What one call changed: every create, write, size change and sync of a handle and every
+// rename, link, removal and folder sync of a path goes past the watcher once it has been made,
+// in the order of the calls. A write told is the part that was written.
+struct FileChange {
+  enum Kind { kCreate, kWrite, kResize, kSync, kRename, kLink, kRemove, kSyncFolder };
+  Kind kind = kWrite;
+  int handle = kNoFile;          // kCreate, kWrite, kResize, kSync
+  int64_t offset = 0;            // kWrite: where the bytes went; kResize: the new size
+  const void* bytes = nullptr;   // kWrite: the bytes written
+  size_t size = 0;               // kWrite: their count
+  const char* path = nullptr;    // kCreate, kRename / kLink (from), kRemove, kSyncFolder
+  const char* to = nullptr;      // kRename / kLink: the new name
+};
+using FileWatcher = void (*)(const FileChange& change);
+
+// Installs `watcher` (null removes it). While one is installed it stands in for the device:
+// SyncFile and SyncFolderOf tell it and return true without asking the system, and moves
+// within a file go through WriteAt. For tests that model what a device may keep; not for use
+// while another thread works on files. (Windows builds tell it of syncs only.)
+void SetFileWatcher(FileWatcher watcher);
+// True while a watcher is installed.
+bool FileWatched();
+
 // The file's size in bytes, -1 when unknown.
 int64_t FileSize(int handle);
 

@@ -181,7 +181,8 @@ bool MoveWithin(int handle, int64_t from, int64_t to, int64_t length) {
     errno = EINVAL;
     return false;
   }
-  if (IsMapped(handle)) {
+  // A watcher sees every write: the move then goes through the file calls.
+  if (IsMapped(handle) && !FileWatched()) {
     View& v = views[handle];
     const int64_t end = std::max(from, to) + length;
     if (end > v.known.load(std::memory_order_relaxed)) Refresh(handle);

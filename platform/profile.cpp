@@ -1,5 +1,7 @@
 #include "profile.h"
 
+#include "sync_posix.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -192,13 +194,17 @@ class WriterLock {
 };
 
 // Writes `content` to a temporary file beside `path`, then renames it over `path` (whose mode
-// it takes).
+// it takes). The new text reaches the device before the rename, and the rename before the
+// call returns, so that after a power cut the file holds the old text or the new one, and the
+// new one once this returned true. (POSIX calls of its own: a program may take the profile
+// file without the file calls of file_io.h.)
 bool ReplaceFile(const std::string& path, const std::string& content) {
   std::string tmp = path + ".tmpXXXXXX";
   std::vector<char> name(tmp.begin(), tmp.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
   if (fd < 0) return false;
+  posix::TellHandle(FileChange::kCreate, fd, 0, nullptr, 0, name.data());
   size_t done = 0;
   while (done < content.size()) {
     ssize_t n = write(fd, content.data() + done, content.size() - done);
@@ -208,15 +214,18 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
       unlink(name.data());
       return false;
     }
+    posix::TellHandle(FileChange::kWrite, fd, static_cast<int64_t>(done), content.data() + done,
+                      static_cast<size_t>(n));
     done += static_cast<size_t>(n);
   }
   struct stat st;
   fchmod(fd, stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  if (fsync(fd) != 0 || close(fd) != 0 || rename(name.data(), path.c_str()) != 0) {
+  if (!posix::SyncDescriptor(fd) || close(fd) != 0 || rename(name.data(), path.c_str()) != 0) {
     unlink(name.data());
     return false;
   }
-  return true;
+  posix::TellPath(FileChange::kRename, name.data(), path.c_str());
+  return posix::SyncFolder(path.c_str());
 }
 
 }  // namespace

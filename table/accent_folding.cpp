@@ -2,6 +2,7 @@
 // of Portuguese, Spanish and French become their plain letters; case stays, nothing else
 // changes (È, Ì, Î, Ò, Ù, Û, Ñ and their lower-case forms among the unchanged).
 #include <array>
+#include <cerrno>
 
 #include "ledrix.h"
 
@@ -37,6 +38,10 @@ constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
 }  // namespace
 
 extern "C" void packaccent(char* text) {
+  if (text == nullptr) {  // refused: nothing to fold
+    errno = EINVAL;
+    return;
+  }
   for (; *text != '\0'; ++text) {
     *text = static_cast<char>(kFold[static_cast<unsigned char>(*text)]);
   }

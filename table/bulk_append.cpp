@@ -279,15 +279,17 @@ extern "C" int16_t DB_append_records(TLedrix* table, const char* flat, int32_t f
   if (indexed) {
     const char* merged = index.merged.data();
     // The new tail beyond the index's count first: a file that cannot grow fails here, before
-    // any entry moves. While entries move, the header says so.
+    // any entry moves. While entries move, the header says so, and says it on the device
+    // (with the records) before the first entry moves.
     if (!WriteEntries(t, index_count, merged + static_cast<size_t>(index_count) * entry_size,
                       count) ||
-        !WriteIndexHeader(t, kIndexBusy)) {
+        !WriteIndexHeader(t, kIndexBusy) || !SyncFiles(t, kSyncTable | kSyncIndex)) {
       return fail();
     }
     if (!WriteEntries(t, index.first_changed,
                       merged + static_cast<size_t>(index.first_changed) * entry_size,
-                      index_count - index.first_changed)) {
+                      index_count - index.first_changed) ||
+        !SyncFiles(t, kSyncIndex)) {
       ErrnoKeeper keep;
       restore_entries();
       return fail();
@@ -298,10 +300,15 @@ extern "C" int16_t DB_append_records(TLedrix* table, const char* flat, int32_t f
       restore_entries();
       return fail();
     }
+  } else if (!SyncFiles(t, kSyncTable)) {
+    return fail();
   }
+  // The counts that make the records visible go last, and are on the device before success.
   SetRecordCount(t, old_count + count);
-  if (!WriteTableHeader(t)) {
+  if (!WriteTableHeader(t) || !SyncFiles(t, kSyncTable | kSyncIndex)) {
     ErrnoKeeper keep;
+    SetRecordCount(t, old_count);
+    WriteTableHeader(t);
     if (indexed) {
       WriteIndexHeader(t, kIndexBusy);
       restore_entries();

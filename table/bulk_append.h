@@ -51,6 +51,26 @@ extern "C" {
 LEDRIX_API int16_t DB_append_records(TLedrix* table, const char* flat, int32_t flat_size,
                                      int32_t count);
 
+// DB_relax_sync: lets the record writes of one object skip their syncs, for bulk work where
+// the caller accepts the risk (a load it can run again from its source). Off by default.
+//
+// Given:
+//   table   a TLedrix object, open or not (the setting belongs to the object, lasts across
+//           DB_use and DB_close, and ends with the object)
+//   relax   1: relax; 0: back to synced writes (the default)
+//
+// Returned (function value):
+//   0   done. Relaxed, DB_append, DB_append_records, DB_write (DB_delete, DB_recall) and
+//       DB_saveheader keep the order of their writes, which a killed program survives as
+//       before, but do not wait for the device between them: after a power cut or a crash
+//       of the system the records written since the last sync may be missing, or counted with
+//       zeros or parts of other writes in their place, and an index may need a rebuild
+//       (DB_setup). The reorganising calls (DB_pack, DB_zap, DB_reindex, DB_creat_index,
+//       DB_creat, DB_setup) keep all their syncs. DB_close, and a call with relax 0 on an
+//       open object, sync both files before they return.
+//   -1  `table` is null (errno EINVAL), or the sync of a call with relax 0 failed (errno).
+LEDRIX_API int16_t DB_relax_sync(TLedrix* table, int16_t relax);
+
 }  // extern "C"
 
 #endif  // LEDRIX_BULK_APPEND_H

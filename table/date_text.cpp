@@ -2,6 +2,7 @@
 // or as 8 digits (stod, dtos). The three numbers always travel as (day, month, year); only the
 // order in the text follows the date format. Any other format value leaves everything alone
 // and is returned as it is.
+#include <cerrno>
 #include <cstdio>
 
 #include "frame.h"
@@ -47,14 +48,24 @@ int16_t ParseEightDigits(const char* text, const char* pattern, int w1, int w2, 
 // Writes three numbers with `pattern`, never more than `width` characters and the terminator
 // (out-of-range numbers would otherwise spill past a caller's date buffer). Returns the count
 // of characters written.
+// A date whose numbers do not fit the width (a year beyond four places) is not cut to a
+// wrong date: the text is left empty and 0 returned.
 int16_t WriteThree(char* buffer, int width, const char* pattern, int first, int second,
                    int third) {
   int n = std::snprintf(buffer, static_cast<size_t>(width) + 1, pattern, first, second, third);
-  if (n < 0) {
+  if (n < 0 || n > width) {
     buffer[0] = '\0';
+    errno = EINVAL;
     return 0;
   }
-  return static_cast<int16_t>(n > width ? width : n);
+  return static_cast<int16_t>(n);
+}
+
+// Null pointers are refused as the table calls refuse them: -1, errno EINVAL, nothing touched.
+bool Refused(const void* a, const void* b = "", const void* c = "", const void* d = "") {
+  if (a != nullptr && b != nullptr && c != nullptr && d != nullptr) return false;
+  errno = EINVAL;
+  return true;
 }
 
 // Writes three numbers as 8 digits, `w1`, `w2` and the rest wide, into buffer[9]. Numbers
@@ -85,6 +96,7 @@ int16_t WriteEightDigits(char* buffer, const char* pattern, int w1, int w2, int 
 extern "C" {
 
 int16_t fstod(char* text, int16_t* day, int16_t* month, int16_t* year) {
+  if (Refused(text, day, month, year)) return -1;
   switch (ledrix::date_format) {
     case 0: return ParseThree(text, "%2d%*c%2d%*c%4d", month, day, year);
     case 1: return ParseThree(text, "%2d%*c%2d%*c%4d", day, month, year);
@@ -94,6 +106,7 @@ int16_t fstod(char* text, int16_t* day, int16_t* month, int16_t* year) {
 }
 
 int16_t stod(char* text, int16_t* day, int16_t* month, int16_t* year) {
+  if (Refused(text, day, month, year)) return -1;
   switch (ledrix::date_format) {
     case 0: return ParseEightDigits(text, "%2d%2d%4d", 2, 2, month, day, year);
     case 1: return ParseEightDigits(text, "%2d%2d%4d", 2, 2, day, month, year);
@@ -103,6 +116,7 @@ int16_t stod(char* text, int16_t* day, int16_t* month, int16_t* year) {
 }
 
 int16_t dtofs(char* buffer, int16_t day, int16_t month, int16_t year) {
+  if (Refused(buffer)) return -1;
   switch (ledrix::date_format) {
     case 0: return WriteThree(buffer, 10, "%02d/%02d/%04d", month, day, year);
     case 1: return WriteThree(buffer, 10, "%02d/%02d/%04d", day, month, year);
@@ -112,6 +126,7 @@ int16_t dtofs(char* buffer, int16_t day, int16_t month, int16_t year) {
 }
 
 int16_t dtos(char* buffer, int16_t day, int16_t month, int16_t year) {
+  if (Refused(buffer)) return -1;
   switch (ledrix::date_format) {
     case 0: return WriteEightDigits(buffer, "%02d%02d%04d", 2, 2, month, day, year);
     case 1: return WriteEightDigits(buffer, "%02d%02d%04d", 2, 2, day, month, year);

@@ -1,6 +1,8 @@
 // Field texts between the form a user types and the compact form stored in a table field:
 // blank padding, the blank test, and dates, times and telephone numbers by fixed character
 // positions.
+#include <cerrno>
+
 #include "ledrix.h"
 
 namespace {
@@ -10,6 +12,10 @@ namespace {
 // than the pattern ends the result at the first position it does not have, so a short text is
 // never read past its terminator.
 void Rearrange(const char* src, char* dst, const char* pattern) {
+  if (src == nullptr || dst == nullptr) {  // refused: nothing written
+    errno = EINVAL;
+    return;
+  }
   size_t out = 0;
   if (src[0] != '\0') {
     size_t have = 0;  // positions of src known to lie before its terminator
@@ -32,7 +38,8 @@ void Rearrange(const char* src, char* dst, const char* pattern) {
 extern "C" {
 
 void strsetsz(char* text, int16_t width) {
-  if (width < 0) return;
+  if (text == nullptr) errno = EINVAL;
+  if (text == nullptr || width < 0) return;
   int16_t i = 0;
   while (i < width && text[i] != '\0') ++i;
   for (; i < width; ++i) text[i] = ' ';
@@ -40,6 +47,10 @@ void strsetsz(char* text, int16_t width) {
 }
 
 int16_t strblank(char* text) {
+  if (text == nullptr) {
+    errno = EINVAL;
+    return -1;
+  }
   for (; *text != '\0'; ++text) {
     if (*text != ' ') return 0;
   }

@@ -121,14 +121,13 @@ int16_t BuildIndexFile(TLedrix& t, const char* path, const uint8_t* key_fields) 
   SetIndexCount(t, count);
   std::memcpy(t.ndxheader + 10, key_fields, 6);
   t.hndx = static_cast<int16_t>(file.Get());
-  // The header says "being built" until every entry is there: a stop in the middle leaves an
-  // index that is known to be incomplete.
-  if (!WriteIndexHeader(t, kIndexBusy) || !RebuildIndex(t, count) || !WriteIndexHeader(t, 0)) {
-    return fail();
-  }
+  // The header says "being built" until every entry is there: a stop (or a power cut) in the
+  // middle leaves an index that is known to be incomplete. The new name is on the device
+  // before the call returns.
+  CopyPath(t.ndxname, path);  // attached for the syncs; detached again by a failure
+  if (!RebuildIndexDurably(t, count) || !platform::SyncFolderOf(path)) return fail();
   file.Release();
   platform::MapForReading(t.hndx);
-  CopyPath(t.ndxname, path);
   MarkChanged(t, kIndexChanged);
   t.ndxpos = 0;
   t.recno = t.DB_read_index(0);
@@ -170,11 +169,10 @@ int16_t TLedrix::DB_reindex() {
     platform::RangeLock index_lock(hndx, 0, EntryOffset(*this, IndexCount(*this)));
     platform::RangeLock table_lock(hdbf, 0, RecordOffset(*this, count));
     // The header on disk goes with the entries, so that the index opens again as it stands.
-    if (!WriteIndexHeader(*this, kIndexBusy)) return -1;
-    MarkChanged(*this, kIndexChanged);
     // The entries are rewritten within the file (an attached index holds one per record).
     // Should the device fail in the middle, the index stays marked incomplete.
-    if (!RebuildIndex(*this, count) || !WriteIndexHeader(*this, 0)) return -1;
+    MarkChanged(*this, kIndexChanged);
+    if (!RebuildIndexDurably(*this, count)) return -1;
   }
   DB_goto(0);
   DB_read();

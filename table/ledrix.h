@@ -141,6 +141,29 @@ static_assert(sizeof(NDXENTRY) == 104, "NDXENTRY is 104 bytes");
 // any instant leaves a table that opens with every record it held before the call; an index
 // that such a stop left incomplete is marked so and refused (-2) until rebuilt (DB_setup
 // rebuilds it).
+//
+// Durability. A call that reports success has its work on the device (not only in the
+// system's cache) before it returns, so that a power cut or a crash of the system after it
+// keeps it; a cut in the middle leaves the table as before the call or as after it (an index
+// marked incomplete or stale, which DB_setup rebuilds). Each step that a later step relies on
+// is synced (platform file seam) before that step is written:
+//   DB_append, DB_append_records: the records (and the index's new slots and its busy mark)
+//     beyond the counts; sync; the moved index entries; sync; the index header (count, mark
+//     cleared) and the table header (count); sync. Once per call, whatever the record count.
+//   DB_write, DB_delete, DB_recall, DB_saveheader: the write; sync. (A record rewritten in
+//     place may be torn at a 512-byte boundary by a cut in the middle of the call.)
+//   DB_pack: the kept records copied beyond the count; sync; the marker; sync; the copy back;
+//     sync; the count with the marker cleared; sync; the file shortened; then the index as in
+//     DB_reindex, shortened; sync.
+//   DB_reindex, DB_creat_index: the busy mark; sync; the entries; sync; the mark cleared;
+//     sync (a new index file: its folder synced too).
+//   DB_zap: the table's count 0; sync; the index's; the files shortened; sync.
+//   DB_creat, DB_setup creating a table: the header in the file; sync; the name; the folder
+//     synced (DB_setup: the index's header synced, then the names, before another opener can
+//     get in).
+//   DB_close: the headers it writes; sync.
+// What a host may relax: DB_relax_sync (bulk_append.h) lets one object's record writes skip
+// their syncs, for bulk work whose caller accepts losing it to a power cut; off by default.
 // Record numbers and positions are 0-based signed 32-bit values. "Yields" means that the call
 // runs MsgLoop (the calling program's message pump) inside its loop.
 // ---------------------------------------------------------------------------------------------
@@ -186,7 +209,8 @@ public:
   void DB_read();
   // Writes the field buffers and `deleted` as record `recno` (header untouched). 0, or -1
   // (nothing open, or the write failed: errno; the record may then be partly written only if
-  // the device failed in the middle of it).
+  // the device failed in the middle of it; EINVAL for a record beyond the end of a file that
+  // another program shortened, whose count is then cut to what the file holds).
   int16_t DB_write();
 
   // ---- Records ----
@@ -308,21 +332,25 @@ LEDRIX_API int16_t getdf(void);
 // fstod reads "DD?MM?YYYY" (any one separator character between the parts), stod 8 digits;
 // both write only the numbers they convert and return their count (3 on success). dtofs writes
 // 10 characters with '/' separators, dtos 8 digits, into `buffer` (11 / 9 bytes with the
-// terminator; never more), and return the characters written. With a date format outside 0..2
-// each touches nothing and returns the format.
+// terminator; never more), and return the characters written; a date whose numbers do not fit
+// those places (a year beyond four digits, such as 32767) is not cut to another date: the
+// text is left empty and 0 returned (errno EINVAL). With a date format outside 0..2 each
+// touches nothing and returns the format. A null pointer is refused as the table calls refuse
+// it: -1, errno EINVAL, nothing touched.
 LEDRIX_API int16_t fstod(char* text, int16_t* day, int16_t* month, int16_t* year);
 LEDRIX_API int16_t stod(char* text, int16_t* day, int16_t* month, int16_t* year);
 LEDRIX_API int16_t dtofs(char* buffer, int16_t day, int16_t month, int16_t year);
 LEDRIX_API int16_t dtos(char* buffer, int16_t day, int16_t month, int16_t year);
 // Pads `text` (width + 1 bytes) with blanks from its first zero byte to `width` characters and
-// terminates it there (a longer text is cut).
+// terminates it there (a longer text is cut). A null `text` is refused (nothing, errno EINVAL).
 LEDRIX_API void strsetsz(char* text, int16_t width);
-// 1 when `text` is empty or only blanks, else 0.
+// 1 when `text` is empty or only blanks, else 0; -1 (errno EINVAL) for a null `text`.
 LEDRIX_API int16_t strblank(char* text);
 // Fixed-position conversions between the texts a user sees and those a field stores; `dst` is
 // always terminated, an empty `src` gives an empty `dst`, nothing else is checked:
 // DD/MM/YYYY <-> DDMMYYYY (dst 9 / 11 bytes), HH:MM:SS <-> HHMMSS (7 / 9 bytes),
-// (AAA)BBB-CCCC <-> AAABBBCCCC (11 / 14 bytes).
+// (AAA)BBB-CCCC <-> AAABBBCCCC (11 / 14 bytes). A null `src` or `dst` is refused: nothing is
+// written (errno EINVAL).
 LEDRIX_API void pack_date(char* src, char* dst);
 LEDRIX_API void unpack_date(char* src, char* dst);
 LEDRIX_API void pack_time(char* src, char* dst);
@@ -330,7 +358,8 @@ LEDRIX_API void unpack_time(char* src, char* dst);
 LEDRIX_API void pack_phone(char* src, char* dst);
 LEDRIX_API void unpack_phone(char* src, char* dst);
 // Folds the accented letters of code page 1252 in `text` to plain ones, in place, up to its
-// terminator (case kept; letters without a plain form, such as N with tilde, stay).
+// terminator (case kept; letters without a plain form, such as N with tilde, stay). A null
+// `text` is refused (nothing, errno EINVAL).
 LEDRIX_API void packaccent(char* text);
 
 #if LEDRIX_EDITION == 3

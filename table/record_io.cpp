@@ -37,19 +37,32 @@ void TLedrix::DB_read() {
   }
 }
 
-int16_t TLedrix::DB_write() {
-  if (!isopen) return -1;
+int16_t ledrix::internal::WriteRecord(TLedrix& t) {
+  if (!t.isopen) return -1;
   // A record number from a damaged index or header would write far beyond the table (a
   // sparse file of gigabytes): only a counted record, or the slot an append fills, is written.
-  if (recno < 0 || recno > RecordCount(*this)) {
+  if (t.recno < 0 || t.recno > RecordCount(t)) {
     errno = EINVAL;
     return -1;
   }
-  if (!MakeWritable(*this, true, false)) return -1;
+  if (!MakeWritable(t, true, false)) return -1;
+  // Nor is a record written beyond the end of a file that another program shortened: the gap
+  // would read as records of zeros. The count is cut to what the file holds.
+  const int64_t at = RecordOffset(t, t.recno);
+  if (platform::FileSize(t.hdbf) < at) {
+    ReloadHeaders(t, true);
+    errno = EINVAL;
+    return -1;
+  }
   uint8_t stage[kMaxRecord];
-  const size_t length = static_cast<size_t>(RecordLength(*this));
-  StageRecord(*this, stage);
-  if (!platform::WriteAll(hdbf, RecordOffset(*this, recno), stage, length)) return -1;
-  MarkChanged(*this);
+  const size_t length = static_cast<size_t>(RecordLength(t));
+  StageRecord(t, stage);
+  if (!platform::WriteAll(t.hdbf, at, stage, length)) return -1;
+  MarkChanged(t);
   return 0;
+}
+
+int16_t TLedrix::DB_write() {
+  if (const int16_t written = WriteRecord(*this); written != 0) return written;
+  return SyncFiles(*this, kSyncTable) ? 0 : -1;
 }

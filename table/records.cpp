@@ -143,11 +143,13 @@ int16_t TLedrix::DB_append() {
     return static_cast<int16_t>(-1);
   };
 
-  // The record goes beyond the count first; the count that makes it visible comes last.
+  // The record goes beyond the count first; the count that makes it visible comes last, and
+  // reaches the device only after the record (and the index's entries) did.
   recno = count;
   deleted = 0;
-  if (DB_write() != 0) return undo();
+  if (WriteRecord(*this) != 0) return undo();
   int32_t position = count;
+  if (!indexed && !SyncFiles(*this, kSyncTable)) return undo();
   if (indexed) {
     make_index();
     // The slot at the end is written first: a file that cannot grow fails here, before any
@@ -159,8 +161,11 @@ int16_t TLedrix::DB_append() {
                             static_cast<size_t>(EntrySize(*this)))) {
       return undo();
     }
-    if (!WriteIndexHeader(*this, kIndexBusy)) return undo();
-    if (!InsertEntry(*this, count, &position)) {
+    // The busy mark is on the device before any entry moves, the record with it.
+    if (!WriteIndexHeader(*this, kIndexBusy) || !SyncFiles(*this, kSyncTable | kSyncIndex)) {
+      return undo();
+    }
+    if (!InsertEntry(*this, count, &position) || !SyncFiles(*this, kSyncIndex)) {
       // The entries may be half moved: rebuilt from the records as they were.
       ErrnoKeeper keep;
       if (RebuildIndex(*this, index_count)) WriteIndexHeader(*this, 0);
@@ -174,13 +179,15 @@ int16_t TLedrix::DB_append() {
     }
   }
   SetRecordCount(*this, count + 1);
-  if (!WriteTableHeader(*this)) {
+  if (!WriteTableHeader(*this) || !SyncFiles(*this, kSyncTable | kSyncIndex)) {
     ErrnoKeeper keep;
     if (indexed) {
       // The new entry goes again: the old entries are rebuilt and the count put back.
       SetIndexCount(*this, index_count);
       if (RebuildIndex(*this, index_count)) WriteIndexHeader(*this, 0);
     }
+    SetRecordCount(*this, count);
+    WriteTableHeader(*this);
     return undo();
   }
   MarkChanged(*this);
@@ -234,8 +241,14 @@ int16_t TLedrix::DB_pack() {
       }
       copied += out;
     }
+    // The copy is on the device before the marker that lets a later open copy it back.
+    if (!SyncFiles(*this, kSyncTable, true)) {
+      ErrnoKeeper keep;
+      platform::SetFileSize(hdbf, RecordOffset(*this, total));
+      return -1;
+    }
     PutPackMarker(header, PackMarker{from, total, copied});
-    if (!WriteTableHeader(*this)) {
+    if (!WriteTableHeader(*this) || !SyncFiles(*this, kSyncTable, true)) {
       ErrnoKeeper keep;
       ClearPackMarker(header);
       platform::SetFileSize(hdbf, RecordOffset(*this, total));
@@ -248,15 +261,13 @@ int16_t TLedrix::DB_pack() {
   }
   if (indexed) {
     // The entries are rebuilt within the file's old length (kept <= total), then cut.
-    if (!WriteIndexHeader(*this, kIndexBusy) || !RebuildIndex(*this, kept) ||
-        !WriteIndexHeader(*this, 0)) {
-      return -1;
-    }
+    if (!RebuildIndexDurably(*this, kept)) return -1;
     MarkChanged(*this, kIndexChanged);
     platform::SetFileSize(hndx, EntryOffset(*this, kept));
   }
   // The file is shortened before the lock goes, so that a waiting writer appends after it.
   platform::SetFileSize(hdbf, RecordOffset(*this, kept));
+  if (!SyncFiles(*this, kSyncTable | kSyncIndex, true)) return -1;
   table_lock.Unlock();
   index_lock.reset();
   if (kept == 0) {
@@ -280,8 +291,10 @@ int16_t TLedrix::DB_zap() {
   const int32_t count = RecordCount(*this);
   std::memcpy(header + 1, today, 3);
   SetRecordCount(*this, 0);
-  if (!WriteTableHeader(*this)) {
+  if (!WriteTableHeader(*this) || !SyncFiles(*this, kSyncTable, true)) {
+    ErrnoKeeper keep;
     SetRecordCount(*this, count);
+    WriteTableHeader(*this);
     return -1;
   }
   MarkChanged(*this);
@@ -296,5 +309,7 @@ int16_t TLedrix::DB_zap() {
     if (!WriteIndexHeader(*this, 0)) return -1;
     platform::SetFileSize(hndx, kIndexHeader);
   }
-  return static_cast<int16_t>(platform::SetFileSize(hdbf, HeaderLength(*this)));
+  const int16_t result = static_cast<int16_t>(platform::SetFileSize(hdbf, HeaderLength(*this)));
+  if (!SyncFiles(*this, kSyncTable | kSyncIndex, true)) return -1;
+  return result;
 }

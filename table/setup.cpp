@@ -108,19 +108,31 @@ int CreateTableWithIndex(const char* table, const char* index, FIELD* fields,
   }
   if (!file.IsOpen()) return -1;
   int result = 1;
-  if (!platform::WriteAll(file.Get(), 0, image, static_cast<size_t>(length))) {
+  const bool with_index = keyspec[0] != '\0' && index[0] != '\0';
+  // The header is on the device before the table gets its name; the index's header before
+  // the names are; the names (the table's, the index's, the temporary's going) before the lock
+  // lets another opener in, so that nothing it then commits can lose its table to a power cut.
+  if (!platform::WriteAll(file.Get(), 0, image, static_cast<size_t>(length)) ||
+      !platform::SyncFile(file.Get())) {
     result = -1;
   } else {
     platform::RangeLock lock(file.Get(), 0, 32);
     if (!platform::LinkNew(temporary.c_str(), name.c_str())) {
       result = errno == EEXIST ? 0 : -1;
-    } else if (keyspec[0] != '\0' && index[0] != '\0') {
-      platform::File index_file(platform::CreateTruncated(index));
-      if (!index_file.IsOpen() ||
-          !platform::WriteAll(index_file.Get(), 0, ndx, sizeof ndx)) {
+    } else {
+      bool made = true;
+      if (with_index) {
+        platform::File index_file(platform::CreateTruncated(index));
+        made = index_file.IsOpen() && platform::WriteAll(index_file.Get(), 0, ndx, sizeof ndx) &&
+               platform::SyncFile(index_file.Get());
+      }
+      // The lock belongs to the open file: it stays while the temporary name goes.
+      platform::RemoveFile(temporary.c_str());
+      made = made && platform::SyncFolderOf(name.c_str()) &&
+             (!with_index || platform::SyncFolderOf(index));
+      if (!made) {
         ErrnoKeeper keep;
-        index_file.Reset();
-        platform::RemoveFile(index);
+        if (with_index) platform::RemoveFile(index);
         platform::RemoveFile(name.c_str());
         result = -1;
       }

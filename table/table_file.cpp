@@ -36,14 +36,19 @@ int16_t FailOpen(TLedrix& t, int16_t result) {
 TLedrix::TLedrix(TModule* module_object) {
   std::memset(static_cast<void*>(this), 0, sizeof *this);
   module = module_object;
+  ForgetRelaxed(*this);
 }
 #else
-TLedrix::TLedrix() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
+TLedrix::TLedrix() {
+  std::memset(static_cast<void*>(this), 0, sizeof *this);
+  ForgetRelaxed(*this);
+}
 #endif
 
 TLedrix::~TLedrix() {
   DB_close();
   ForgetObject(*this);
+  ForgetRelaxed(*this);
 }
 
 int16_t TLedrix::DB_use(char* table, char* index) {
@@ -155,7 +160,9 @@ int16_t TLedrix::DB_creat(char* table, FIELD* fields) {
   if (isopen) DB_close();
   platform::File file(platform::CreateTruncated(table));
   if (!file.IsOpen()) return -1;
-  if (!platform::WriteAll(file.Get(), 0, image, static_cast<size_t>(length))) {
+  // The header is on the device, and then the file's name, before the table is used.
+  if (!platform::WriteAll(file.Get(), 0, image, static_cast<size_t>(length)) ||
+      !platform::SyncFile(file.Get()) || !platform::SyncFolderOf(table)) {
     // A table without its header would be refused by every later open: none is left.
     ErrnoKeeper keep;
     file.Reset();
@@ -194,7 +201,11 @@ int16_t TLedrix::DB_close() {
         std::memcpy(header + 1, today, 3);
         written = WriteTableHeader(*this) && written;
       }
-      if (!written) result = -1;
+      // Also what a relaxed object wrote before reaches the device now.
+      if (!written || !SyncFiles(*this, (changes & kTableChanged ? kSyncTable : 0) | kSyncIndex,
+                                 true)) {
+        result = -1;
+      }
     } else {
       result = -1;
     }
@@ -219,7 +230,7 @@ int16_t TLedrix::DB_saveheader() {
   if (HasIndex(*this) && !WriteIndexHeader(*this, ndxheader[0])) return -1;
   if (!WriteTableHeader(*this)) return -1;
   MarkChanged(*this);
-  return 0;
+  return SyncFiles(*this, kSyncTable | kSyncIndex) ? 0 : -1;
 }
 
 void TLedrix::DB_loadheader() {

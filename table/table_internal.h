@@ -92,6 +92,18 @@ uint8_t ChangesOf(const TLedrix& t);
 void ForgetIndexChanges(const TLedrix& t);
 void ForgetObject(const TLedrix& t);
 
+// Order points of the writers: what was written to the named files reaches the device before
+// anything written after the call (platform::SyncFile). Each step that a later step relies on
+// is synced before that step is written; see the header's "Durability" notes for the order of
+// each operation. An object relaxed by DB_relax_sync skips the syncs of its record writes
+// (`always` false); the reorganising steps pass `always`. False (errno) when the device
+// failed.
+enum SyncTarget : uint8_t { kSyncTable = 1, kSyncIndex = 2 };
+bool SyncFiles(const TLedrix& t, uint8_t which, bool always = false);
+// Whether DB_relax_sync relaxed this object; forgetting the object ends it.
+bool IsRelaxed(const TLedrix& t);
+void ForgetRelaxed(const TLedrix& t);
+
 // Checks a key specification against the open table; gives the key length.
 bool ValidKeySpec(const TLedrix& t, const uint8_t* key_fields, int* key_length);
 
@@ -125,6 +137,15 @@ bool WriteEntries(const TLedrix& t, int32_t first, const char* entries, int32_t 
 // write.
 bool RebuildIndex(TLedrix& t, int32_t count);
 
+// Rebuilds the index of the first `count` records as a reorganisation: the busy mark synced
+// before any entry changes, the entries synced before the mark is cleared, the cleared header
+// synced before it returns. False on a failed write or sync (the index stays marked busy
+// wherever its entries may be wrong).
+bool RebuildIndexDurably(TLedrix& t, int32_t count);
+
+// Writes the current record image (StageRecord) at `recno`, without a sync. 0, or -1 (errno).
+int16_t WriteRecord(TLedrix& t);
+
 // Writes the in-memory index header, its state byte 0 (complete) or kIndexBusy (entries
 // being changed). Writes the table header (header-length bytes). False on a failed write.
 bool WriteIndexHeader(TLedrix& t, uint8_t state);
@@ -134,7 +155,8 @@ bool WriteTableHeader(TLedrix& t);
 // and passes the checks of a fresh open against the file's size (a pack in progress included);
 // otherwise the in-memory copy stays, its count cut to what the file holds, and the result is
 // false. Without `always_check` (readers) a header unchanged since this object's last look is
-// taken without looking at the file's size again.
+// not checked again, except its count against the file's size (another program may have
+// shortened the file under an unchanged header).
 bool ReloadHeaders(TLedrix& t, bool always_check = false);
 
 // Finishes a pack that was interrupted after its records were copied to the file's tail (the

@@ -88,12 +88,13 @@ bool ReloadHeaders(TLedrix& t, bool always_check) {
     const bool read = platform::ReadAt(t.hndx, 0, ndx, sizeof ndx) == sizeof ndx;
     // For a reader, a header as this object last saw it was checked then; only a changed one
     // is checked against the file's size again.
+    // Its count is still held against the file's size: another program may have cut it.
     const bool same = !always_check && read && std::memcmp(ndx, t.ndxheader, sizeof ndx) == 0;
-    const int64_t size = same ? 0 : platform::FileSize(t.hndx);
+    const int64_t size = platform::FileSize(t.hndx);
     const int32_t count = GetI32(ndx + 4);
-    if (same || (read && GetU16(ndx + 8) == EntrySize(t) &&
-                 std::memcmp(ndx + 10, KeySpec(t), 6) == 0 && count >= 0 &&
-                 size >= EntryOffset(t, count))) {
+    if ((same || (read && GetU16(ndx + 8) == EntrySize(t) &&
+                  std::memcmp(ndx + 10, KeySpec(t), 6) == 0)) &&
+        count >= 0 && size >= EntryOffset(t, count)) {
       std::memcpy(t.ndxheader, ndx, sizeof ndx);
     } else {
       sound = false;
@@ -107,12 +108,12 @@ bool ReloadHeaders(TLedrix& t, bool always_check) {
   const size_t read = platform::ReadAt(t.hdbf, 0, header, static_cast<size_t>(length));
   const bool same = !always_check && read == static_cast<size_t>(length) &&
                     std::memcmp(header, t.header, static_cast<size_t>(length)) == 0;
-  const int64_t size = same ? 0 : platform::FileSize(t.hdbf);
+  const int64_t size = platform::FileSize(t.hdbf);
   TableShape shape;
-  if (same ||
-      (read == static_cast<size_t>(length) && std::memcmp(header + 8, t.header + 8, 4) == 0 &&
-       std::memcmp(header + 32, t.header + 32, static_cast<size_t>(length - 32)) == 0 &&
-       CheckTableHeader(header, read, size, &shape) == TableState::kSound)) {
+  if ((same ||
+       (read == static_cast<size_t>(length) && std::memcmp(header + 8, t.header + 8, 4) == 0 &&
+        std::memcmp(header + 32, t.header + 32, static_cast<size_t>(length - 32)) == 0)) &&
+      CheckTableHeader(header, read, size, &shape) == TableState::kSound) {
     std::memcpy(t.header, header, static_cast<size_t>(length));
   } else {
     sound = false;
@@ -149,15 +150,23 @@ bool FinishPack(int file, uint8_t* header) {
       return false;
     }
   }
+  // The records are in place on the device before the header that counts them drops the
+  // marker (which would let the tail go), and that header before the tail is cut.
+  if (!platform::SyncFile(file)) return false;
   const int32_t kept = m.from + m.count;
   uint8_t updated[kHeaderSize];
   std::memcpy(updated, header, static_cast<size_t>(header_length));
   PutI32(updated + 4, kept);
   ClearPackMarker(updated);
-  if (!platform::WriteAll(file, 0, updated, static_cast<size_t>(header_length))) return false;
+  if (!platform::WriteAll(file, 0, updated, static_cast<size_t>(header_length)) ||
+      !platform::SyncFile(file)) {
+    return false;
+  }
   std::memcpy(header, updated, static_cast<size_t>(header_length));
   // What lies beyond the kept records is the tail copy; a failure to cut it loses nothing.
-  platform::SetFileSize(file, header_length + kept * record_length);
+  if (platform::SetFileSize(file, header_length + kept * record_length) == 0) {
+    platform::SyncFile(file);
+  }
   return true;
 }
 
@@ -196,10 +205,7 @@ int16_t PrepareWrite(TLedrix& t, bool writes_table) {
     if (HasIndex(t)) {
       // The entries still point at the records before the pack: rebuilt within the file.
       const int32_t kept = RecordCount(t);
-      if (!WriteIndexHeader(t, kIndexBusy) || !RebuildIndex(t, kept) ||
-          !WriteIndexHeader(t, 0)) {
-        return -1;
-      }
+      if (!RebuildIndexDurably(t, kept)) return -1;
       platform::SetFileSize(t.hndx, EntryOffset(t, kept));
     }
   }

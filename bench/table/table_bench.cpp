@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bulk_append.h"
 #include "ledrix.h"
 
 namespace {
@@ -302,6 +303,9 @@ void BM_BulkAppendThenReindex(benchmark::State& state) {
     }
     Table t;
     t.Use(table);  // appends go without the index
+    // Bulk work that can be run again from its source: the appends skip their syncs, the
+    // close syncs the table once.
+    DB_relax_sync(&t, 1);
     state.ResumeTiming();
     for (uint32_t k : keys) {
       FillRecord(t, k, KeyOf(k));
@@ -437,8 +441,11 @@ void BM_KeyOrderScanVsSqlite(benchmark::State& state) {
 BENCHMARK(BM_KeyOrderScanVsSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Median of one append of a random key into the indexed 100,000 records, beside SQLite's
-// insert into its indexed table as a transaction of its own.
+// insert into its indexed table as a transaction of its own. Both durable (each append on the
+// device before it returns; SQLite with synchronous=FULL), or both relaxed (DB_relax_sync;
+// SQLite with synchronous=OFF).
 void BM_IndexedAppendVsSqlite(benchmark::State& state) {
+  const bool durable = state.range(0) != 0;
   const std::string table = Dir().File("grow.dbf"), index = Dir().File("grow.ndx");
   const std::string database = Dir().File("grow.sqlite");
   fs::copy_file(BigTable(), table, fs::copy_options::overwrite_existing);
@@ -446,7 +453,9 @@ void BM_IndexedAppendVsSqlite(benchmark::State& state) {
   fs::copy_file(SqliteDatabase(), database, fs::copy_options::overwrite_existing);
   Table t;
   t.Use(table, index);
+  if (!durable) DB_relax_sync(&t, 1);
   sqlite3* db = OpenSqlite(database);
+  if (durable) sqlite3_exec(db, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO people VALUES(?,?,?,?,?,?,?)", -1, &insert, nullptr);
   std::mt19937 rng(4);
@@ -467,9 +476,11 @@ void BM_IndexedAppendVsSqlite(benchmark::State& state) {
   sqlite3_finalize(insert);
   sqlite3_close(db);
   t.DB_close();
-  Report(state, "indexed append of a random key (median)", MedianMicros(ours), MedianMicros(peer),
-         "us");
+  Report(state,
+         durable ? "durable indexed append of a random key (median)"
+                 : "relaxed indexed append of a random key (median)",
+         MedianMicros(ours), MedianMicros(peer), "us");
 }
-BENCHMARK(BM_IndexedAppendVsSqlite)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_IndexedAppendVsSqlite)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 // and derived points, and the daily motions of the Moon and the node.
 #include "chart_assembly.h"
 
+#include <cerrno>
+
 #include "model/birth_texts.h"
 #include "ephemeris/lunar_theory.h"
 #include "houses/house_math.h"
@@ -50,6 +52,12 @@ AngPlanMoon::AngPlanMoon(RADIX* radix, DEFAULTS* defaults, uint16_t selection)
 // instants only the two longitudes are kept, formed as that step forms them; the series of
 // the three instants are summed side by side.
 extern "C" void calcmap(RADIX* radix, DEFAULTS* defaults) {
+  // Without both records there is nothing to compute into: refused, as the table calls refuse
+  // a null pointer (nothing is written).
+  if (radix == nullptr || defaults == nullptr) {
+    errno = EINVAL;
+    return;
+  }
   AngPlanMoon chart(radix, defaults, 255);
   // Angles::angles and Angles::houses, on one evaluation of the frame's trigonometry.
   chart.ramc();

@@ -5,6 +5,7 @@
 #include "file_io.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <vector>
@@ -247,6 +248,61 @@ int SetFileSize(int handle, int64_t size) {
     return -1;
   }
   return 0;
+}
+
+namespace {
+// Windows builds tell the watcher of syncs only: the tests that model a device run on Linux.
+std::atomic<FileWatcher> watcher{nullptr};
+}  // namespace
+
+void SetFileWatcher(FileWatcher w) { watcher.store(w, std::memory_order_release); }
+
+bool FileWatched() { return watcher.load(std::memory_order_acquire) != nullptr; }
+
+bool SyncFile(int handle) {
+  HANDLE h = Lookup(handle);
+  if (h == nullptr) {
+    errno = EBADF;
+    return false;
+  }
+  if (FileWatcher w = watcher.load(std::memory_order_acquire)) {
+    FileChange c;
+    c.kind = FileChange::kSync;
+    c.handle = handle;
+    w(c);
+    return true;
+  }
+  if (::FlushFileBuffers(h) != FALSE) return true;
+  errno = ErrnoOfLastError();
+  return false;
+}
+
+bool SyncFolderOf(const char* path) {
+  if (path == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  if (FileWatcher w = watcher.load(std::memory_order_acquire)) {
+    FileChange c;
+    c.kind = FileChange::kSyncFolder;
+    c.path = path;
+    w(c);
+  }
+  // NTFS journals its names itself; a folder cannot be flushed without rights a program
+  // rarely has.
+  return true;
+}
+
+bool RenameFile(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) {
+    errno = EINVAL;
+    return false;
+  }
+  if (::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE) {
+    return true;
+  }
+  errno = ErrnoOfLastError();
+  return false;
 }
 
 int64_t FileSize(int handle) {

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 
@@ -307,6 +308,62 @@ TEST(FaultInjection, UnderAFileSizeLimit) {
       EXPECT_EQ(result, 0);
     }
   }
+}
+
+// With the signal of the file-size limit left as the system sets it (which stops the process),
+// a write past the limit fails with EFBIG: creating a table whose header does not fit reports
+// the failure and leaves no file behind, neither the table nor a temporary.
+TEST(FaultInjection, PastTheFileSizeLimitWithTheSignalAtItsDefault) {
+  TempDir dir;
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_DFL);
+    std::vector<FIELD> fields = Fields({});
+    for (int i = 0; i < 12; ++i) {
+      fields.insert(fields.end() - 1, Field(("F" + std::to_string(i)).c_str(), 'C', 10));
+    }
+    const std::string table = dir.File("x.dbf"), index = dir.File("x.ndx");
+    const std::string kept = dir.File("kept.dbf");
+    {
+      // A table made before the limit: appends past the limit fail, the table stays.
+      Table t;
+      if (t.Create(kept, fields) != 0) ::_exit(10);
+    }
+    struct rlimit rl {300, RLIM_INFINITY};  // below the 417 bytes of the header
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    int code = 0;
+    {
+      Table t;
+      errno = 0;
+      if (t.Create(table, fields) != -1 || errno != EFBIG) code = 11;
+      char spec[] = "\x01";
+      ::close(2);  // the failure box goes to standard error
+      if (code == 0 && t.DB_setup(const_cast<char*>(table.c_str()),
+                                  const_cast<char*>(index.c_str()), fields.data(), spec) != 0) {
+        code = 12;
+      }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      if (entry.path() != kept && code == 0) code = 13;
+    }
+    {
+      struct rlimit wide {RLIM_INFINITY, RLIM_INFINITY};
+      ::setrlimit(RLIMIT_FSIZE, &wide);
+      Table t;
+      if (t.Use(kept) != 0) code = code == 0 ? 14 : code;
+      ::setrlimit(RLIMIT_FSIZE, &rl);
+      errno = 0;
+      t.Set({"X"});
+      if (t.DB_append() != -1 || errno != EFBIG) code = code == 0 ? 15 : code;
+      if (t.DB_reccount() != 0) code = code == 0 ? 16 : code;
+    }
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(FaultInjection, OnAFullDisk) {

@@ -2,6 +2,7 @@
 // folding.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -124,17 +125,68 @@ TEST_F(DateFormat, EightDigitsReadAsThePatternReadsThem) {
   }
 }
 
-TEST_F(DateFormat, OutOfRangeNumbersStayInsideTheDateWidth) {
+// A number beyond its places (a year beyond four digits, such as 32767) is not cut into
+// another date: the text is left empty, 0 returned, and nothing written past the buffer.
+TEST_F(DateFormat, DatesBeyondTheirPlacesAreRefusedNotCut) {
+  struct Case {
+    int16_t format, day, month, year;
+  };
+  for (const Case& c : {Case{2, 21, 3, 32767}, Case{1, 21, 3, 32767}, Case{0, 21, 3, 10000},
+                        Case{1, 100, 3, 1995}, Case{2, -32768, 100, 12345}, Case{1, 1, 1, -1000}}) {
+    setdf(c.format);
+    char buf[12];
+    std::memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(dtos(buf, c.day, c.month, c.year), 0) << c.year;
+    EXPECT_EQ(buf[0], '\0');
+    EXPECT_EQ(buf[9], 'x');
+    std::memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(dtofs(buf, c.day, c.month, c.year), 0) << c.year;
+    EXPECT_EQ(buf[0], '\0');
+    EXPECT_EQ(buf[11], 'x');
+  }
+  // The widest dates that fit are written whole.
   setdf(2);
   char buf[12];
-  std::memset(buf, 'x', sizeof buf);
-  EXPECT_EQ(dtofs(buf, -32768, 100, 12345), 10);
-  EXPECT_EQ(std::strlen(buf), 10u);
-  EXPECT_EQ(buf[11], 'x');
-  std::memset(buf, 'x', sizeof buf);
-  EXPECT_EQ(dtos(buf, 100, 100, 32767), 8);
-  EXPECT_EQ(std::strlen(buf), 8u);
-  EXPECT_EQ(buf[9], 'x');
+  EXPECT_EQ(dtos(buf, 31, 12, 9999), 8);
+  EXPECT_STREQ(buf, "99991231");
+  EXPECT_EQ(dtofs(buf, 1, 1, -999), 10);
+  EXPECT_STREQ(buf, "-999/01/01");
+}
+
+// Null pointers are refused as the table calls refuse them: -1 (or nothing for the calls
+// without a result) and errno EINVAL, with the other arguments untouched.
+TEST_F(DateFormat, NullPointersAreRefused) {
+  setdf(1);
+  char date[] = "21031995";
+  char sep[] = "21/03/1995";
+  int16_t d = -1, m = -1, y = -1;
+  errno = 0;
+  EXPECT_EQ(stod(nullptr, &d, &m, &y), -1);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(stod(date, nullptr, &m, &y), -1);
+  EXPECT_EQ(stod(date, &d, &m, nullptr), -1);
+  EXPECT_EQ(fstod(nullptr, &d, &m, &y), -1);
+  EXPECT_EQ(fstod(sep, &d, nullptr, &y), -1);
+  EXPECT_EQ(d, -1);
+  EXPECT_EQ(m, -1);
+  EXPECT_EQ(y, -1);
+  EXPECT_EQ(dtos(nullptr, 1, 1, 2000), -1);
+  EXPECT_EQ(dtofs(nullptr, 1, 1, 2000), -1);
+  errno = 0;
+  EXPECT_EQ(strblank(nullptr), -1);
+  EXPECT_EQ(errno, EINVAL);
+  strsetsz(nullptr, 4);
+  packaccent(nullptr);
+  char out[16] = "keep";
+  char in[] = "123456";
+  using Pack = void (*)(char*, char*);
+  for (Pack f : {pack_date, unpack_date, pack_time, unpack_time, pack_phone, unpack_phone}) {
+    errno = 0;
+    f(nullptr, out);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_STREQ(out, "keep");
+    f(in, nullptr);
+  }
 }
 
 TEST(FieldPacking, StrsetszPadsOrCuts) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <ctime>
 
 #include "table_fixture.h"
@@ -355,6 +356,52 @@ TEST(TableFile, HeaderChangedUnderAnOpenTable) {
   t.Set({"DORA"});
   EXPECT_EQ(t.DB_append(), -2);
   EXPECT_EQ(ReadBytes(table), b);
+}
+
+// Another program cuts the files of an open table (header unchanged): a reader's count, and
+// the index's, are cut to what the files hold, and a write of a record beyond the new end
+// fills no gap with zeros.
+TEST(TableFile, FilesCutShortUnderAnOpenTable) {
+  TempDir dir;
+  auto fields = Fields({Field("NAME", 'C', 8)});
+  const std::string table = dir.File("c.dbf"), index = dir.File("c.ndx");
+  {
+    Table w;
+    ASSERT_EQ(w.Create(table, fields), 0);
+    for (const char* n : {"ANA", "BETO", "CARLOS", "DORA", "EVA"}) w.Append({n});
+    ASSERT_EQ(w.CreateIndex(index, "\x01"), 0);
+  }
+  for (const bool with_index : {false, true}) {
+    SCOPED_TRACE(with_index);
+    Table t;
+    ASSERT_EQ(t.Use(table, with_index ? index : ""), 0);
+    ASSERT_EQ(t.DB_reccount(), 5);
+    t.DB_goto(4);  // the last record, read before the cut
+    std::vector<uint8_t> b = ReadBytes(table);
+    const std::vector<uint8_t> whole = b;
+    b.resize(b.size() - 3 * 9);  // two records left
+    WriteBytes(table, b);
+    std::vector<uint8_t> n = ReadBytes(index);
+    const std::vector<uint8_t> whole_index = n;
+    if (with_index) {
+      n.resize(n.size() - 3 * 12);
+      WriteBytes(index, n);
+    }
+    t.DB_loadheader();
+    EXPECT_EQ(tabletest::I32At(std::vector<uint8_t>(t.header, t.header + 8), 4), 2);
+    if (with_index) {
+      EXPECT_EQ(tabletest::I32At(std::vector<uint8_t>(t.ndxheader, t.ndxheader + 8), 4), 2);
+    }
+    EXPECT_EQ(t.DB_reccount(), 2);
+    t.recno = 4;
+    t.Set({"ZED"});
+    EXPECT_EQ(t.DB_write(), -1);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(ReadBytes(table), b);  // no gap filled, no record written
+    t.DB_close();
+    WriteBytes(table, whole);
+    WriteBytes(index, whole_index);
+  }
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ std::vector<std::string> LedrixTable(int edition) {
     t.push_back("MsgLoop");  // 50
   }
   t.push_back("DB_append_records");  // 52 / 51: many records in one call, for the host
+  t.push_back("DB_relax_sync");      // 53 / 52: record writes without syncs, for bulk work
   return t;
 }
 
@@ -176,8 +177,8 @@ TEST(Exports, CalculationLibraryImportsFiveTableFunctions) {
 }
 
 TEST(Exports, TablesHaveTheirLength) {
-  EXPECT_EQ(LedrixTable(3).size(), 52u);
-  EXPECT_EQ(LedrixTable(1).size(), 51u);
+  EXPECT_EQ(LedrixTable(3).size(), 53u);
+  EXPECT_EQ(LedrixTable(1).size(), 52u);
   EXPECT_EQ(kOrbexa.size(), 70u);
 }
 

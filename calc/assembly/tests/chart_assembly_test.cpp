@@ -2,6 +2,7 @@
 // invariants after calcmap and its yields.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -80,6 +81,21 @@ TEST(ChartAssembly, EmptyDateOrTimeParsesNothing) {
     EXPECT_EQ(V(r.geolon), 9);
     EXPECT_EQ(V(chart.PlanPos::t), 0.0);
   }
+}
+
+// A missing record is refused as the table calls refuse a null pointer: nothing is written.
+TEST(ChartAssembly, CalcmapRefusesNullRecords) {
+  RADIX r = BirthRecord({"", 1, 1, 2000, "120000", "03e00", "043w15", "22s54"});
+  DEFAULTS d = Settings();
+  const RADIX before = r;
+  errno = 0;
+  calcmap(&r, nullptr);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(std::memcmp(&r, &before, sizeof r), 0);
+  errno = 0;
+  calcmap(nullptr, &d);
+  EXPECT_EQ(errno, EINVAL);
+  calcmap(nullptr, nullptr);
 }
 
 TEST(ChartAssembly, DailyMotionAcrossZero) {
