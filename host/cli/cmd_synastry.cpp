@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/chart_output.h"
+#include "engine/chart/bodies.h"
 #include "cli/commands.h"
 #include "engine/text/errors.h"
 #include "engine/forecast/forecast_charts.h"

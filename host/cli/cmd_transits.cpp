@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/atlas/atlas.h"
+#include "engine/chart/bodies.h"
 #include "cli/chart_output.h"
 #include "cli/commands.h"
 #include "engine/text/errors.h"

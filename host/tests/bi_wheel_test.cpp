@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/chart/chart_view.h"
+#include "engine/chart/bodies.h"
 #include "orbexa.h"
 #include "engine/model/angles.h"
 #include "engine/wheel/svg_wheel.h"

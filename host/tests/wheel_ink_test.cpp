@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/wheel/svg_wheel.h"
+#include "engine/chart/bodies.h"
 #include "engine/wheel/wheel_layout.h"
 #include "engine/wheel/wheel_render.h"
 #include "engine/chart/zodiac.h"

@@ -1,5 +1,6 @@
 // The forecasting pages; see forecast_pages.h.
 #include "web/forecast_pages.h"
+#include "engine/chart/bodies.h"
 
 #include <fmt/format.h>
 

@@ -1,5 +1,6 @@
 // The pages; see pages.h.
 #include "web/pages.h"
+#include "engine/chart/bodies.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,7 @@
 // Aspects between chart points; see aspects.h.
 #include "engine/chart/aspects.h"
 
+#include "engine/chart/bodies.h"
 #include "engine/model/angles.h"
 #include "orbexa.h"
 
@@ -48,17 +49,6 @@ std::optional<int> AspectByKey(const std::string& key) {
 }
 
 const char* BodyClassKey(int c) { return c >= 0 && c < kBodyClasses ? kClassKeys[c] : "?"; }
-
-int BodyClassOf(int body) {
-  switch (body) {
-    case 1: case 2: return kClassLuminaries;
-    case 3: case 4: case 5: return kClassPersonal;
-    case 6: case 7: return kClassSocial;
-    case 8: case 9: case 10: return kClassOuter;
-    case 13: case 14: return kClassAngles;
-    default: return kClassPoints;
-  }
-}
 
 AspectSettings AspectSettings::Defaults() {
   AspectSettings s;

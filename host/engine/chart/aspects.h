@@ -35,8 +35,7 @@ std::optional<int> AspectByKey(const std::string& key);
 // Uranus, Neptune, Pluto; the nodes and the part of fortune; the ascendant and the midheaven.
 enum BodyClass : int { kClassLuminaries, kClassPersonal, kClassSocial, kClassOuter, kClassPoints, kClassAngles, kBodyClasses };
 const char* BodyClassKey(int body_class);  // "luminaries", "personal", ...
-// Body index of the chart record (1 Sun .. 15 south node) to its class; kClassPoints for others.
-int BodyClassOf(int body);
+// The class of a body is in its row of the chart's points (bodies.h: BodyClassOf).
 
 // Orbs and which aspects are looked for.
 //   orb of a pair = orb[kind] * the larger of factor[class of a], factor[class of b]

@@ -1,5 +1,6 @@
 // Building what is shown of a chart; see chart_view.h.
 #include "engine/chart/chart_view.h"
+#include "engine/chart/bodies.h"
 #include "orbexa.h"
 
 #include <cmath>
@@ -44,17 +45,13 @@ BodyView BodyOf(const RADIX& r, int i, const RADIX& houses) {
   b.lon = r.lon[i];
   b.lat = r.lat[i];
   b.speed = r.speed[i];
-  b.retro = (i == 11 || i == 15) ? r.speed[11] < 0 : r.retro[i] != 0;
+  b.retro = (i == BODY_NORTH_NODE || i == BODY_SOUTH_NODE) ? r.speed[BODY_NORTH_NODE] < 0
+                                                          : r.retro[i] != 0;
   b.house = HouseOf(houses, b.lon);
   return b;
 }
 
 }  // namespace
-
-const std::vector<int>& ShownBodies() {
-  static const std::vector<int> bodies = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 12};
-  return bodies;
-}
 
 int HouseOf(const RADIX& r, double lon) {
   for (int k = 1; k <= 12; ++k) {
@@ -63,15 +60,6 @@ int HouseOf(const RADIX& r, double lon) {
     if (modcircle(lon - start) < span) return k;
   }
   return 1;
-}
-
-std::vector<AspectPoint> AspectPointsOf(const RADIX& r) {
-  std::vector<AspectPoint> points;
-  for (int i = 1; i <= 10; ++i) points.push_back({i, r.lon[i], r.speed[i]});
-  const double asc = r.asc, mc = r.mc;
-  points.push_back({13, asc, 0.0});
-  points.push_back({14, mc, 0.0});
-  return points;
 }
 
 void BuildView(ChartView* view) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/chart/aspects.h"
+#include "engine/chart/bodies.h"
 #include "engine/chart/chart_cast.h"
 #include "engine/model/chart_record.h"
 
@@ -55,18 +56,11 @@ struct ChartView {
   bool local_space = false, prime_vertical = false;
 };
 
-// The bodies shown, in order: Sun .. Pluto, north node, south node, part of fortune.
-const std::vector<int>& ShownBodies();
-
 // Fills bodies and aspects of `view` from `*view.chart`.
 void BuildView(ChartView* view);
 
 // The house (1..12) in which a longitude falls, by the cusps of the record.
 int HouseOf(const RADIX& r, double lon);
-
-// The points of a chart record that take aspects: Sun .. Pluto with their daily motions, then
-// the ascendant and the midheaven (taken as fixed: speed 0).
-std::vector<AspectPoint> AspectPointsOf(const RADIX& r);
 
 // The ring of a second chart record around `inner`'s wheel: its shown bodies (ShownBodies, each
 // with its house among inner's cusps) and the aspects from its Sun .. Pluto to inner's points

@@ -15,25 +15,11 @@ const char* const kSignAbbrev[] = {"Ari", "Tau", "Gem", "Can", "Leo", "Vir",
                                    "Lib", "Sco", "Sag", "Cap", "Aqu", "Pis"};
 const char* const kSignGlyphs[] = {"\u2648", "\u2649", "\u264A", "\u264B", "\u264C", "\u264D",
                                    "\u264E", "\u264F", "\u2650", "\u2651", "\u2652", "\u2653"};
-const char* const kBodies[] = {"",           "Sun",        "Moon",     "Mercury",     "Venus",
-                               "Mars",       "Jupiter",    "Saturn",   "Uranus",      "Neptune",
-                               "Pluto",      "North Node", "Fortune",  "Ascendant",   "Midheaven",
-                               "South Node"};
-const char* const kBodyKeys[] = {"",        "sun",        "moon",    "mercury",   "venus",
-                                 "mars",    "jupiter",    "saturn",  "uranus",    "neptune",
-                                 "pluto",   "north_node", "fortune", "ascendant", "midheaven",
-                                 "south_node"};
-const char* const kBodyGlyphs[] = {"",       "\u2609", "\u263D", "\u263F", "\u2640", "\u2642",
-                                   "\u2643", "\u2644", "\u2645", "\u2646", "\u2647", "\u260A",
-                                   "\u2297", "Asc",    "MC",     "\u260B"};
 }  // namespace
 
 const char* SignName(int s) { return kSigns[((s % 12) + 12) % 12]; }
 const char* SignAbbrev(int s) { return kSignAbbrev[((s % 12) + 12) % 12]; }
 const char* SignGlyph(int s) { return kSignGlyphs[((s % 12) + 12) % 12]; }
-const char* BodyName(int b) { return b >= 1 && b <= 15 ? kBodies[b] : "?"; }
-const char* BodyKey(int b) { return b >= 1 && b <= 15 ? kBodyKeys[b] : "?"; }
-const char* BodyGlyph(int b) { return b >= 1 && b <= 15 ? kBodyGlyphs[b] : "?"; }
 
 ZodiacPosition ToZodiac(double lon) {
   double x = modcircle(lon);

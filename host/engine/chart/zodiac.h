@@ -11,11 +11,6 @@ const char* SignName(int sign);
 const char* SignAbbrev(int sign);
 const char* SignGlyph(int sign);
 
-// Body index of the chart record (1 Sun .. 15 south node).
-const char* BodyName(int body);
-const char* BodyKey(int body);  // for JSON: "sun", "north_node"
-const char* BodyGlyph(int body);
-
 struct ZodiacPosition {
   int sign = 0, degree = 0, minute = 0;  // truncated to the minute
 };

@@ -1,5 +1,6 @@
 // The forecasting and relationship charts; see forecast_charts.h.
 #include "engine/forecast/forecast_charts.h"
+#include "engine/chart/bodies.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,5 +1,6 @@
 // Shared parts of the forecasting commands; see forecast_common.h.
 #include "engine/forecast/forecast_common.h"
+#include "engine/chart/bodies.h"
 
 #include <cmath>
 
@@ -72,20 +73,7 @@ nlohmann::json LocalJson(const LocalClock& c) {
           {"abbreviation", c.reading.abbreviation}};
 }
 
-std::vector<AspectPoint> ChartPoints(const RADIX& r, bool angles) {
-  // The chart's own aspect points (Sun .. Pluto, then the ascendant and midheaven), with the
-  // node after Pluto: a transit to the node, or a partner's Sun on it, is read as often.
-  std::vector<AspectPoint> out;
-  for (const AspectPoint& p : AspectPointsOf(r)) {
-    if (p.body == 13) {
-      double node = r.lon[11], speed = r.speed[11];
-      out.push_back({11, node, speed});
-      if (!angles) break;
-    }
-    out.push_back(p);
-  }
-  return out;
-}
+std::vector<AspectPoint> ChartPoints(const RADIX& r, bool angles) { return CrossAspectPointsOf(r, angles); }
 
 std::string ShowHit(const AspectHit& h, const std::string& inner) {
   std::string aspect = Aspect(h.kind).key;

@@ -1,5 +1,6 @@
 // JSON output; see json_report.h.
 #include "engine/reports/json_report.h"
+#include "engine/chart/bodies.h"
 
 #include <fmt/format.h>
 

@@ -1,5 +1,6 @@
 // The chart as text; see text_report.h.
 #include "engine/reports/text_report.h"
+#include "engine/chart/bodies.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 // The chart wheel; see svg_wheel.h.
 #include "engine/wheel/svg_wheel.h"
+#include "engine/chart/bodies.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -247,12 +248,12 @@ std::optional<double> PointLon(const ChartView& v, int body, bool outer) {
   const std::vector<BodyView>& list = outer ? v.outer->bodies : v.bodies;
   for (const BodyView& b : list)
     if (b.index == body) return b.lon;
-  if (outer) return body == 13 ? v.outer->asc : body == 14 ? v.outer->mc : std::nullopt;
+  if (outer) return body == BODY_ASC ? v.outer->asc : body == BODY_MC ? v.outer->mc : std::nullopt;
   const RADIX& r = v.chart->radix;
   // The record is packed: its doubles are copied out one by one, never bound to a reference.
   double lon = r.lon[body];
-  if (body == 13) lon = r.asc;
-  if (body == 14) lon = r.mc;
+  if (body == BODY_ASC) lon = r.asc;
+  if (body == BODY_MC) lon = r.mc;
   return lon;
 }
 

@@ -1,5 +1,6 @@
 // The wheel's geometry; see wheel_layout.h.
 #include "engine/wheel/wheel_layout.h"
+#include "engine/chart/bodies.h"
 #include "engine/model/angles.h"
 #include "orbexa.h"
 
