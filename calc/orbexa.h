@@ -433,8 +433,9 @@ public:
   explicit LunRet(DEFAULTS* settings) : moon_part(&radix, settings), angles_part(&radix, settings) {}
 
   // The first lunar return at or after 0h UT of *start_date: the first instant from then on at
-  // which the Moon comes back to its natal longitude, tropical or sidereal alike; never one
-  // before the start, never a month late.
+  // which the Moon comes back to its natal longitude (with precess 1, to the natal longitude
+  // moved by the precession between birth and that instant), tropical or sidereal alike; never
+  // one before the start, never a month late.
   // Given radix: the natal chart, computed (at least jd and tcent of the birth instant), with
   // zone_txt set to the zone wanted for the return's clock time; the settings record the parts
   // were constructed on (its sidereal byte sets the offset during the search, mean_node the

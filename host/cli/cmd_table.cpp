@@ -326,7 +326,8 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
   options.skip_existing = c.skip_existing;
   const ImportOutcome r =
       ImportCsv([&] { return ReadInput(path); }, source, g.Table(), options, nullptr);
-  std::fputs(r.listed.c_str(), stderr);
+  // The listing names the rows as the file holds them: escaped as every text for a reader.
+  std::fputs(EscapedLines(r.listed).c_str(), stderr);
   if (r.status == 2) throw InputError(r.refusal);
   if (r.status != 0) throw MachineError(r.refusal);
   Print(r.said);
