@@ -80,11 +80,12 @@ std::string SettingsForm(const ClientChart& c, const ChartChoice& choice) {
 
 std::string PositionsTable(const ChartView& view) {
   std::string s = "<h2>Positions</h2><table id=\"positions\"><tr><th>Body</th><th>Position</th>"
-                  "<th class=\"num\">Latitude</th><th class=\"num\">Motion/day</th>"
-                  "<th class=\"num\">House</th></tr>\n";
+                  "<th class=\"num\">Latitude</th><th class=\"num\">Declination</th>"
+                  "<th class=\"num\">Motion/day</th><th class=\"num\">House</th></tr>\n";
   for (const BodyView& b : view.bodies) {
     s += "<tr><td>" + E(std::string(BodyName(b.index)) + (b.retro ? " R" : "")) + "</td><td>" +
          E(ShowZodiac(b.lon)) + "</td><td class=\"num\">" + E(ShowSignedDm(b.lat)) +
+         "</td><td class=\"num\">" + E(ShowSignedDm(b.decl) + (b.out_of_bounds ? " OOB" : "")) +
          "</td><td class=\"num\">" + E(ShowSignedDm(b.speed)) + "</td><td class=\"num\">" +
          std::to_string(b.house) + "</td></tr>\n";
   }

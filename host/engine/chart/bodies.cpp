@@ -1,6 +1,8 @@
 // The chart's points; see bodies.h.
 #include "engine/chart/bodies.h"
 
+#include "engine/chart/declinations.h"
+
 namespace host {
 namespace {
 
@@ -28,8 +30,13 @@ std::vector<AspectPoint> PointsOf(const RADIX& r, bool angles, bool BodyInfo::*i
   for (const BodyInfo& b : kBodies) {
     if (!(b.*in_list) || (b.fixed && !angles)) continue;
     // The record is packed: its doubles are copied out one by one.
-    if (b.fixed) points.push_back({b.index, b.index == BODY_ASC ? r.asc : r.mc, 0.0});
-    else points.push_back({b.index, r.lon[b.index], r.speed[b.index]});
+    AspectPoint p;
+    if (b.fixed) p = {b.index, b.index == BODY_ASC ? r.asc : r.mc, 0.0};
+    else p = {b.index, r.lon[b.index], r.speed[b.index]};
+    const double lat = b.fixed ? 0.0 : r.lat[b.index];
+    p.decl = EquatorialOf(r, p.lon, lat).decl;
+    p.decl_speed = DeclinationSpeed(r, p.lon, lat, p.speed);
+    points.push_back(p);
   }
   return points;
 }

@@ -43,11 +43,12 @@ const std::vector<int>& ShownBodies();
 
 // Given: a computed chart record. Returned: the points of its own aspects (Sun .. Pluto with
 // their daily motions, then the ascendant and the midheaven, fixed), with `angles` false
-// without the angles.
+// without the angles; each with its declination and the declination's daily motion.
 std::vector<AspectPoint> AspectPointsOf(const RADIX& r, bool angles = true);
 // Given: a computed chart record. Returned: the points of the aspects between two charts
 // (Sun .. Pluto and the north node with their daily motions; with `angles` the ascendant and
 // the midheaven, fixed): a transit to the node, or a partner's Sun on it, is read as often.
+// Declinations as AspectPointsOf.
 std::vector<AspectPoint> CrossAspectPointsOf(const RADIX& r, bool angles);
 
 }  // namespace host

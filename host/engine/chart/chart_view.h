@@ -22,6 +22,10 @@ struct BodyView {
   int house = 0;         // 1..12
   // Horizon (azimuth from the east point through north) and prime vertical coordinates.
   double azimuth = 0, altitude = 0, pv_lon = 0, pv_lat = 0;
+  // Equatorial coordinates of date (declinations.h), degrees, and whether the declination lies
+  // beyond the obliquity.
+  double ra = 0, decl = 0;
+  bool out_of_bounds = false;
 };
 
 // An aspect of the chart (aspects.h): body indexes, kind, name, angle, orb, applying.

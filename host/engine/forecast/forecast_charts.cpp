@@ -371,7 +371,10 @@ Progression CastProgression(const Person& person, const Chart& natal, const Sett
   ApplyHostSettings(&p.chart->radix, &p.chart->defaults, after);
   p.chart->houses_fell_back = false;
 
-  p.hits = FindCrossAspects(ChartPoints(p.chart->radix, true), ChartPoints(natal.radix, true), aspects);
+  // The progressed points move about a degree a year: their aspects to the natal points
+  // take the progressions' orb, not the natal chart's.
+  p.hits = FindCrossAspects(ChartPoints(p.chart->radix, true), ChartPoints(natal.radix, true),
+                            aspects.WithOneOrb(aspects.progressed_orb));
   p.age = (p.target - p.birth) / kDaysPerProgressedYear;
   p.target_clock = clock.Local(UtcSecondsOf(p.target));
 

@@ -182,7 +182,8 @@ struct Progression {
   LocalClock target_clock;                       // the date progressed to, on the clock
   Person at;                                     // the progressed moment at the birth place
   std::unique_ptr<Chart> chart;                  // the progressed chart
-  std::vector<AspectHit> hits;                   // progressed to natal
+  std::vector<AspectHit> hits;                   // progressed to natal, within the
+                                                 // progressions' orb (AspectSettings)
   ChartView progressed_view;                     // the progressed chart (bodies and aspects built)
   ChartView natal;                               // the bi-wheel: natal, the progressed ring
 };

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/model/birth_data.h"
+#include "engine/chart/declinations.h"
 #include "engine/chart/zodiac.h"
 
 namespace host {
@@ -103,6 +104,9 @@ nlohmann::json ChartJson(const ChartView& v) {
                  {"midheaven", Position(r.mc)},
                  {"vertex", Position(r.vertex)},
                  {"east_point", Position(r.eastpoint)}};
+  for (auto& angle : j["angles"])
+    angle["declination"] = EquatorialOf(r, angle["longitude"].get<double>(), 0).decl;
+  j["obliquity_degrees"] = ObliquityDegrees(r);
   nlohmann::json cusps = nlohmann::json::array();
   for (int k = 1; k <= 12; ++k) {
     nlohmann::json p = Position(r.cusp[k]);
@@ -122,6 +126,9 @@ nlohmann::json ChartJson(const ChartView& v) {
     o["speed"] = b.speed;
     o["retrograde"] = b.retro;
     o["house"] = b.house;
+    o["right_ascension"] = b.ra;
+    o["declination"] = b.decl;
+    o["out_of_bounds"] = b.out_of_bounds;
     if (v.local_space) o["local_space"] = {{"azimuth", b.azimuth}, {"altitude", b.altitude}};
     if (v.prime_vertical)
       o["prime_vertical"] = {{"longitude", b.pv_lon}, {"latitude", b.pv_lat}};

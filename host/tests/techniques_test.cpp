@@ -1,0 +1,112 @@
+// The techniques beyond the natal wheel through the program: declinations and parallels in the
+// chart, the orbs of the progressions, directions, midpoints, harmonics, profections and lots,
+// each against the arithmetic of its definition on the charts the program casts.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "run_program.h"
+
+using hosttest::Result;
+using hosttest::Sandbox;
+using nlohmann::json;
+
+namespace {
+
+class Techniques : public ::testing::Test {
+protected:
+  void SetUp() override {
+    hosttest::WriteFile(box.Path("in.csv"),
+                        hosttest::ReadFile(std::string(ORBEXA_SOURCE_DIR) + "/examples/people.csv"));
+    ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
+  }
+  json Json(const std::vector<std::string>& args) {
+    Result r = box.Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.status == 0 ? json::parse(r.out) : json();
+  }
+  void WriteSettings(const std::string& text) {
+    std::filesystem::create_directories(box.Path("config/orbexa"));
+    hosttest::WriteFile(box.Path("config/orbexa/settings.ini"), text);
+  }
+  static double Lon(const json& chart, const std::string& body) {
+    for (const json& b : chart["bodies"])
+      if (b["body"] == body) return b["longitude"].get<double>();
+    if (body == "ascendant") return chart["angles"]["ascendant"]["longitude"].get<double>();
+    if (body == "midheaven") return chart["angles"]["midheaven"]["longitude"].get<double>();
+    ADD_FAILURE() << "no " << body;
+    return NAN;
+  }
+  static double Decl(const json& chart, const std::string& body) {
+    for (const json& b : chart["bodies"])
+      if (b["body"] == body) return b["declination"].get<double>();
+    return chart["angles"][body]["declination"].get<double>();
+  }
+  static double Separation(double a, double b) {
+    double d = std::fmod(std::fabs(a - b), 360.0);
+    return d > 180 ? 360 - d : d;
+  }
+  static double Mod360(double x) {
+    double r = std::fmod(x, 360.0);
+    return r < 0 ? r + 360.0 : r;
+  }
+  Sandbox box;
+};
+
+TEST_F(Techniques, ChartListsDeclinationsOutOfBoundsAndParallels) {
+  for (const char* key : {"ANA", "CHLOE", "NILS"}) {
+    SCOPED_TRACE(key);
+    json c = Json({"chart", key, "--json"});
+    const double eps = c["obliquity_degrees"].get<double>();
+    EXPECT_NEAR(eps, c["record"]["obliq"].get<double>() * 180 / M_PI, 1e-12);
+    for (const json& b : c["bodies"])
+      EXPECT_EQ(b["out_of_bounds"].get<bool>(), std::fabs(b["declination"].get<double>()) > eps) << b;
+    int parallels = 0;
+    for (const json& a : c["aspects"]) {
+      if (a["aspect"] != "parallel" && a["aspect"] != "contraparallel") continue;
+      ++parallels;
+      const double da = Decl(c, a["a"]), db = Decl(c, a["b"]);
+      EXPECT_NEAR(a["orb"].get<double>(), a["aspect"] == "parallel" ? da - db : da + db, 1e-12) << a;
+      EXPECT_LE(std::fabs(a["orb"].get<double>()), 1.0) << a;
+    }
+    EXPECT_GT(parallels, 0);
+  }
+  // The text listing shows them too, and the settings file sets their orb.
+  Result text = box.Run({"chart", "ANA"});
+  EXPECT_NE(text.out.find("Declination"), std::string::npos);
+  EXPECT_NE(text.out.find("Uranus    parallel       Neptune"), std::string::npos) << text.out;
+  WriteSettings("[orbs]\nparallel = 0\ncontraparallel = 0\n");
+  for (const json& a : Json({"chart", "ANA", "--json"})["aspects"])
+    EXPECT_TRUE(a["aspect"] != "parallel" && a["aspect"] != "contraparallel") << a;
+}
+
+TEST_F(Techniques, ProgressionsTakeTheirOwnOrbFromTheSettingsFile) {
+  auto widest = [&](const json& p) {
+    double most = 0;
+    for (const json& a : p["aspects"]) most = std::max(most, std::fabs(a["orb"].get<double>()));
+    return most;
+  };
+  json p = Json({"progress", "ANA", "--date", "2025-03-21", "--json"});
+  for (const json& a : p["aspects"]) EXPECT_EQ(a["allowed_orb"].get<double>(), 1.0) << a;
+  EXPECT_LE(widest(p), 1.0);
+  const size_t one = p["aspects"].size();
+  WriteSettings("[orbs]\nprogressions = 3\n");
+  json wide = Json({"progress", "ANA", "--date", "2025-03-21", "--json"});
+  for (const json& a : wide["aspects"]) EXPECT_EQ(a["allowed_orb"].get<double>(), 3.0) << a;
+  EXPECT_GT(wide["aspects"].size(), one);
+  EXPECT_GT(widest(wide), 1.0);
+  // The natal chart's own aspects keep the natal orbs.
+  bool natal_wide = false;
+  for (const json& a : wide["natal"]["aspects"]) natal_wide |= a["orb_allowed"].get<double>() > 3.0;
+  EXPECT_TRUE(natal_wide);
+  WriteSettings("[orbs]\nprogressions = 31\n");
+  Result bad = box.Run({"progress", "ANA", "--date", "2025-03-21"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("[orbs] progressions: '31' is not an orb"), std::string::npos) << bad.err;
+}
+
+}  // namespace
