@@ -31,6 +31,7 @@ const CommandGroup kCommands[] = {
     {{"transits"}, host::AddTransitsCommand},
     {{"progress"}, host::AddProgressCommand},
     {{"synastry"}, host::AddSynastryCommand},
+    {{"directions"}, host::AddDirectionsCommand},
     {{"serve"}, host::AddServeCommand},
 };
 

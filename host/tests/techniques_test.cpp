@@ -109,4 +109,57 @@ TEST_F(Techniques, ProgressionsTakeTheirOwnOrbFromTheSettingsFile) {
   EXPECT_NE(bad.err.find("[orbs] progressions: '31' is not an orb"), std::string::npos) << bad.err;
 }
 
+TEST_F(Techniques, DirectionsMoveEveryNatalPointByTheArc) {
+  json natal = Json({"chart", "ANA", "--json"});
+  for (const char* method : {"solar-arc", "naibod", "one-degree"}) {
+    SCOPED_TRACE(method);
+    json d = Json({"directions", "ANA", "--date", "2025-03-21", "--method", method, "--json"});
+    EXPECT_EQ(d["kind"], "directions");
+    EXPECT_EQ(d["method"], method);
+    const double arc = d["arc"].get<double>();
+    EXPECT_NEAR(arc, std::string(method) == "one-degree" ? d["age_years"].get<double>() : 29.6, 0.5);
+    for (const json& p : d["points"]) {
+      EXPECT_EQ(p["natal_longitude"].get<double>(), Lon(natal, p["body"]));
+      EXPECT_NEAR(p["longitude"].get<double>(), Mod360(p["natal_longitude"].get<double>() + arc), 1e-9);
+    }
+    for (const json& a : d["aspects"]) {
+      EXPECT_NE(a["directed"], a["natal"]);
+      EXPECT_LE(std::fabs(a["orb"].get<double>()), 1.0);
+    }
+  }
+  Result bad = box.Run({"directions", "ANA", "--date", "2025-03-21", "--method", "primary"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--method: 'primary' is not a method"), std::string::npos) << bad.err;
+  EXPECT_EQ(box.Run({"directions", "ANA"}).status, 2);
+  Result backwards = box.Run({"directions", "ANA", "--from", "2030-01-01", "--to", "2020-01-01"});
+  EXPECT_EQ(backwards.status, 2);
+  EXPECT_NE(backwards.err.find("--to: '2020-01-01' is before --from"), std::string::npos) << backwards.err;
+}
+
+TEST_F(Techniques, PeriodsListTheExactDirectedAndProgressedAspectsToTheDay) {
+  json d = Json({"directions", "ANA", "--from", "2025-01-01", "--to", "2034-12-31", "--method",
+                 "naibod", "--json"});
+  ASSERT_FALSE(d["events"].empty());
+  // The directions on an event's day hold that aspect, exact within the day's motion.
+  const json e = d["events"][d["events"].size() / 2];
+  json at = Json({"directions", "ANA", "--date", e["date"], "--method", "naibod", "--json"});
+  bool held = false;
+  for (const json& a : at["aspects"])
+    held |= a["directed"] == e["directed"] && a["natal"] == e["natal"] && a["aspect"] == e["aspect"] &&
+            std::fabs(a["orb"].get<double>()) < 2.0 / 365;
+  EXPECT_TRUE(held) << e << at["aspects"];
+
+  json p = Json({"progress", "ANA", "--from", "2020-01-01", "--to", "2030-12-31", "--json"});
+  EXPECT_EQ(p["kind"], "progression period");
+  ASSERT_GT(p["events"].size(), 5u);
+  for (size_t i = 0; i < p["events"].size(); i += p["events"].size() / 4) {
+    const json& ev = p["events"][i];
+    SCOPED_TRACE(ev.dump());
+    json at = Json({"progress", "ANA", "--date", ev["date"], "--json"});
+    // The progressed Moon moves about 13 degrees a year: under 0.04 a day.
+    const double sep = Separation(Lon(at["progressed"], ev["progressed"]), Lon(at["natal"], ev["natal"]));
+    EXPECT_NEAR(sep, ev["angle"].get<int>(), 0.05);
+  }
+}
+
 }  // namespace

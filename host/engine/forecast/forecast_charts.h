@@ -26,6 +26,13 @@
 
 namespace host {
 
+// The sky of the charts cast with `s`: the same zodiac, node and solar terms.
+SkySettings SkyOf(const Settings& s);
+// The natal chart of `person` as the inside of a bi-wheel: kind, title, lines, its bodies and
+// aspects (with `aspects`) built.
+void BuildNatalView(const Person& person, const Chart& natal, const AspectSettings& aspects,
+                    ChartView* nv);
+
 // ---- Solar and lunar returns
 
 // The clock a return is shown on: an offset, or a zone whose offset in force at the return's
@@ -159,6 +166,12 @@ struct TransitPeriod {
 // The aspects a period is searched for: the major five, or those `chosen` enables when the
 // aspects were named.
 std::vector<TransitAngle> PeriodAngles(bool named, const AspectSettings& chosen);
+
+// The day numbers (UT) of a period of days `from` .. `to` on the clock: from the first day's
+// midnight to the end of the last day. InputError naming f.to when the period ends before it
+// begins or is longer than f.most_days.
+void PeriodBounds(const Clock& clock, const CivilDate& from, const CivilDate& to,
+                  const PeriodFields& f, double* from_jd, double* to_jd);
 
 // Every exact aspect of the transiting Sun .. Pluto (without the Moon when `no_moon`) to the
 // natal points in the days `from` .. `to` on the clock (midnight to the end of the last day).
