@@ -9,12 +9,16 @@
 #include "engine/reports/json_report.h"
 #include "cli/person_from_flags.h"
 #include "engine/places/placed_person.h"
+#include "engine/reports/technique_reports.h"
+#include "engine/techniques/harmonics.h"
 
 namespace host {
 namespace {
 
 struct ChartCommand {
   std::string key;
+  int harmonic = 1;
+  bool lots = false;
   BirthFlags birth;
   ChartFlags chart;
   OutputFlags out;
@@ -22,6 +26,8 @@ struct ChartCommand {
 
 void Run(const ChartCommand& c, const GlobalOptions& global) {
   Settings settings = c.chart.ToSettings();
+  if (c.harmonic < 1 || c.harmonic > kMostHarmonic)
+    throw InputError(fmt::format("--harmonic: '{}' is not a harmonic from 1 to {}", c.harmonic, kMostHarmonic));
   OutputFlags out = c.out;
   out.Check();
   Person person;
@@ -42,17 +48,28 @@ void Run(const ChartCommand& c, const GlobalOptions& global) {
     block = ToBlock(person);
   }
   auto chart = std::make_unique<Chart>(CastChart(block, settings));
+  // The lots are the natal chart's, whatever harmonic is drawn.
+  const std::vector<Lot> lots = Lots(chart->radix);
+  nlohmann::json lots_json = LotsJson(lots, chart->radix);
+  const std::string lots_text = LotsText(lots, chart->radix);
+  MakeHarmonic(&chart->radix, c.harmonic);
   ChartView view;
-  view.kind = "natal";
+  view.kind = c.harmonic == 1 ? "natal" : "harmonic";
+  view.harmonic = c.harmonic;
   view.title = PersonTitle(person);
+  if (c.harmonic != 1) view.title = fmt::format("Harmonic {} chart of {}", c.harmonic, view.title);
   view.lines = {BirthLine("Born", person)};
+  if (c.harmonic != 1)
+    view.lines.push_back(fmt::format("Every longitude times {}; equal houses from the harmonic ascendant",
+                                     c.harmonic));
   for (std::string& line : SourceLines(source)) view.lines.push_back(std::move(line));
   view.lines.push_back(UniversalTimeLine(chart->radix));
   view.person = person;
   view.chart = chart.get();
   nlohmann::json facts = BirthSourceJson(source);
-  ShowChart(&view, out, facts.empty() ? nlohmann::json::object()
-                                      : nlohmann::json{{"birth_source", facts}});
+  nlohmann::json extra = facts.empty() ? nlohmann::json::object() : nlohmann::json{{"birth_source", facts}};
+  if (c.lots) extra["lots"] = lots_json;
+  ShowChart(&view, out, extra, c.lots ? lots_text : "");
 }
 
 }  // namespace
@@ -63,6 +80,13 @@ void AddChartCommand(CLI::App& app, const GlobalOptions& global) {
       "chart", "A natal chart: of a person in the chart table (orbexa chart ANA) or from birth data "
                "given as flags");
   cmd->add_option("KEY", c->key, "Key of the person in the chart table");
+  cmd->add_option("--harmonic", c->harmonic,
+                  "Cast the harmonic chart N (1 to 360): every longitude times N, modulo 360, with "
+                  "its aspects and wheel (equal houses from the harmonic ascendant)")
+      ->capture_default_str();
+  cmd->add_flag("--lots", c->lots,
+                "Add the lots of the natal chart (Fortune, Spirit, Eros, Necessity, Courage, "
+                "Victory, Nemesis, Marriage) by the day or the night formulas");
   c->birth.Add(cmd, false);
   c->chart.Add(cmd);
   c->out.Add(cmd, true);

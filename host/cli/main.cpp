@@ -32,6 +32,8 @@ const CommandGroup kCommands[] = {
     {{"progress"}, host::AddProgressCommand},
     {{"synastry"}, host::AddSynastryCommand},
     {{"directions"}, host::AddDirectionsCommand},
+    {{"midpoints"}, host::AddMidpointsCommand},
+    {{"profections"}, host::AddProfectionsCommand},
     {{"serve"}, host::AddServeCommand},
 };
 

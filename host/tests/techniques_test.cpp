@@ -162,4 +162,121 @@ TEST_F(Techniques, PeriodsListTheExactDirectedAndProgressedAspectsToTheDay) {
   }
 }
 
+TEST_F(Techniques, MidpointsAndTheFactorsOnThem) {
+  json natal = Json({"chart", "ANA", "--json"});
+  json m = Json({"midpoints", "ANA", "--json"});
+  EXPECT_EQ(m["kind"], "midpoints");
+  EXPECT_EQ(m["orb"], 1.5);
+  ASSERT_EQ(m["factors"].size(), 13u);
+  ASSERT_EQ(m["midpoints"].size(), 78u);
+  ASSERT_EQ(m["dial_90"].size(), 78u);
+  double last = -1, last90 = -1;
+  for (const json& p : m["midpoints"]) {
+    const double a = Lon(natal, p["a"]), b = Lon(natal, p["b"]), mid = p["longitude"].get<double>();
+    EXPECT_NEAR(Separation(mid, a), Separation(mid, b), 1e-9) << p;
+    EXPECT_NEAR(Separation(mid, a), Separation(a, b) / 2, 1e-9) << p;
+    EXPECT_GE(mid, last);
+    last = mid;
+  }
+  for (const json& p : m["dial_90"]) {
+    EXPECT_GE(p["dial_90"].get<double>(), last90);
+    last90 = p["dial_90"].get<double>();
+  }
+  ASSERT_FALSE(m["contacts"].empty());
+  for (const json& c : m["contacts"]) {
+    double mid = 0;
+    for (const json& p : m["midpoints"])
+      if (p["a"] == c["a"] && p["b"] == c["b"]) mid = p["longitude"].get<double>();
+    const double sep = Separation(Lon(natal, c["point"]), mid);
+    EXPECT_NEAR(std::fabs(sep - c["angle"].get<int>()), std::fabs(c["orb"].get<double>()), 1e-9) << c;
+    EXPECT_LE(std::fabs(c["orb"].get<double>()), 1.5);
+  }
+  WriteSettings("[orbs]\nmidpoints = 0.25\n");
+  EXPECT_LT(Json({"midpoints", "ANA", "--json"})["contacts"].size(), m["contacts"].size());
+}
+
+TEST_F(Techniques, HarmonicChartsMultiplyEveryLongitude) {
+  json natal = Json({"chart", "ANA", "--json"});
+  for (int n : {1, 2, 5, 360}) {
+    SCOPED_TRACE(n);
+    json h = Json({"chart", "ANA", "--harmonic", std::to_string(n), "--json"});
+    EXPECT_EQ(h["kind"], n == 1 ? "natal" : "harmonic");
+    for (const char* b : {"sun", "moon", "pluto", "north_node", "ascendant", "midheaven"})
+      EXPECT_NEAR(Lon(h, b), Mod360(Lon(natal, b) * n), 1e-7) << b;
+    for (const json& a : h["aspects"]) {
+      if (a["aspect"] == "parallel" || a["aspect"] == "contraparallel") {
+        EXPECT_EQ(n, 1) << a;
+        continue;
+      }
+      EXPECT_NEAR(a["orb"].get<double>(), Separation(Lon(h, a["a"]), Lon(h, a["b"])) - a["angle"].get<int>(), 1e-9);
+    }
+  }
+  EXPECT_EQ(box.Run({"chart", "ANA", "--harmonic", "5", "--svg", box.Path("h5.svg")}).status, 0);
+  for (const char* n : {"0", "361", "-2"}) {
+    Result bad = box.Run({"chart", "ANA", "--harmonic", n});
+    EXPECT_EQ(bad.status, 2) << n;
+    EXPECT_NE(bad.err.find("--harmonic: '" + std::string(n) + "' is not a harmonic from 1 to 360"),
+              std::string::npos) << bad.err;
+  }
+}
+
+TEST_F(Techniques, ProfectionsOfTheYearAndTheMonth) {
+  json p = Json({"profections", "ANA", "--date", "2025-06-01", "--json"});
+  EXPECT_EQ(p["kind"], "profections");
+  EXPECT_EQ(p["age"], 30);
+  EXPECT_EQ(p["month"], 2);
+  EXPECT_EQ(p["natal_ascendant"]["sign"], "Cancer");
+  EXPECT_EQ(p["annual"]["sign"], "Capricorn");
+  EXPECT_EQ(p["annual"]["house"], 7);
+  EXPECT_EQ(p["annual"]["ruler"], "saturn");
+  EXPECT_EQ(p["annual"]["from"], "2025-03-21");
+  EXPECT_EQ(p["monthly"]["sign"], "Pisces");
+  EXPECT_EQ(p["monthly"]["ruler"], "jupiter");
+  EXPECT_EQ(p["monthly"]["from"], "2025-05-21");
+  Result before = box.Run({"profections", "ANA", "--date", "1990-01-01"});
+  EXPECT_EQ(before.status, 2);
+  EXPECT_NE(before.err.find("--date: '1990-01-01' is before the birth"), std::string::npos) << before.err;
+  EXPECT_EQ(box.Run({"profections", "ANA", "--date", "2025-02-30"}).status, 2);
+}
+
+TEST_F(Techniques, LotsTurnFromNightToDayAtSunrise) {
+  // London at midsummer: the Sun rises before 05:00 on the clock of UTC+01:00.
+  auto at = [&](const std::string& time) {
+    return Json({"chart", "--date", "2025-06-21", "--time", time, "--zone", "1", "--lon", "-0.13",
+                 "--lat", "51.5", "--lots", "--json"});
+  };
+  std::string sect_before;
+  int switches = 0;
+  for (int minutes = 3 * 60 + 30; minutes <= 5 * 60 + 30; minutes += 10) {
+    char time[8];
+    std::snprintf(time, sizeof time, "%02d:%02d", minutes / 60, minutes % 60);
+    json c = at(time);
+    const std::string sect = c["lots"]["sect"];
+    // The Sun above the horizon: between the descendant and the ascendant through the midheaven.
+    const double below = Mod360(Lon(c, "sun") - Lon(c, "ascendant"));
+    EXPECT_EQ(sect, below >= 180 ? "day" : "night") << time;
+    const double asc = Lon(c, "ascendant"), sun = Lon(c, "sun"), moon = Lon(c, "moon");
+    const double fortune = sect == "day" ? asc + moon - sun : asc + sun - moon;
+    EXPECT_NEAR(Separation(c["lots"]["list"][0]["longitude"].get<double>(), fortune), 0, 1e-9) << time;
+    EXPECT_EQ(c["lots"]["list"].size(), 8u);
+    if (!sect_before.empty() && sect != sect_before) ++switches;
+    sect_before = sect;
+  }
+  EXPECT_EQ(switches, 1);
+  EXPECT_EQ(sect_before, "day");
+  // Without --lots the chart is as it was.
+  EXPECT_FALSE(Json({"chart", "ANA", "--json"}).contains("lots"));
+  EXPECT_NE(box.Run({"chart", "ANA", "--lots"}).out.find("Lots (day chart)"), std::string::npos);
+}
+
+TEST_F(Techniques, TheSynastryWheelHasTheFirstPersonInside) {
+  ASSERT_EQ(box.Run({"synastry", "ANA", "JOAO", "--svg", box.Path("s.svg")}).status, 0);
+  const std::string svg = hosttest::ReadFile(box.Path("s.svg"));
+  // The data beside the wheel: the inner chart's title, then the ring's.
+  const size_t ana = svg.find("Ana Beatriz Souza (ANA)"), joao = svg.find("(JOAO)");
+  ASSERT_NE(ana, std::string::npos);
+  ASSERT_NE(joao, std::string::npos);
+  EXPECT_LT(ana, joao);
+}
+
 }  // namespace

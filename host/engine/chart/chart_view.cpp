@@ -76,7 +76,9 @@ void BuildView(ChartView* view) {
     HorizonAndPrimeVertical(*work, e.ra, e.decl, &b);
     view->bodies.push_back(b);
   }
-  view->aspects = FindAspects(AspectPointsOf(r), view->aspect_settings);
+  AspectSettings settings = view->aspect_settings;
+  if (view->harmonic != 1) settings.enabled[kParallel] = settings.enabled[kContraparallel] = false;
+  view->aspects = FindAspects(AspectPointsOf(r), settings);
 }
 
 OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& settings,

@@ -58,6 +58,9 @@ struct ChartView {
   AspectSettings aspect_settings = AspectSettings::Defaults();  // orbs and kinds looked for
   std::optional<OuterRing> outer;  // set: the wheel is a bi-wheel
   bool local_space = false, prime_vertical = false;
+  // The harmonic the chart's longitudes were multiplied by (harmonics.h), 1 for the chart
+  // itself. A harmonic chart has no aspects in declination: its places are not the bodies'.
+  int harmonic = 1;
 };
 
 // Fills bodies and aspects of `view` from `*view.chart`.

@@ -439,10 +439,13 @@ SynastryCharts CastSynastry(std::array<Person, 2> people, std::array<std::unique
   }
   s.hits = FindCrossAspects(ChartPoints(s.charts[0]->radix, true), ChartPoints(s.charts[1]->radix, true),
                             aspects);
-  // The wheel: the second person's chart inside, the first's as the outer ring (the aspects
-  // run from the ring, the first person, to the chart).
-  s.wheel = s.views[1];
-  PutRing(s.views[0], s.hits, &s.wheel);
+  // The wheel: the first person's chart inside, as the text and the JSON list them first; the
+  // second's as the outer ring, whose aspects run from the ring to the chart (the same pairs
+  // as `hits`, seen from the second person).
+  s.wheel = s.views[0];
+  PutRing(s.views[1],
+          FindCrossAspects(ChartPoints(s.charts[1]->radix, true), ChartPoints(s.charts[0]->radix, true), aspects),
+          &s.wheel);
   return s;
 }
 

@@ -218,7 +218,7 @@ struct SynastryCharts {
   std::array<std::unique_ptr<Chart>, 2> charts;
   std::array<ChartView, 2> views;  // bodies and aspects built
   std::vector<AspectHit> hits;     // the first's points to the second's
-  ChartView wheel;                 // the second inside, the first as the ring
+  ChartView wheel;                 // the first inside, the second as the ring
 };
 // `charts` are the natal charts of `people`, cast with the same settings.
 SynastryCharts CastSynastry(std::array<Person, 2> people, std::array<std::unique_ptr<Chart>, 2> charts,

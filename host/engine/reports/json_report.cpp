@@ -83,6 +83,7 @@ nlohmann::json ChartJson(const ChartView& v) {
   if (v.person) j["person"] = PersonJson(*v.person);
   if (!v.members.empty()) j["members"] = v.members;
   if (v.moment) j["moment"] = MomentJson(*v.moment);
+  if (v.harmonic != 1) j["harmonic"] = v.harmonic;
   j["settings"] = {{"zodiac", c.defaults.sidereal ? "sidereal" : "tropical"},
                    {"houses", HouseSystemName(c.defaults.house_system)},
                    {"node", c.defaults.mean_node ? "mean" : "true"}};
