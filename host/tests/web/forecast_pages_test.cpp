@@ -261,3 +261,27 @@ TEST_F(ForecastPages, OnlyGetWithTheSessionAndAClientInTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The client's page shows what the commands print of the techniques: the lots of
+// `chart --lots`, the bodies on the midpoints of `midpoints`, and each body's declination.
+TEST_F(ForecastPages, TheClientPageShowsTheLotsMidpointsAndDeclinations) {
+  auto page = Get("/client?key=ANA");
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->status, 200);
+  for (const char* id : {"id=\"lots\"", "id=\"midpoints\"", "id=\"profections\"", ">Declination<"})
+    EXPECT_NE(page->body.find(id), std::string::npos) << id;
+  const std::string lots = Cli({"chart", "ANA", "--lots"});
+  // Spirit's place as the listing prints it.
+  const std::string spirit = Find(lots, "\nSpirit +([^ ]+' [A-Z][a-z]{2})");
+  ASSERT_FALSE(spirit.empty()) << lots;
+  // The page escapes the minutes' apostrophe.
+  const std::string shown = std::regex_replace(spirit, std::regex("'"), "&#39;");
+  EXPECT_NE(page->body.find("<td>Spirit</td><td>" + shown + "</td>"), std::string::npos) << shown;
+  const std::string mid = Cli({"midpoints", "ANA"});
+  EXPECT_NE(mid.find("Neptune/Midheaven     = Saturn"), std::string::npos);
+  EXPECT_NE(page->body.find("<td>Neptune/Midheaven</td><td>Saturn</td>"), std::string::npos);
+}
+
+}  // namespace
