@@ -182,6 +182,24 @@ void MakeProgress(Forecast* f, const FormValues& q, const AspectSettings& aspect
   f->made = true;
 }
 
+void MakeDirections(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+  const Person& person = f->client->person;
+  const MomentFields m = ReadMoment(f, q);
+  DirectionMethod method = DirectionMethod::kSolarArc;
+  const std::string method_text = FieldOr(f, q, "method", "solar-arc");
+  Checked(&f->errors, "method", [&] { method = DirectionMethodOf("method", method_text); });
+  if (!f->errors.empty()) return;
+  try {
+    f->directions = CastDirections(person, *f->client->chart, f->client->chart->settings,
+                                   BirthPlaceClock(person), m.date, m.time, method, "time",
+                                   m.time_text, aspects);
+  } catch (const InputError& e) {
+    Refuse(&f->errors, e, {"date", "time"});
+    return;
+  }
+  f->made = true;
+}
+
 // The place of a meld chart as typed; the first client's birth place is offered.
 MeldPlaceText MeldFields(Forecast* f, const FormValues& q) {
   const Person& a = f->client->person;
@@ -282,6 +300,7 @@ const ChartView* Forecast::Wheel() const {
   if (transits) return &transits->natal;
   if (progression) return &progression->natal;
   if (synastry) return &synastry->wheel;
+  if (directions) return &directions->natal;
   if (combined_view) return &*combined_view;
   return nullptr;
 }
@@ -305,6 +324,7 @@ nlohmann::json Forecast::Json() const {
     case ForecastKind::kPeriod: return TransitPeriodJson(*period, person, *clock, client->chart->settings);
     case ForecastKind::kProgress: return ProgressionJson(*progression, person);
     case ForecastKind::kSynastry: return SynastryJson(*synastry);
+    case ForecastKind::kDirections: return DirectionsJson(*directions, person);
     case ForecastKind::kRelationship:
     case ForecastKind::kMeld: return ChartJson(*combined_view);
   }
@@ -323,6 +343,7 @@ Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartC
     case ForecastKind::kTransits: MakeTransits(&f, q, aspects); break;
     case ForecastKind::kPeriod: MakePeriod(&f, q, aspects); break;
     case ForecastKind::kProgress: MakeProgress(&f, q, aspects); break;
+    case ForecastKind::kDirections: MakeDirections(&f, q, aspects); break;
     case ForecastKind::kSynastry: {
       // The second client: nothing is made until one is named.
       const std::string with = FieldOr(&f, q, "with", "");

@@ -54,6 +54,10 @@ const std::vector<PageInfo>& Pages() {
       {ForecastKind::kProgress, "/client/progress", "Progressions", "Progressions of", true,
        {{"date", "Date", "YYYY-MM-DD, the day progressed to"},
         {"time", "Local time", "HH:MM, on the clock of the birth place"}}},
+      {ForecastKind::kDirections, "/client/directions", "Directions", "Directions of", true,
+       {{"date", "Date", "YYYY-MM-DD, the day directed to"},
+        {"time", "Local time", "HH:MM, on the clock of the birth place"},
+        {"method", "Method", "solar-arc, naibod or one-degree"}}},
       {ForecastKind::kSynastry, "/client/synastry", "Synastry", "Synastry of", true,
        {{"with", "With", "the key of the second client", Input::kPartner}}},
       {ForecastKind::kRelationship, "/client/relationship", "Relationship chart", "Relationship chart of",
@@ -235,6 +239,18 @@ std::string MadeBody(const Forecast& f, const PageInfo& info) {
       return Lines(p.progressed_view.lines) + Downloads(f, info) + WheelImage(f, info) +
              Tables(PositionsTable(p.progressed_view), HitsTable(p.hits, "Progressed", "natal"));
     }
+    case ForecastKind::kDirections: {
+      const DirectionChart& d = *f.directions;
+      std::string points = "<h2>Directed</h2><table id=\"ring\"><tr><th>Point</th><th>Natal</th>"
+                           "<th>Directed</th></tr>\n";
+      for (const DirectedPoint& p : d.points)
+        points += "<tr><td>" + E(BodyName(p.body)) + "</td><td>" + E(ShowZodiac(p.natal)) + "</td><td>" +
+                  E(ShowZodiac(p.lon)) + "</td></tr>\n";
+      return Lines({std::string("Method: ") + DirectionMethodText(d.method),
+                    fmt::format("Arc {} at age {:.2f} years", ShowSignedDm(d.arc), d.age)}) +
+             Downloads(f, info) + WheelImage(f, info) +
+             Tables(points + "</table>\n", HitsTable(d.hits, "Directed", "natal"));
+    }
     case ForecastKind::kSynastry: {
       const SynastryCharts& s = *f.synastry;
       return Lines({s.views[0].lines[0] + " (" + s.views[0].title + ")",
@@ -261,6 +277,9 @@ std::string MadeTitle(const Forecast& f) {
     case ForecastKind::kTransits: return f.transits->transits.title;
     case ForecastKind::kPeriod: return "Exact transits to the natal chart of " + PersonTitle(f.client->person);
     case ForecastKind::kProgress: return f.progression->progressed_view.title;
+    case ForecastKind::kDirections:
+      return fmt::format("Directions of {} to {}", PersonTitle(f.client->person),
+                         ShowMinute(f.directions->target_clock));
     case ForecastKind::kSynastry:
       return "Synastry of " + f.synastry->views[0].title + " and " + f.synastry->views[1].title;
     case ForecastKind::kRelationship:

@@ -74,6 +74,8 @@ TEST_F(ForecastPages, EachDownloadIsWhatTheCommandPrints) {
       {"/client/progress.json?key=NILS&date=2020-02-03&houses=koch",
        {"progress", "NILS", "--date", "2020-02-03", "--houses", "koch", "--json"}},
       {"/client/synastry.json?key=ANA&with=JOAO&sidereal=1", {"synastry", "ANA", "JOAO", "--sidereal", "--json"}},
+      {"/client/directions.json?key=NILS&date=2020-02-03&method=naibod",
+       {"directions", "NILS", "--date", "2020-02-03", "--method", "naibod", "--json"}},
       {"/client/relationship.json?key=ANA&with=JOAO&mean_node=1",
        {"relationship", "ANA", "JOAO", "--mean-node", "--json"}},
       {"/client/meld.json?key=LENA&with=SIGGA&place=Berlin&country=DE&zone=1&lon=13.4&lat=52.5",
@@ -119,7 +121,8 @@ TEST_F(ForecastPages, TheSolarReturnPageShowsTheCommandsInstant) {
   // The chart page links to every forecasting page with its settings.
   auto chart = Get("/client?key=ANA&houses=koch");
   ASSERT_TRUE(chart);
-  for (const char* page : {"return", "transits", "period", "progress", "synastry", "relationship", "meld"})
+  for (const char* page : {"return", "transits", "period", "progress", "directions", "synastry",
+                           "relationship", "meld"})
     EXPECT_NE(chart->body.find(std::string("href=\"/client/") + page + "?key=ANA&amp;houses=koch\""),
               std::string::npos) << page;
 
