@@ -68,7 +68,18 @@ void Run(const ChartCommand& c, const GlobalOptions& global) {
   view.chart = chart.get();
   nlohmann::json facts = BirthSourceJson(source);
   nlohmann::json extra = facts.empty() ? nlohmann::json::object() : nlohmann::json{{"birth_source", facts}};
-  if (c.lots) extra["lots"] = lots_json;
+  if (c.lots) {
+    extra["lots"] = lots_json;
+    // On the wheel, where the lots of the harmonic chart stand: each lot's formula is a sum of
+    // longitudes, so the harmonic of a lot is the lot of the harmonics.
+    for (const Lot& l : lots) {
+      BodyView b;
+      b.index = l.body;
+      b.lon = HarmonicLongitude(l.lon, c.harmonic);
+      b.house = HouseOf(chart->radix, b.lon);
+      view.extra_points.push_back(b);
+    }
+  }
   ShowChart(&view, out, extra, c.lots ? lots_text : "");
 }
 

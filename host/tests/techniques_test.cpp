@@ -267,6 +267,11 @@ TEST_F(Techniques, LotsTurnFromNightToDayAtSunrise) {
   // Without --lots the chart is as it was.
   EXPECT_FALSE(Json({"chart", "ANA", "--json"}).contains("lots"));
   EXPECT_NE(box.Run({"chart", "ANA", "--lots"}).out.find("Lots (day chart)"), std::string::npos);
+  // On the wheel on request only.
+  ASSERT_EQ(box.Run({"chart", "ANA", "--lots", "--svg", box.Path("lots.svg")}).status, 0);
+  ASSERT_EQ(box.Run({"chart", "ANA", "--svg", box.Path("plain.svg")}).status, 0);
+  EXPECT_NE(hosttest::ReadFile(box.Path("lots.svg")).find(">LSp<"), std::string::npos);
+  EXPECT_EQ(hosttest::ReadFile(box.Path("plain.svg")).find(">LSp<"), std::string::npos);
 }
 
 TEST_F(Techniques, TheSynastryWheelHasTheFirstPersonInside) {

@@ -23,6 +23,14 @@ const std::vector<BodyInfo> kBodies = {
     {BODY_FORTUNE, "Fortune", "fortune", "\u2297", kClassPoints, true, false, false, false},
     {BODY_ASC, "Ascendant", "ascendant", "Asc", kClassAngles, false, true, true, true},
     {BODY_MC, "Midheaven", "midheaven", "MC", kClassAngles, false, true, true, true},
+    {kFirstLotBody, "Lot of Fortune", "lot_fortune", "LFo", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 1, "Lot of Spirit", "lot_spirit", "LSp", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 2, "Lot of Eros", "lot_eros", "LEr", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 3, "Lot of Necessity", "lot_necessity", "LNe", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 4, "Lot of Courage", "lot_courage", "LCo", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 5, "Lot of Victory", "lot_victory", "LVi", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 6, "Lot of Nemesis", "lot_nemesis", "LNm", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 7, "Lot of Marriage", "lot_marriage", "LMa", kClassPoints, false, false, false, false},
 };
 
 std::vector<AspectPoint> PointsOf(const RADIX& r, bool angles, bool BodyInfo::*in_list) {

@@ -25,6 +25,11 @@ struct BodyInfo {
   bool fixed;            // an angle: taken as fixed (speed 0), its longitude the record's asc/mc
 };
 
+// The lots (techniques/lots.h) drawn on a wheel on request, in the order of their set: body
+// numbers of their own beyond the chart record's, in no list of the record's points.
+inline constexpr int kFirstLotBody = 21;
+inline constexpr int kLotBodies = 8;
+
 // Every point of the chart, in the order of the lists: Sun .. Pluto, north node, south node,
 // part of fortune, ascendant, midheaven.
 const std::vector<BodyInfo>& Bodies();

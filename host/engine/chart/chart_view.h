@@ -58,6 +58,9 @@ struct ChartView {
   AspectSettings aspect_settings = AspectSettings::Defaults();  // orbs and kinds looked for
   std::optional<OuterRing> outer;  // set: the wheel is a bi-wheel
   bool local_space = false, prime_vertical = false;
+  // Points drawn on the wheel beside the bodies, not listed with them (the lots on request):
+  // index (bodies.h), lon, house.
+  std::vector<BodyView> extra_points;
   // The harmonic the chart's longitudes were multiplied by (harmonics.h), 1 for the chart
   // itself. A harmonic chart has no aspects in declination: its places are not the bodies'.
   int harmonic = 1;

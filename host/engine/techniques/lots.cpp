@@ -1,7 +1,11 @@
 // The lots; see lots.h.
 #include "engine/techniques/lots.h"
 
+#include <iterator>
+
 #include <fmt/format.h>
+
+#include "engine/chart/bodies.h"
 
 namespace host {
 namespace {
@@ -44,9 +48,10 @@ std::vector<Lot> Lots(const RADIX& r) {
     return lon;
   };
   std::vector<Lot> out;
+  static_assert(std::size(kRules) == kLotBodies);
   for (const LotRule& rule : kRules) {
     const int plus = day ? rule.plus : rule.minus, minus = day ? rule.minus : rule.plus;
-    Lot lot{rule.key, rule.name, fmt::format("Asc + {} - {}", FactorName(plus), FactorName(minus)),
+    Lot lot{kFirstLotBody + static_cast<int>(out.size()), rule.key, rule.name, fmt::format("Asc + {} - {}", FactorName(plus), FactorName(minus)),
             modcircle(asc + factor(plus) - factor(minus))};
     // Fortune and Spirit come first: the others are taken from them.
     if (lot.key == std::string("fortune")) fortune = lot.lon;

@@ -18,6 +18,7 @@
 namespace host {
 
 struct Lot {
+  int body;             // its number among the chart's points (bodies.h: kFirstLotBody + i)
   const char* key;      // "fortune", "spirit", "eros", ...
   const char* name;     // "Fortune"
   std::string formula;  // the formula taken: "Asc + Moon - Sun"

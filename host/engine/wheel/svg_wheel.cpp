@@ -248,6 +248,7 @@ WheelInput InputOf(const ChartView& v) {
   in.mc = r.mc;
   for (int k = 1; k <= 12; ++k) in.cusp[k] = r.cusp[k];
   for (const BodyView& b : v.bodies) in.inner.push_back({b.index, b.lon, b.retro});
+  for (const BodyView& b : v.extra_points) in.inner.push_back({b.index, b.lon, false});
   if (v.outer)
     for (const BodyView& b : v.outer->bodies) in.outer.push_back({b.index, b.lon, b.retro});
   return in;
