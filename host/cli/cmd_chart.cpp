@@ -53,6 +53,8 @@ void Run(const ChartCommand& c, const GlobalOptions& global) {
   nlohmann::json lots_json = LotsJson(lots, chart->radix);
   const std::string lots_text = LotsText(lots, chart->radix);
   MakeHarmonic(&chart->radix, c.harmonic);
+  // Its houses are equal ones from the harmonic ascendant, whatever the system fell back to.
+  if (c.harmonic != 1) chart->houses_fell_back = false;
   ChartView view;
   view.kind = c.harmonic == 1 ? "natal" : "harmonic";
   view.harmonic = c.harmonic;

@@ -80,7 +80,8 @@ TEST_F(Techniques, ChartListsDeclinationsOutOfBoundsAndParallels) {
   EXPECT_NE(text.out.find("Declination"), std::string::npos);
   EXPECT_NE(text.out.find("Uranus    parallel       Neptune"), std::string::npos) << text.out;
   WriteSettings("[orbs]\nparallel = 0\ncontraparallel = 0\n");
-  for (const json& a : Json({"chart", "ANA", "--json"})["aspects"])
+  const json narrow = Json({"chart", "ANA", "--json"});
+  for (const json& a : narrow["aspects"])
     EXPECT_TRUE(a["aspect"] != "parallel" && a["aspect"] != "contraparallel") << a;
 }
 
