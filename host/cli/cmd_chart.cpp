@@ -26,8 +26,7 @@ struct ChartCommand {
 
 void Run(const ChartCommand& c, const GlobalOptions& global) {
   Settings settings = c.chart.ToSettings();
-  if (c.harmonic < 1 || c.harmonic > kMostHarmonic)
-    throw InputError(fmt::format("--harmonic: '{}' is not a harmonic from 1 to {}", c.harmonic, kMostHarmonic));
+  CheckHarmonic("--harmonic", c.harmonic);
   OutputFlags out = c.out;
   out.Check();
   Person person;
@@ -52,22 +51,15 @@ void Run(const ChartCommand& c, const GlobalOptions& global) {
   const std::vector<Lot> lots = Lots(chart->radix);
   nlohmann::json lots_json = LotsJson(lots, chart->radix);
   const std::string lots_text = LotsText(lots, chart->radix);
-  MakeHarmonic(&chart->radix, c.harmonic);
-  // Its houses are equal ones from the harmonic ascendant, whatever the system fell back to.
-  if (c.harmonic != 1) chart->houses_fell_back = false;
   ChartView view;
-  view.kind = c.harmonic == 1 ? "natal" : "harmonic";
-  view.harmonic = c.harmonic;
+  view.kind = "natal";
   view.title = PersonTitle(person);
-  if (c.harmonic != 1) view.title = fmt::format("Harmonic {} chart of {}", c.harmonic, view.title);
   view.lines = {BirthLine("Born", person)};
-  if (c.harmonic != 1)
-    view.lines.push_back(fmt::format("Every longitude times {}; equal houses from the harmonic ascendant",
-                                     c.harmonic));
   for (std::string& line : SourceLines(source)) view.lines.push_back(std::move(line));
   view.lines.push_back(UniversalTimeLine(chart->radix));
   view.person = person;
   view.chart = chart.get();
+  MakeHarmonicChart(chart.get(), &view, c.harmonic);
   nlohmann::json facts = BirthSourceJson(source);
   nlohmann::json extra = facts.empty() ? nlohmann::json::object() : nlohmann::json{{"birth_source", facts}};
   if (c.lots) {

@@ -23,7 +23,7 @@ namespace host::web {
 
 // The forecasting pages, by the name in their path (/client/return, ...).
 enum class ForecastKind { kReturn, kTransits, kPeriod, kProgress, kSynastry, kRelationship, kMeld,
-                          kDirections };
+                          kDirections, kHarmonic };
 
 // The longest transit period a page lists: a year of every body is some 1,800 exact aspects
 // (found in a few hundredths of a second), five years some 9,000 rows, about a megabyte of
@@ -56,7 +56,7 @@ struct Forecast {
   std::optional<Progression> progression;
   std::optional<SynastryCharts> synastry;
   std::optional<DirectionChart> directions;
-  // A relationship or meld chart.
+  // A relationship or meld chart, or a harmonic chart of the client.
   std::unique_ptr<Chart> combined;
   std::optional<ChartView> combined_view;
 

@@ -58,6 +58,8 @@ const std::vector<PageInfo>& Pages() {
        {{"date", "Date", "YYYY-MM-DD, the day directed to"},
         {"time", "Local time", "HH:MM, on the clock of the birth place"},
         {"method", "Method", "solar-arc, naibod or one-degree"}}},
+      {ForecastKind::kHarmonic, "/client/harmonic", "Harmonic chart", "Harmonic chart of", true,
+       {{"n", "Harmonic", "1 to 360: every longitude times this number"}}},
       {ForecastKind::kSynastry, "/client/synastry", "Synastry", "Synastry of", true,
        {{"with", "With", "the key of the second client", Input::kPartner}}},
       {ForecastKind::kRelationship, "/client/relationship", "Relationship chart", "Relationship chart of",
@@ -260,7 +262,8 @@ std::string MadeBody(const Forecast& f, const PageInfo& info) {
                     HitsTable(s.hits, s.views[0].title, "their"));
     }
     case ForecastKind::kRelationship:
-    case ForecastKind::kMeld: {
+    case ForecastKind::kMeld:
+    case ForecastKind::kHarmonic: {
       const ChartView& v = *f.combined_view;
       return Lines(v.lines) + Downloads(f, info) + WheelImage(f, info) +
              Tables(PositionsTable(v), AspectsTable(v));
@@ -283,7 +286,8 @@ std::string MadeTitle(const Forecast& f) {
     case ForecastKind::kSynastry:
       return "Synastry of " + f.synastry->views[0].title + " and " + f.synastry->views[1].title;
     case ForecastKind::kRelationship:
-    case ForecastKind::kMeld: return f.combined_view->title;
+    case ForecastKind::kMeld:
+    case ForecastKind::kHarmonic: return f.combined_view->title;
   }
   return "";
 }

@@ -3,6 +3,9 @@
 #ifndef HOST_ENGINE_TECHNIQUES_HARMONICS_H
 #define HOST_ENGINE_TECHNIQUES_HARMONICS_H
 
+#include <string>
+
+#include "engine/chart/chart_view.h"
 #include "orbexa.h"
 
 namespace host {
@@ -20,6 +23,16 @@ double HarmonicLongitude(double lon, int n);
 // system, multiplied, would no longer follow each other round the circle). Latitudes and the
 // record's frame (obliq, ramc, jd) are kept.
 void MakeHarmonic(RADIX* r, int n);
+
+// InputError "FIELD: 'N' is not a harmonic from 1 to 360" for n out of range.
+void CheckHarmonic(const std::string& field, int n);
+
+// Turns the natal chart `*chart` of `*view` (its kind, title and lines set, bodies not yet
+// built) into the harmonic n, for the command line and the pages alike: MakeHarmonic on the
+// record (houses_fell_back cleared: the houses are equal ones), and the view's kind
+// "harmonic", harmonic n, its title "Harmonic N chart of ..." and a line that says what it is
+// after the first. n 1 leaves both as they are.
+void MakeHarmonicChart(Chart* chart, ChartView* view, int n);
 
 }  // namespace host
 

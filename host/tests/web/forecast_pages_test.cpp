@@ -74,6 +74,7 @@ TEST_F(ForecastPages, EachDownloadIsWhatTheCommandPrints) {
       {"/client/progress.json?key=NILS&date=2020-02-03&houses=koch",
        {"progress", "NILS", "--date", "2020-02-03", "--houses", "koch", "--json"}},
       {"/client/synastry.json?key=ANA&with=JOAO&sidereal=1", {"synastry", "ANA", "JOAO", "--sidereal", "--json"}},
+      {"/client/harmonic.json?key=ANA&n=7&houses=koch", {"chart", "ANA", "--harmonic", "7", "--houses", "koch", "--json"}},
       {"/client/directions.json?key=NILS&date=2020-02-03&method=naibod",
        {"directions", "NILS", "--date", "2020-02-03", "--method", "naibod", "--json"}},
       {"/client/relationship.json?key=ANA&with=JOAO&mean_node=1",
@@ -121,8 +122,8 @@ TEST_F(ForecastPages, TheSolarReturnPageShowsTheCommandsInstant) {
   // The chart page links to every forecasting page with its settings.
   auto chart = Get("/client?key=ANA&houses=koch");
   ASSERT_TRUE(chart);
-  for (const char* page : {"return", "transits", "period", "progress", "directions", "synastry",
-                           "relationship", "meld"})
+  for (const char* page : {"return", "transits", "period", "progress", "directions", "harmonic",
+                           "synastry", "relationship", "meld"})
     EXPECT_NE(chart->body.find(std::string("href=\"/client/") + page + "?key=ANA&amp;houses=koch\""),
               std::string::npos) << page;
 
@@ -285,6 +286,17 @@ TEST_F(ForecastPages, TheClientPageShowsTheLotsMidpointsAndDeclinations) {
   const std::string mid = Cli({"midpoints", "ANA"});
   EXPECT_NE(mid.find("Neptune/Midheaven     = Saturn"), std::string::npos);
   EXPECT_NE(page->body.find("<td>Neptune/Midheaven</td><td>Saturn</td>"), std::string::npos);
+  // A harmonic or a method of directions the commands refuse is refused beside its field.
+  for (const auto& [path, message] : {std::pair<std::string, std::string>{"/client/harmonic?key=ANA&n=0",
+                                                                          "n: &#39;0&#39; is not a harmonic from 1 to 360"},
+                                      {"/client/harmonic?key=ANA&n=x7", "n: &#39;x7&#39; is not a harmonic"},
+                                      {"/client/directions?key=ANA&method=primary",
+                                       "method: &#39;primary&#39; is not a method of directions"}}) {
+    auto r = Get(path);
+    ASSERT_TRUE(r) << path;
+    EXPECT_EQ(r->status, 422) << path;
+    EXPECT_NE(r->body.find(message), std::string::npos) << path << "\n" << r->body;
+  }
 }
 
 }  // namespace
