@@ -296,8 +296,8 @@ void ChartTable::Close() {
 void ChartTable::Create(const std::string& path) {
   std::error_code ec;
   const std::string resolved = ResolvedTablePath(path);
-  if (fs::exists(resolved, ec)) throw InputError(fmt::format("table: '{}' already exists", path));
-  CreateFiles(resolved);
+  if (fs::exists(resolved, ec) || !CreateFiles(resolved))
+    throw InputError(fmt::format("table: '{}' already exists", path));
 }
 
 bool ChartTable::Exists(const std::string& path) {
@@ -316,23 +316,62 @@ void ChartTable::CheckCreatable(const std::string& path) {
                                    folder.string(), Reason()));
 }
 
-void ChartTable::CreateFiles(const std::string& resolved) {
-  LibraryPaths names(resolved);
-  std::vector<char> t = Chars(names.table()), i = Chars(names.index());
+bool ChartTable::CreateFiles(const std::string& resolved) {
+  // Past a file-size limit the header's write fails with its reason (EFBIG), reported below.
+  ::signal(SIGXFSZ, SIG_IGN);
+  // The table is made under a name of its own, held by the command lock, and only then given
+  // its name, which fails when another program was quicker: the test and the making are one
+  // step. Its index is built while the lock keeps every other command waiting.
+  std::string temporary;
+  platform::File held;
+  for (int attempt = 0; attempt < 100 && !held.IsOpen(); ++attempt) {
+    // Short, whatever the table's name: the library takes names of at most 79 bytes.
+    temporary = (fs::path(resolved).parent_path() /
+                 fmt::format(".orbexa-{}-{}.new", platform::ProcessId(), attempt)).string();
+    held = platform::File(platform::CreateExclusive(temporary.c_str()));
+    if (!held.IsOpen() && errno != EEXIST) break;
+  }
+  auto failed = [&](int error) {
+    errno = error != 0 ? error : EINVAL;
+    const std::string reason = Reason();
+    if (held.IsOpen()) platform::RemoveFile(temporary.c_str());
+    throw MachineError(fmt::format("table: '{}' could not be created: {}", resolved, reason));
+  };
+  if (!held.IsOpen()) failed(errno);
+  platform::LockRange(held.Get(), kCommandLockOffset, 1);
   std::vector<FIELD> fields = ChartTableFields();
+  {
+    LibraryPaths names(temporary);
+    std::vector<char> t = Chars(names.table());
+    TLedrix db(HostModule());
+    errno = 0;
+    if (db.DB_creat(t.data(), fields.data()) != 0) failed(errno);
+    db.DB_close();
+  }
+  if (!platform::LinkNew(temporary.c_str(), resolved.c_str())) {
+    const int error = errno;
+    platform::RemoveFile(temporary.c_str());
+    if (error == EEXIST) return false;
+    failed(error);
+  }
+  platform::RemoveFile(temporary.c_str());
+  LibraryPaths names(resolved);
+  std::vector<char> t = Chars(names.table()), i = Chars(names.index()), none = Chars("");
   std::vector<char> key(kChartTableKey, kChartTableKey + 2);
-  CaptureTableMessages();
-  TakeTableMessage();
   TLedrix db(HostModule());
   errno = 0;
-  const int16_t ok = db.DB_setup(t.data(), i.data(), fields.data(), key.data());
-  const int error = errno;
-  TakeTableMessage();
-  if (ok != 1) {
-    errno = error != 0 ? error : EINVAL;
-    throw MachineError(fmt::format("table: '{}' could not be created: {}", resolved, Reason()));
+  const bool made = db.DB_use(t.data(), none.data()) == 0 &&
+                    db.DB_creat_index(i.data(), key.data()) == 0 && db.DB_close() == 0 &&
+                    platform::SyncFolderOf(resolved.c_str());
+  if (!made) {
+    const int error = errno;
+    db.DB_close();
+    platform::RemoveFile(names.index().c_str());
+    platform::RemoveFile(resolved.c_str());
+    held.Reset();
+    failed(error);
   }
-  db.DB_close();
+  return true;
 }
 
 int32_t ChartTable::Count() { return db_ ? db_->DB_reccount() : 0; }

@@ -110,8 +110,10 @@ public:
   TLedrix* ledrix() { return db_.get(); }
 
 private:
-  // Creates the table with its index, or leaves the one another program created just now.
-  static void CreateFiles(const std::string& resolved_path);
+  // Creates the table with its index: true; false when another program has made the table
+  // (just now). MachineError naming the system's reason when it cannot be made (nothing of
+  // it is left).
+  static bool CreateFiles(const std::string& resolved_path);
   void OpenLibrary();
   void UsePrivateIndex();
   void UseRealIndex();
