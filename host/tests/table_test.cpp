@@ -1,6 +1,8 @@
 // The chart table kept through the program: CSV in and out, what another dBase reader sees,
 // code page 1252 on disk, the upkeep commands, and progress only on a terminal.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "run_program.h"
@@ -149,6 +151,89 @@ TEST(Table, ProgressOnlyOnATerminal) {
   Result tty = box.Exec({"script", "-qec", hosttest::Orbexa() + " table pack 2>&1 >/dev/null", "/dev/null"});
   EXPECT_EQ(tty.status, 0) << tty.err;
   EXPECT_NE(tty.out.find("packing"), std::string::npos) << tty.out;
+}
+
+// find --key takes the people whose key begins with the text from the index: the same people
+// as the key matches of a plain find, deleted ones only with --deleted, accents folded, also
+// with the index missing (a private copy serves).
+TEST(Table, FindByKeyThroughTheIndex) {
+  Sandbox box;
+  std::string csv = "key,name,date,time,zone,longitude,latitude\n";
+  for (const char* k : {"B", "ABB", "A", "AB", "ABC", "AC", "ABA", "JOÃO", "JOAQUIM", "ZZ"})
+    csv += std::string(k) + ",Someone,1990-01-01,12:00,0,0,0\n";
+  WriteFile(box.Path("in.csv"), csv);
+  ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
+  ASSERT_EQ(box.Run({"table", "delete", "ABC"}).status, 0);
+  auto keys = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"table", "find"});
+    args.push_back("--json");
+    Result r = box.Run(args);
+    std::vector<std::string> v;
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (r.status == 0)
+      for (const auto& p : nlohmann::json::parse(r.out))
+        if (p["matched"][0] == "key") v.push_back(p["key"]);
+    return v;
+  };
+  using V = std::vector<std::string>;
+  const struct {
+    std::vector<std::string> args;
+    V expected;
+  } cases[] = {
+      {{"ab", "--key"}, {"AB", "ABA", "ABB"}},
+      {{"ab", "--key", "--deleted"}, {"AB", "ABA", "ABB", "ABC"}},
+      {{"A", "--key"}, {"A", "AB", "ABA", "ABB", "AC"}},
+      {{"joã", "--key"}, {"JOÃO", "JOAQUIM"}},
+      {{"zz", "--key"}, {"ZZ"}},
+      {{"zzz", "--key"}, {}},
+      {{"c", "--key"}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(keys(c.args), c.expected) << c.args[0];
+    // The plain find reads every record and finds the same keys.
+    std::vector<std::string> plain = c.args;
+    plain.erase(plain.begin() + 1);
+    EXPECT_EQ(keys(plain), c.expected) << c.args[0];
+  }
+  std::filesystem::remove(box.DefaultTable().substr(0, box.DefaultTable().size() - 4) + ".lix");
+  EXPECT_EQ(keys({"ab", "--key"}), (V{"AB", "ABA", "ABB"}));
+  Result text = box.Run({"table", "find", "jo", "--key"});
+  EXPECT_NE(text.out.find(" JOÃO "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("[key]\n"), std::string::npos) << text.out;
+  EXPECT_EQ(box.Run({"table", "find", "a b", "--key"}).status, 2);
+}
+
+// Listings of many people go out as they are read, in blocks: every row there once, in key
+// order, the JSON whole.
+TEST(Table, LongListingsAreWhole) {
+  Sandbox box;
+  constexpr int kRows = 3000;
+  std::string csv = "key,name,place,date,time,zone,longitude,latitude,notes\n";
+  for (int i = 0; i < kRows; ++i)
+    csv += "K" + std::to_string(100000 + i) +
+           ",Zoë Ibáñez,São Paulo,1990-01-01,12:00,-3,-46.6,-23.5,\"two\nlines\"\n";
+  WriteFile(box.Path("in.csv"), csv);
+  ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
+  Result list = box.Run({"table", "list"});
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), kRows);
+  for (const char* what : {"list", "export", "find"}) {
+    std::vector<std::string> args = {"table", what};
+    if (std::string(what) == "export") args.push_back("out.json");
+    if (std::string(what) == "find") args.push_back("k1");
+    args.push_back("--json");
+    Result r = box.Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto a = nlohmann::json::parse(args[2] == "out.json" ? ReadFile(box.Path("out.json")) : r.out);
+    ASSERT_EQ(a.size(), static_cast<size_t>(kRows)) << what;
+    for (int i = 0; i < kRows; ++i) ASSERT_EQ(a[i]["key"], "K" + std::to_string(100000 + i));
+    EXPECT_EQ(a.dump(2) + "\n", args[2] == "out.json" ? ReadFile(box.Path("out.json")) : r.out);
+  }
+  ASSERT_EQ(box.Run({"table", "export", "out.csv"}).status, 0);
+  Sandbox again;
+  WriteFile(again.Path("in.csv"), ReadFile(box.Path("out.csv")));
+  ASSERT_EQ(again.Run({"table", "import", "in.csv"}).status, 0);
+  ASSERT_EQ(again.Run({"table", "export", "out.csv"}).status, 0);
+  EXPECT_EQ(ReadFile(again.Path("out.csv")), ReadFile(box.Path("out.csv")));
 }
 
 }  // namespace

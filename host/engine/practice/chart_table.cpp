@@ -397,6 +397,24 @@ void ChartTable::ForEach(const std::function<void(const RecordBlock&, bool)>& fn
   }
 }
 
+void ChartTable::ForEachWithKeyPrefix(
+    const std::string& prefix, const std::function<void(const RecordBlock&, bool)>& fn) {
+  if (!db_ || prefix.empty() || Count() == 0) return;
+  std::vector<char> k = Chars(prefix);
+  db_->DB_seek(k.data());
+  if (db_->DB_found() != 1) return;
+  // The seek stands on the first entry that begins with the prefix; the others follow it.
+  const std::string folded = Folded(prefix);
+  for (int32_t pos = db_->DB_recno(), n = Count(); pos < n; ++pos) {
+    db_->DB_goto(pos);
+    const RecordBlock b = Current();
+    if (Folded(std::string(b.key, strnlen(b.key, sizeof b.key))).compare(0, folded.size(),
+                                                                         folded) != 0)
+      break;
+    fn(b, CurrentDeleted());
+  }
+}
+
 RecordBlock ChartTable::Current() {
   RecordBlock b;
   std::memset(&b, 0, sizeof b);

@@ -88,8 +88,13 @@ public:
 
   // Positions on the record whose key (accents folded) is `key` (code page 1252, upper case).
   bool Seek(const std::string& key);
-  // Every record in key order.
+  // Every record in key order, one at a time (memory does not grow with the table).
   void ForEach(const std::function<void(const RecordBlock&, bool deleted)>& fn);
+  // The records whose key begins with `prefix` (code page 1252, upper case; compared as the
+  // index compares keys, accents folded), in key order, found through the index: a look-up
+  // and the records found, whatever the size of the table.
+  void ForEachWithKeyPrefix(const std::string& prefix,
+                            const std::function<void(const RecordBlock&, bool deleted)>& fn);
 
   // The current record.
   RecordBlock Current();
