@@ -95,23 +95,6 @@ std::string ShowPerson(const Person& p, bool deleted) {
   return s;
 }
 
-std::string ReadInput(const std::string& path) {
-  if (path == "-") {
-    std::ostringstream ss;
-    ss << std::cin.rdbuf();
-    return ss.str();
-  }
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
-    throw InputError(fmt::format("import: '{}' is not a file that exists", EscapedInFull(path)));
-  std::ifstream in(path, std::ios::binary);
-  std::string text(static_cast<size_t>(fs::file_size(path, ec)), '\0');
-  if (!in || ec || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
-    throw MachineError(fmt::format("import: '{}' cannot be read: {}", EscapedInFull(path),
-                                   std::strerror(errno)));
-  return text;
-}
-
 void RunCreate(const GlobalOptions& g) {
   TablePath where = g.Table();
   ChartTable::Create(where.path);
@@ -328,7 +311,7 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
   options.update = c.update;
   options.skip_existing = c.skip_existing;
   const ImportOutcome r =
-      ImportCsv([&] { return ReadInput(path); }, source, g.Table(), options, nullptr);
+      ImportCsvFile(path, source, g.Table(), options, nullptr);
   // The listing names the rows as the file holds them: escaped as every text for a reader.
   std::fputs(EscapedLines(r.listed).c_str(), stderr);
   if (r.status == 2) throw InputError(r.refusal);

@@ -236,4 +236,59 @@ TEST(Table, LongListingsAreWhole) {
   EXPECT_EQ(ReadFile(again.Path("out.csv")), ReadFile(box.Path("out.csv")));
 }
 
+// An import read as it streams, from standard input too: the rows of a second import that are
+// in the table already are replaced (--update) or left (--skip-existing), the others added in
+// the file's order, and the bad rows of a large file listed as ever (the first hundred).
+TEST(Table, ImportsReadAsTheyStream) {
+  Sandbox box;
+  auto rows = [](int from, int to, const char* name) {
+    std::string csv = "key,name,date,time,zone,longitude,latitude\n";
+    for (int i = from; i < to; ++i)
+      csv += "K" + std::to_string(100000 + i) + "," + name + ",1990-01-01,12:00,0,0,0\n";
+    return csv;
+  };
+  Result first = box.Run({"table", "import", "-"}, rows(0, 3000, "First"));
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("Imported 3000 records"), std::string::npos) << first.out;
+  // Half of these are there: replaced, the other half new.
+  WriteFile(box.Path("more.csv"), rows(1500, 4500, "Second"));
+  Result update = box.Run({"table", "import", "more.csv", "--update"});
+  ASSERT_EQ(update.status, 0) << update.err;
+  EXPECT_NE(update.out.find("Imported 1500 records into"), std::string::npos) << update.out;
+  EXPECT_NE(update.out.find(", replaced 1500"), std::string::npos) << update.out;
+  Result keep = box.Run({"table", "import", "-", "--skip-existing"}, rows(4000, 5000, "Third"));
+  ASSERT_EQ(keep.status, 0) << keep.err;
+  EXPECT_NE(keep.out.find("Imported 500 records"), std::string::npos) << keep.out;
+  EXPECT_NE(keep.out.find("left 500 that were there"), std::string::npos) << keep.out;
+  const auto list = nlohmann::json::parse(box.Run({"table", "list", "--json"}).out);
+  ASSERT_EQ(list.size(), 5000u);
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_EQ(list[i]["key"], "K" + std::to_string(100000 + i));
+    ASSERT_EQ(list[i]["name"], i < 1500 ? "First" : i < 4500 ? "Second" : "Third") << i;
+  }
+  EXPECT_EQ(box.Run({"table", "check"}).status, 0);
+  // 300 bad rows (a key there already, a key given twice, a bad date) in a large file: the
+  // first hundred listed in row order, the rest counted, nothing imported.
+  std::string bad = "key,name,date,time,zone,longitude,latitude\n";
+  for (int i = 0; i < 3000; ++i) {
+    const int kind = i % 30;
+    const std::string key = kind == 0   ? "K" + std::to_string(100000 + i)
+                            : kind == 1 ? "DUP"
+                                        : "N" + std::to_string(i);
+    bad += key + ",X," + (kind == 2 ? "1990-13-01" : "1990-01-01") + ",12:00,0,0,0\n";
+  }
+  Result refused = box.Run({"table", "import", "-"}, bad);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("299 rows are bad; nothing was imported (--skip-bad imports the "
+                             "other 2701)"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("orbexa: error: ... and 199 more rows"), std::string::npos);
+  EXPECT_NE(refused.err.find("row 2: key: 'K100000' is already in the table"), std::string::npos);
+  EXPECT_NE(refused.err.find("row 33: key: 'DUP' is given twice (first in row 3)"),
+            std::string::npos);
+  EXPECT_NE(refused.err.find("row 4: date"), std::string::npos) << refused.err.substr(0, 600);
+  EXPECT_EQ(nlohmann::json::parse(box.Run({"table", "list", "--json"}).out).size(), 5000u);
+}
+
 }  // namespace

@@ -440,11 +440,14 @@ void ChartTable::Append(const RecordBlock& block) {
 }
 
 void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks, Progress* progress) {
-  if (blocks.empty()) return;
-  if (blocks.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+  AppendMany(blocks.data(), blocks.size(), progress);
+}
+
+void ChartTable::AppendMany(const RecordBlock* blocks, size_t count, Progress* progress) {
+  if (count == 0) return;
+  if (count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     errno = EFBIG;
-    Failed(fmt::format("{} records are more than a table holds; nothing was imported",
-                       blocks.size()));
+    Failed(fmt::format("{} records are more than a table holds; nothing was imported", count));
   }
   UseRealIndex();
   std::unique_ptr<Progress> own;
@@ -452,11 +455,11 @@ void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks, Progress* pr
   // One call for all of them: either every record is added, with its index entry, or none is
   // (a full disk refuses the whole import). The library yields once per record, which steps
   // the progress.
-  progress->Stage("importing", static_cast<int64_t>(blocks.size()));
-  if (DB_append_records(db_.get(), reinterpret_cast<const char*>(blocks.data()),
+  progress->Stage("importing", static_cast<int64_t>(count));
+  if (DB_append_records(db_.get(), reinterpret_cast<const char*>(blocks),
                         static_cast<int32_t>(sizeof(RecordBlock)),
-                        static_cast<int32_t>(blocks.size())) != 0) {
-    Failed(fmt::format("{} records could not be added; nothing was imported", blocks.size()));
+                        static_cast<int32_t>(count)) != 0) {
+    Failed(fmt::format("{} records could not be added; nothing was imported", count));
   }
 }
 

@@ -106,6 +106,7 @@ public:
   // Appends many records in one call, all or none: on failure (MachineError) the table and its
   // index are as they were. `progress` (may be null) shows the appending.
   void AppendMany(const std::vector<RecordBlock>& blocks, Progress* progress);
+  void AppendMany(const RecordBlock* blocks, size_t count, Progress* progress);
   void MarkDeleted(bool deleted);
   void Pack();
   void Reindex();
