@@ -38,11 +38,12 @@ enum ZoneLocalKind : int32_t {
 struct ZoneHandle;
 
 struct ZoneFunctions {
-  // Reads the system's tz database (once; later calls return at once). Returns 1, or 0 with
-  // the reason in `error` (NUL-terminated, cut to `error_size` bytes).
+  // Checks that the system's tz database is there (its folder). Returns 1, or 0 with the
+  // reason in `error` (NUL-terminated, cut to `error_size` bytes).
   int (*open_database)(char* error, size_t error_size);
   // The zone named `name` (`length` bytes, UTF-8; also the database's old names); null when
-  // the database has none such. The database must be open.
+  // the database has none such. Only that zone's file is read, when the zone is first used.
+  // The database must be open.
   const ZoneHandle* (*locate)(const char* name, size_t length);
   // The period in force at the universal instant `utc_seconds`. Returns 1, or 0 when the
   // database could not answer.
@@ -51,9 +52,6 @@ struct ZoneFunctions {
   // local time); a ZoneLocalKind.
   int32_t (*local_periods)(const ZoneHandle* zone, int64_t local_seconds, ZonePeriod* first,
                            ZonePeriod* second);
-  // The database's version as it gives it ("2025b", or "" or "unknown" when it does not say).
-  // The database must be open.
-  const char* (*version)();
 };
 
 // The module's file name, found through the program's library path, and its entry point
