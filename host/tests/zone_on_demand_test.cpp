@@ -1,7 +1,7 @@
-// The zones read one at a time give what the date/tz library's list of the whole database
-// gives: the same names (every file of the database folder, and names that try to leave it),
-// and the same offsets, abbreviations and readings of local times on a table of zones and
-// instants. The library's list is the oracle here only.
+// The zones as the program reads them give what the date/tz library's list of the whole
+// database gives: the same names (every file of the database folder, and names that try to
+// leave it), and the same offsets, abbreviations and readings of local times on a table of
+// zones and instants: the measure of any other way of reading them (one zone's file alone).
 #include <date/tz.h>
 
 #include <filesystem>

@@ -38,12 +38,11 @@ enum ZoneLocalKind : int32_t {
 struct ZoneHandle;
 
 struct ZoneFunctions {
-  // Checks that the system's tz database is there (its folder). Returns 1, or 0 with the
-  // reason in `error` (NUL-terminated, cut to `error_size` bytes).
+  // Reads the system's tz database (once; later calls return at once). Returns 1, or 0 with
+  // the reason in `error` (NUL-terminated, cut to `error_size` bytes).
   int (*open_database)(char* error, size_t error_size);
   // The zone named `name` (`length` bytes, UTF-8; also the database's old names); null when
-  // the database has none such. Only that zone's file is read, when the zone is first used.
-  // The database must be open.
+  // the database has none such. The database must be open.
   const ZoneHandle* (*locate)(const char* name, size_t length);
   // The period in force at the universal instant `utc_seconds`. Returns 1, or 0 when the
   // database could not answer.
