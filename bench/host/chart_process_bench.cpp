@@ -2,7 +2,8 @@
 // minimal C program that prints the same listing with Swiss Ephemeris (swe_chart.c). The two
 // are run alternately, pair after pair, so that both see the same load; the medians of their
 // wall times and of the per-pair ratios are printed at the end (target: at most 1.5). A second
-// series names the zone, which loads the time-zone module and reads the tz database.
+// series names the zone, which loads the time-zone module and reads that zone's file of the tz
+// database; the difference of the two is printed (target: at most 0.3 ms).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -91,7 +92,8 @@ void BM_ChartProcessAgainstSweProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartProcessAgainstSweProgram)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
-// Not held to the target: what the first zone name costs (the module and the database).
+// What a zone name costs over an offset (the module and the one zone's file): target at most
+// 0.3 ms, the difference of the two series' medians.
 void BM_ChartWithZoneNameAgainstSweProgram(benchmark::State& state) {
   RunPairs(state, kBirthZoneNamed, &zone_series);
 }
@@ -115,6 +117,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   PrintSeries(offset_series, " (target: at most 1.5x)");
   PrintSeries(zone_series, "");
+  if (!zone_series.ratios.empty() && !offset_series.ratios.empty())
+    std::printf("a zone named costs %.2f ms more than an offset (target: at most 0.3 ms)\n",
+                Median(zone_series.orbexa_ms) - Median(offset_series.orbexa_ms));
   rmdir(dir);
   return 0;
 }

@@ -24,6 +24,7 @@
 #include "engine/text/errors.h"
 #include "engine/reports/json_report.h"
 #include "cli/person_from_flags.h"
+#include "cli/streamed_output.h"
 #include "engine/places/placed_person.h"
 #include "engine/practice/progress.h"
 #include "engine/practice/table_repair.h"
@@ -40,6 +41,7 @@ struct TableCommand {
   bool new_key_given = false;
   BirthFlags birth;
   bool json = false, deleted = false;
+  bool key_only = false;  // find: only the keys, through the index
   // import
   std::string encoding = "utf-8", date_order;
   bool transliterate = false, skip_bad = false, update = false, skip_existing = false;
@@ -93,43 +95,6 @@ std::string ShowPerson(const Person& p, bool deleted) {
   return s;
 }
 
-std::string ReadInput(const std::string& path) {
-  if (path == "-") {
-    std::ostringstream ss;
-    ss << std::cin.rdbuf();
-    return ss.str();
-  }
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec))
-    throw InputError(fmt::format("import: '{}' is not a file that exists", EscapedInFull(path)));
-  std::ifstream in(path, std::ios::binary);
-  std::string text(static_cast<size_t>(fs::file_size(path, ec)), '\0');
-  if (!in || ec || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
-    throw MachineError(fmt::format("import: '{}' cannot be read: {}", EscapedInFull(path),
-                                   std::strerror(errno)));
-  return text;
-}
-
-void WriteOutput(const std::string& path, const std::string& text) {
-  if (path == "-") return PrintExact(text);
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw MachineError(fmt::format("export: '{}' cannot be written: {}", path, std::strerror(errno)));
-    out << text;
-    out.flush();
-    if (!out) {
-      std::remove(tmp.c_str());
-      throw MachineError(fmt::format("export: '{}' cannot be written", path));
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    int e = errno;
-    std::remove(tmp.c_str());
-    throw MachineError(fmt::format("export: '{}' cannot be written: {}", path, std::strerror(e)));
-  }
-}
-
 void RunCreate(const GlobalOptions& g) {
   TablePath where = g.Table();
   ChartTable::Create(where.path);
@@ -153,19 +118,24 @@ void RunAdd(const TableCommand& c, const GlobalOptions& g) {
 void RunList(const TableCommand& c, const GlobalOptions& g) {
   ChartTable table(g.Table(), Access::kRead);
   if (c.json) {
-    nlohmann::json a = nlohmann::json::array();
+    StreamedOutput out("-", StreamedOutput::Form::kExact, "list");
+    StreamedJsonArray a(&out);
     table.ForEach([&](const RecordBlock& b, bool deleted) {
-      if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b), deleted));
+      if (!deleted || c.deleted) a.Add(ListedJson(FromBlock(b), deleted));
     });
-    return PrintExact(a.dump(2) + "\n");
+    a.Finish();
+    return out.Finish();
   }
-  std::string out;
+  StreamedOutput out("-", StreamedOutput::Form::kForReader, "list");
+  std::string line;
   table.ForEach([&](const RecordBlock& b, bool deleted) {
     if (deleted && !c.deleted) return;
-    AppendListLine(FromBlock(b), deleted, &out);
-    out += '\n';
+    line.clear();
+    AppendListLine(FromBlock(b), deleted, &line);
+    line += '\n';
+    out.Add(line);
   });
-  Print(out);
+  out.Finish();
 }
 
 void RunShow(const TableCommand& c, const GlobalOptions& g) {
@@ -195,30 +165,46 @@ void RunFind(const TableCommand& c, const GlobalOptions& g) {
   const std::string text = SearchFolded(c.key);
   if (text.find_first_not_of(' ') == std::string::npos)
     throw InputError("text: empty (give the beginning of a key, a name, a place or a word of the notes)");
+  // --key: the beginning of a key as the index compares keys (one word, case and accents
+  // folded), looked up in the index rather than read from every record.
+  const std::string key_prefix = c.key_only ? ToTableKey("text", c.key) : std::string();
   ChartTable table(g.Table(), Access::kRead);
-  nlohmann::json found = nlohmann::json::array();
-  std::string out;
-  table.ForEach([&](const RecordBlock& b, bool deleted) {
+  StreamedOutput out("-", c.json ? StreamedOutput::Form::kExact : StreamedOutput::Form::kForReader,
+                     "find");
+  StreamedJsonArray found(&out);
+  std::string line;
+  auto show = [&](const RecordBlock& b, bool deleted) {
     if (deleted && !c.deleted) return;
     const Person p = FromBlock(b);
     std::vector<std::string> matched;
-    if (SearchFolded(p.key).compare(0, text.size(), text) == 0) matched.push_back("key");
-    const std::pair<const char*, const std::string*> words[] = {
-        {"name", &p.name}, {"place", &p.place}, {"notes", &p.notes}};
-    for (const auto& [field, value] : words)
-      if (HasWordStartingWith(SearchFolded(*value), text)) matched.push_back(field);
-    if (matched.empty()) return;
+    if (c.key_only) {
+      matched.push_back("key");
+    } else {
+      if (SearchFolded(p.key).compare(0, text.size(), text) == 0) matched.push_back("key");
+      const std::pair<const char*, const std::string*> words[] = {
+          {"name", &p.name}, {"place", &p.place}, {"notes", &p.notes}};
+      for (const auto& [field, value] : words)
+        if (HasWordStartingWith(SearchFolded(*value), text)) matched.push_back(field);
+      if (matched.empty()) return;
+    }
     if (c.json) {
       nlohmann::json o = ListedJson(p, deleted);
       o["matched"] = matched;
-      found.push_back(o);
+      found.Add(o);
     } else {
-      AppendListLine(p, deleted, &out);
-      out += fmt::format("  [{}]\n", fmt::join(matched, ", "));
+      line.clear();
+      AppendListLine(p, deleted, &line);
+      line += fmt::format("  [{}]\n", fmt::join(matched, ", "));
+      out.Add(line);
     }
-  });
-  if (c.json) return PrintExact(found.dump(2) + "\n");
-  Print(out);
+  };
+  if (c.key_only) {
+    table.ForEachWithKeyPrefix(key_prefix, show);
+  } else {
+    table.ForEach(show);
+  }
+  if (c.json) found.Finish();
+  out.Finish();
 }
 
 void RunEdit(const TableCommand& c, const GlobalOptions& g) {
@@ -325,7 +311,7 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
   options.update = c.update;
   options.skip_existing = c.skip_existing;
   const ImportOutcome r =
-      ImportCsv([&] { return ReadInput(path); }, source, g.Table(), options, nullptr);
+      ImportCsvFile(path, source, g.Table(), options, nullptr);
   // The listing names the rows as the file holds them: escaped as every text for a reader.
   std::fputs(EscapedLines(r.listed).c_str(), stderr);
   if (r.status == 2) throw InputError(r.refusal);
@@ -336,18 +322,24 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
 void RunExport(const TableCommand& c, const GlobalOptions& g) {
   std::string path = AbsolutePath(c.file);
   ChartTable table(g.Table(), Access::kRead);
+  StreamedOutput out(path, StreamedOutput::Form::kExact, "export");
   if (c.json) {
-    nlohmann::json a = nlohmann::json::array();
+    StreamedJsonArray a(&out);
     table.ForEach([&](const RecordBlock& b, bool deleted) {
-      if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b), deleted));
+      if (!deleted || c.deleted) a.Add(ListedJson(FromBlock(b), deleted));
     });
-    return WriteOutput(path, a.dump(2) + "\n");
+    a.Finish();
+    return out.Finish();
   }
-  std::string text = CsvLine(CsvHeader());
+  out.Add(CsvLine(CsvHeader()));
+  std::string row;
   table.ForEach([&](const RecordBlock& b, bool deleted) {
-    if (!deleted || c.deleted) AppendCsvRow(FromBlock(b), &text);
+    if (deleted && !c.deleted) return;
+    row.clear();
+    AppendCsvRow(FromBlock(b), &row);
+    out.Add(row);
   });
-  WriteOutput(path, text);
+  out.Finish();
 }
 
 }  // namespace
@@ -384,6 +376,9 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
               "word that begins with it (accents and case do not matter); says which matched");
   find->add_option("TEXT", c->key, "Beginning of a key, a name, a place or a word")->required();
   find->add_flag("--deleted", c->deleted, "Also list the records marked deleted");
+  find->add_flag("--key", c->key_only,
+                 "Only the people whose key begins with TEXT (one word; case and accents do not "
+                 "matter), looked up in the index: quick on a large table");
   find->add_flag("--json", c->json, "Print JSON");
   find->callback([c, g] { RunFind(*c, *g); });
 

@@ -60,6 +60,13 @@ TEST(StartUp, ChartWithAnOffsetLoadsNoModuleNorTheTzLibrary) {
   // The same listing as without the trace.
   Result plain = box.Run(Chart("-3"));
   EXPECT_EQ(plain.out, r.out);
+  // A place of the atlas with a typed offset: the place is looked up, no zone.
+  Result placed = RunTracingLoads(box, {"chart", "--date", "1995-03-21", "--time", "14:30",
+                                        "--place", "Lisbon, PT", "--zone", "-3"});
+  ASSERT_EQ(placed.status, 0) << placed.err;
+  EXPECT_NE(placed.out.find("Place taken: Lisbon"), std::string::npos) << placed.out;
+  EXPECT_FALSE(Loaded(placed, "liborbexa-zones.so"));
+  EXPECT_FALSE(Loaded(placed, "libdate-tz"));
 }
 
 TEST(StartUp, ZoneNameLoadsTheTimeZoneModuleOnly) {

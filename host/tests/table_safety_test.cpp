@@ -316,6 +316,36 @@ TEST(TableSafety, CommandsAtOnce) {
     keys = Keys(box);
     EXPECT_EQ(std::count(keys.begin(), keys.end(), "SAME"), 1);
     EXPECT_EQ(box.Run({"table", "check"}).status, 0);
+    // Eight creates of one new table: one says "Created", the others are refused (it exists).
+    r = AtOnce(box, std::vector<std::vector<std::string>>(
+                        8, {"table", "create", "--table", box.Path("new.dbf")}));
+    ok = 0;
+    for (const Result& x : r) {
+      ok += x.status == 0 && x.out.find("Created") != std::string::npos;
+      EXPECT_TRUE(x.status == 0 || x.status == 2) << x.status;
+    }
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(box.Run({"table", "check", "--table", box.Path("new.dbf")}).status, 0);
+  }
+}
+
+// A table that cannot be made (a file-size limit below its header) is refused with the
+// system's reason, and nothing of it is left.
+TEST(TableSafety, CreateUnderAFileSizeLimitLeavesNothing) {
+  Sandbox box;
+  const std::vector<std::string> before = [&] {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(box.dir())) v.push_back(e.path().string());
+    return v;
+  }();
+  for (const char* limit : {"--fsize=0", "--fsize=100", "--fsize=384"}) {
+    Result r = box.Exec({"prlimit", limit, hosttest::Orbexa(), "table", "create", "--table",
+                         box.Path("small.dbf")});
+    EXPECT_EQ(r.status, 1) << limit << ": " << r.err;
+    EXPECT_NE(r.err.find("could not be created: File too large"), std::string::npos) << r.err;
+    std::vector<std::string> after;
+    for (const auto& e : fs::directory_iterator(box.dir())) after.push_back(e.path().string());
+    EXPECT_EQ(after, before) << limit;
   }
 }
 

@@ -1,6 +1,8 @@
 // The chart table kept through the program: CSV in and out, what another dBase reader sees,
 // code page 1252 on disk, the upkeep commands, and progress only on a terminal.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "run_program.h"
@@ -149,6 +151,144 @@ TEST(Table, ProgressOnlyOnATerminal) {
   Result tty = box.Exec({"script", "-qec", hosttest::Orbexa() + " table pack 2>&1 >/dev/null", "/dev/null"});
   EXPECT_EQ(tty.status, 0) << tty.err;
   EXPECT_NE(tty.out.find("packing"), std::string::npos) << tty.out;
+}
+
+// find --key takes the people whose key begins with the text from the index: the same people
+// as the key matches of a plain find, deleted ones only with --deleted, accents folded, also
+// with the index missing (a private copy serves).
+TEST(Table, FindByKeyThroughTheIndex) {
+  Sandbox box;
+  std::string csv = "key,name,date,time,zone,longitude,latitude\n";
+  for (const char* k : {"B", "ABB", "A", "AB", "ABC", "AC", "ABA", "JOÃO", "JOAQUIM", "ZZ"})
+    csv += std::string(k) + ",Someone,1990-01-01,12:00,0,0,0\n";
+  WriteFile(box.Path("in.csv"), csv);
+  ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
+  ASSERT_EQ(box.Run({"table", "delete", "ABC"}).status, 0);
+  auto keys = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"table", "find"});
+    args.push_back("--json");
+    Result r = box.Run(args);
+    std::vector<std::string> v;
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (r.status == 0)
+      for (const auto& p : nlohmann::json::parse(r.out))
+        if (p["matched"][0] == "key") v.push_back(p["key"]);
+    return v;
+  };
+  using V = std::vector<std::string>;
+  const struct {
+    std::vector<std::string> args;
+    V expected;
+  } cases[] = {
+      {{"ab", "--key"}, {"AB", "ABA", "ABB"}},
+      {{"ab", "--key", "--deleted"}, {"AB", "ABA", "ABB", "ABC"}},
+      {{"A", "--key"}, {"A", "AB", "ABA", "ABB", "AC"}},
+      {{"joã", "--key"}, {"JOÃO", "JOAQUIM"}},
+      {{"zz", "--key"}, {"ZZ"}},
+      {{"zzz", "--key"}, {}},
+      {{"c", "--key"}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(keys(c.args), c.expected) << c.args[0];
+    // The plain find reads every record and finds the same keys.
+    std::vector<std::string> plain = c.args;
+    plain.erase(plain.begin() + 1);
+    EXPECT_EQ(keys(plain), c.expected) << c.args[0];
+  }
+  std::filesystem::remove(box.DefaultTable().substr(0, box.DefaultTable().size() - 4) + ".lix");
+  EXPECT_EQ(keys({"ab", "--key"}), (V{"AB", "ABA", "ABB"}));
+  Result text = box.Run({"table", "find", "jo", "--key"});
+  EXPECT_NE(text.out.find(" JOÃO "), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("[key]\n"), std::string::npos) << text.out;
+  EXPECT_EQ(box.Run({"table", "find", "a b", "--key"}).status, 2);
+}
+
+// Listings of many people go out as they are read, in blocks: every row there once, in key
+// order, the JSON whole.
+TEST(Table, LongListingsAreWhole) {
+  Sandbox box;
+  constexpr int kRows = 3000;
+  std::string csv = "key,name,place,date,time,zone,longitude,latitude,notes\n";
+  for (int i = 0; i < kRows; ++i)
+    csv += "K" + std::to_string(100000 + i) +
+           ",Zoë Ibáñez,São Paulo,1990-01-01,12:00,-3,-46.6,-23.5,\"two\nlines\"\n";
+  WriteFile(box.Path("in.csv"), csv);
+  ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
+  Result list = box.Run({"table", "list"});
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), kRows);
+  for (const char* what : {"list", "export", "find"}) {
+    std::vector<std::string> args = {"table", what};
+    if (std::string(what) == "export") args.push_back("out.json");
+    if (std::string(what) == "find") args.push_back("k1");
+    args.push_back("--json");
+    Result r = box.Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto a = nlohmann::json::parse(args[2] == "out.json" ? ReadFile(box.Path("out.json")) : r.out);
+    ASSERT_EQ(a.size(), static_cast<size_t>(kRows)) << what;
+    for (int i = 0; i < kRows; ++i) ASSERT_EQ(a[i]["key"], "K" + std::to_string(100000 + i));
+    EXPECT_EQ(a.dump(2) + "\n", args[2] == "out.json" ? ReadFile(box.Path("out.json")) : r.out);
+  }
+  ASSERT_EQ(box.Run({"table", "export", "out.csv"}).status, 0);
+  Sandbox again;
+  WriteFile(again.Path("in.csv"), ReadFile(box.Path("out.csv")));
+  ASSERT_EQ(again.Run({"table", "import", "in.csv"}).status, 0);
+  ASSERT_EQ(again.Run({"table", "export", "out.csv"}).status, 0);
+  EXPECT_EQ(ReadFile(again.Path("out.csv")), ReadFile(box.Path("out.csv")));
+}
+
+// An import read as it streams, from standard input too: the rows of a second import that are
+// in the table already are replaced (--update) or left (--skip-existing), the others added in
+// the file's order, and the bad rows of a large file listed as ever (the first hundred).
+TEST(Table, ImportsReadAsTheyStream) {
+  Sandbox box;
+  auto rows = [](int from, int to, const char* name) {
+    std::string csv = "key,name,date,time,zone,longitude,latitude\n";
+    for (int i = from; i < to; ++i)
+      csv += "K" + std::to_string(100000 + i) + "," + name + ",1990-01-01,12:00,0,0,0\n";
+    return csv;
+  };
+  Result first = box.Run({"table", "import", "-"}, rows(0, 3000, "First"));
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.out.find("Imported 3000 records"), std::string::npos) << first.out;
+  // Half of these are there: replaced, the other half new.
+  WriteFile(box.Path("more.csv"), rows(1500, 4500, "Second"));
+  Result update = box.Run({"table", "import", "more.csv", "--update"});
+  ASSERT_EQ(update.status, 0) << update.err;
+  EXPECT_NE(update.out.find("Imported 1500 records into"), std::string::npos) << update.out;
+  EXPECT_NE(update.out.find(", replaced 1500"), std::string::npos) << update.out;
+  Result keep = box.Run({"table", "import", "-", "--skip-existing"}, rows(4000, 5000, "Third"));
+  ASSERT_EQ(keep.status, 0) << keep.err;
+  EXPECT_NE(keep.out.find("Imported 500 records"), std::string::npos) << keep.out;
+  EXPECT_NE(keep.out.find("left 500 that were there"), std::string::npos) << keep.out;
+  const auto list = nlohmann::json::parse(box.Run({"table", "list", "--json"}).out);
+  ASSERT_EQ(list.size(), 5000u);
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_EQ(list[i]["key"], "K" + std::to_string(100000 + i));
+    ASSERT_EQ(list[i]["name"], i < 1500 ? "First" : i < 4500 ? "Second" : "Third") << i;
+  }
+  EXPECT_EQ(box.Run({"table", "check"}).status, 0);
+  // 300 bad rows (a key there already, a key given twice, a bad date) in a large file: the
+  // first hundred listed in row order, the rest counted, nothing imported.
+  std::string bad = "key,name,date,time,zone,longitude,latitude\n";
+  for (int i = 0; i < 3000; ++i) {
+    const int kind = i % 30;
+    const std::string key = kind == 0   ? "K" + std::to_string(100000 + i)
+                            : kind == 1 ? "DUP"
+                                        : "N" + std::to_string(i);
+    bad += key + ",X," + (kind == 2 ? "1990-13-01" : "1990-01-01") + ",12:00,0,0,0\n";
+  }
+  Result refused = box.Run({"table", "import", "-"}, bad);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("299 rows are bad; nothing was imported (--skip-bad imports the "
+                             "other 2701)"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_NE(refused.err.find("orbexa: error: ... and 199 more rows"), std::string::npos);
+  EXPECT_NE(refused.err.find("row 2: key: 'K100000' is already in the table"), std::string::npos);
+  EXPECT_NE(refused.err.find("row 33: key: 'DUP' is given twice (first in row 3)"),
+            std::string::npos);
+  EXPECT_NE(refused.err.find("row 4: date"), std::string::npos) << refused.err.substr(0, 600);
+  EXPECT_EQ(nlohmann::json::parse(box.Run({"table", "list", "--json"}).out).size(), 5000u);
 }
 
 }  // namespace

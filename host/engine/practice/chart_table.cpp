@@ -296,8 +296,8 @@ void ChartTable::Close() {
 void ChartTable::Create(const std::string& path) {
   std::error_code ec;
   const std::string resolved = ResolvedTablePath(path);
-  if (fs::exists(resolved, ec)) throw InputError(fmt::format("table: '{}' already exists", path));
-  CreateFiles(resolved);
+  if (fs::exists(resolved, ec) || !CreateFiles(resolved))
+    throw InputError(fmt::format("table: '{}' already exists", path));
 }
 
 bool ChartTable::Exists(const std::string& path) {
@@ -316,23 +316,62 @@ void ChartTable::CheckCreatable(const std::string& path) {
                                    folder.string(), Reason()));
 }
 
-void ChartTable::CreateFiles(const std::string& resolved) {
-  LibraryPaths names(resolved);
-  std::vector<char> t = Chars(names.table()), i = Chars(names.index());
+bool ChartTable::CreateFiles(const std::string& resolved) {
+  // Past a file-size limit the header's write fails with its reason (EFBIG), reported below.
+  ::signal(SIGXFSZ, SIG_IGN);
+  // The table is made under a name of its own, held by the command lock, and only then given
+  // its name, which fails when another program was quicker: the test and the making are one
+  // step. Its index is built while the lock keeps every other command waiting.
+  std::string temporary;
+  platform::File held;
+  for (int attempt = 0; attempt < 100 && !held.IsOpen(); ++attempt) {
+    // Short, whatever the table's name: the library takes names of at most 79 bytes.
+    temporary = (fs::path(resolved).parent_path() /
+                 fmt::format(".orbexa-{}-{}.new", platform::ProcessId(), attempt)).string();
+    held = platform::File(platform::CreateExclusive(temporary.c_str()));
+    if (!held.IsOpen() && errno != EEXIST) break;
+  }
+  auto failed = [&](int error) {
+    errno = error != 0 ? error : EINVAL;
+    const std::string reason = Reason();
+    if (held.IsOpen()) platform::RemoveFile(temporary.c_str());
+    throw MachineError(fmt::format("table: '{}' could not be created: {}", resolved, reason));
+  };
+  if (!held.IsOpen()) failed(errno);
+  platform::LockRange(held.Get(), kCommandLockOffset, 1);
   std::vector<FIELD> fields = ChartTableFields();
+  {
+    LibraryPaths names(temporary);
+    std::vector<char> t = Chars(names.table());
+    TLedrix db(HostModule());
+    errno = 0;
+    if (db.DB_creat(t.data(), fields.data()) != 0) failed(errno);
+    db.DB_close();
+  }
+  if (!platform::LinkNew(temporary.c_str(), resolved.c_str())) {
+    const int error = errno;
+    platform::RemoveFile(temporary.c_str());
+    if (error == EEXIST) return false;
+    failed(error);
+  }
+  platform::RemoveFile(temporary.c_str());
+  LibraryPaths names(resolved);
+  std::vector<char> t = Chars(names.table()), i = Chars(names.index()), none = Chars("");
   std::vector<char> key(kChartTableKey, kChartTableKey + 2);
-  CaptureTableMessages();
-  TakeTableMessage();
   TLedrix db(HostModule());
   errno = 0;
-  const int16_t ok = db.DB_setup(t.data(), i.data(), fields.data(), key.data());
-  const int error = errno;
-  TakeTableMessage();
-  if (ok != 1) {
-    errno = error != 0 ? error : EINVAL;
-    throw MachineError(fmt::format("table: '{}' could not be created: {}", resolved, Reason()));
+  const bool made = db.DB_use(t.data(), none.data()) == 0 &&
+                    db.DB_creat_index(i.data(), key.data()) == 0 && db.DB_close() == 0 &&
+                    platform::SyncFolderOf(resolved.c_str());
+  if (!made) {
+    const int error = errno;
+    db.DB_close();
+    platform::RemoveFile(names.index().c_str());
+    platform::RemoveFile(resolved.c_str());
+    held.Reset();
+    failed(error);
   }
-  db.DB_close();
+  return true;
 }
 
 int32_t ChartTable::Count() { return db_ ? db_->DB_reccount() : 0; }
@@ -355,6 +394,24 @@ void ChartTable::ForEach(const std::function<void(const RecordBlock&, bool)>& fn
   for (int32_t pos = 0, n = Count(); pos < n; ++pos) {
     db_->DB_goto(pos);
     fn(Current(), CurrentDeleted());
+  }
+}
+
+void ChartTable::ForEachWithKeyPrefix(
+    const std::string& prefix, const std::function<void(const RecordBlock&, bool)>& fn) {
+  if (!db_ || prefix.empty() || Count() == 0) return;
+  std::vector<char> k = Chars(prefix);
+  db_->DB_seek(k.data());
+  if (db_->DB_found() != 1) return;
+  // The seek stands on the first entry that begins with the prefix; the others follow it.
+  const std::string folded = Folded(prefix);
+  for (int32_t pos = db_->DB_recno(), n = Count(); pos < n; ++pos) {
+    db_->DB_goto(pos);
+    const RecordBlock b = Current();
+    if (Folded(std::string(b.key, strnlen(b.key, sizeof b.key))).compare(0, folded.size(),
+                                                                         folded) != 0)
+      break;
+    fn(b, CurrentDeleted());
   }
 }
 
@@ -383,11 +440,14 @@ void ChartTable::Append(const RecordBlock& block) {
 }
 
 void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks, Progress* progress) {
-  if (blocks.empty()) return;
-  if (blocks.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+  AppendMany(blocks.data(), blocks.size(), progress);
+}
+
+void ChartTable::AppendMany(const RecordBlock* blocks, size_t count, Progress* progress) {
+  if (count == 0) return;
+  if (count > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
     errno = EFBIG;
-    Failed(fmt::format("{} records are more than a table holds; nothing was imported",
-                       blocks.size()));
+    Failed(fmt::format("{} records are more than a table holds; nothing was imported", count));
   }
   UseRealIndex();
   std::unique_ptr<Progress> own;
@@ -395,11 +455,11 @@ void ChartTable::AppendMany(const std::vector<RecordBlock>& blocks, Progress* pr
   // One call for all of them: either every record is added, with its index entry, or none is
   // (a full disk refuses the whole import). The library yields once per record, which steps
   // the progress.
-  progress->Stage("importing", static_cast<int64_t>(blocks.size()));
-  if (DB_append_records(db_.get(), reinterpret_cast<const char*>(blocks.data()),
+  progress->Stage("importing", static_cast<int64_t>(count));
+  if (DB_append_records(db_.get(), reinterpret_cast<const char*>(blocks),
                         static_cast<int32_t>(sizeof(RecordBlock)),
-                        static_cast<int32_t>(blocks.size())) != 0) {
-    Failed(fmt::format("{} records could not be added; nothing was imported", blocks.size()));
+                        static_cast<int32_t>(count)) != 0) {
+    Failed(fmt::format("{} records could not be added; nothing was imported", count));
   }
 }
 

@@ -88,8 +88,13 @@ public:
 
   // Positions on the record whose key (accents folded) is `key` (code page 1252, upper case).
   bool Seek(const std::string& key);
-  // Every record in key order.
+  // Every record in key order, one at a time (memory does not grow with the table).
   void ForEach(const std::function<void(const RecordBlock&, bool deleted)>& fn);
+  // The records whose key begins with `prefix` (code page 1252, upper case; compared as the
+  // index compares keys, accents folded), in key order, found through the index: a look-up
+  // and the records found, whatever the size of the table.
+  void ForEachWithKeyPrefix(const std::string& prefix,
+                            const std::function<void(const RecordBlock&, bool deleted)>& fn);
 
   // The current record.
   RecordBlock Current();
@@ -101,6 +106,7 @@ public:
   // Appends many records in one call, all or none: on failure (MachineError) the table and its
   // index are as they were. `progress` (may be null) shows the appending.
   void AppendMany(const std::vector<RecordBlock>& blocks, Progress* progress);
+  void AppendMany(const RecordBlock* blocks, size_t count, Progress* progress);
   void MarkDeleted(bool deleted);
   void Pack();
   void Reindex();
@@ -110,8 +116,10 @@ public:
   TLedrix* ledrix() { return db_.get(); }
 
 private:
-  // Creates the table with its index, or leaves the one another program created just now.
-  static void CreateFiles(const std::string& resolved_path);
+  // Creates the table with its index: true; false when another program has made the table
+  // (just now). MachineError naming the system's reason when it cannot be made (nothing of
+  // it is left).
+  static bool CreateFiles(const std::string& resolved_path);
   void OpenLibrary();
   void UsePrivateIndex();
   void UseRealIndex();

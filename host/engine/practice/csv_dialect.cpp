@@ -1,8 +1,11 @@
 // Reading and writing CSV text; see csv_dialect.h.
 #include "engine/practice/csv_dialect.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -66,13 +69,14 @@ bool AllAscii(std::string_view t) {
 }
 
 // The field's bytes in UTF-8, or a refusal naming the row.
-void Decode(std::string* field, Encoding encoding, std::string_view whole_file,
+// `file_is_cp1252` tells whether every byte of the whole file is a character of code page 1252.
+template <typename WholeFileQuestion>
+void Decode(std::string* field, Encoding encoding, const WholeFileQuestion& file_is_cp1252,
             const std::string& source, int row) {
   if (AllAscii(*field)) return;
   if (encoding == Encoding::kUtf8) {
     if (IsUtf8(*field)) return;
-    bool cp1252 = true;
-    for (char c : whole_file) cp1252 = cp1252 && !UndefinedInCp1252(static_cast<unsigned char>(c));
+    const bool cp1252 = file_is_cp1252();
     Refuse(source, row,
            cp1252 ? "the file is not UTF-8; it looks like Windows-1252, use --encoding cp1252"
                   : "the file is not UTF-8, nor Windows-1252 (save it as CSV UTF-8)");
@@ -112,84 +116,156 @@ Encoding EncodingNamed(const std::string& field, const std::string& name) {
                                "latin1)", field, Escaped(name)));
 }
 
-std::vector<CsvRecord> ReadCsv(std::string_view text, Encoding encoding,
-                               const std::string& source) {
-  if (StartsWith(text, kUtf8Mark)) {
-    text.remove_prefix(kUtf8Mark.size());
-    encoding = Encoding::kUtf8;
-  } else if (StartsWith(text, "\xFF\xFE") || StartsWith(text, "\xFE\xFF")) {
-    Refuse(source, 1, "the file is UTF-16; save it as CSV UTF-8");
+CsvReader::CsvReader(Read read, Encoding encoding, const std::string& source)
+    : read_(std::move(read)), encoding_(encoding), source_(source) {}
+
+bool CsvReader::Fill() {
+  if (at_end_) return false;
+  buffer_.erase(0, at_);
+  at_ = 0;
+  const size_t had = buffer_.size();
+  buffer_.resize(had + kReadBytes);
+  const size_t got = read_(buffer_.data() + had, kReadBytes);
+  buffer_.resize(had + got);
+  for (size_t i = had; i < buffer_.size(); ++i)
+    undefined_seen_ = undefined_seen_ || UndefinedInCp1252(static_cast<unsigned char>(buffer_[i]));
+  if (got == 0) at_end_ = true;
+  return got > 0;
+}
+
+bool CsvReader::FileIsCp1252() {
+  // The bytes read so far have been looked at; the rest of the file is read for the answer.
+  while (!undefined_seen_ && Fill()) at_ = buffer_.size();
+  return !undefined_seen_;
+}
+
+void CsvReader::Start() {
+  begun_ = true;
+  while (buffer_.size() < kUtf8Mark.size() && Fill()) {
   }
-  const char separator = DetectSeparator(text);
-  std::vector<CsvRecord> records;
-  CsvRecord record;
-  std::string field;
-  int row = 1, quote_row = 0;
-  bool quoted = false;       // inside quotes
-  bool started = false;      // the field has a character other than leading blanks
-  size_t kept = 0;           // field length up to its last character that is not a blank
-                             // (or up to its closing quote)
-  auto end_field = [&] {
-    field.resize(kept);
-    Decode(&field, encoding, text, source, row);
-    record.fields.push_back(std::move(field));
-    field.clear();
-    started = false;
-    kept = 0;
-  };
-  auto end_record = [&] {
-    end_field();
-    const bool empty_line = record.fields.size() == 1 && record.fields[0].empty();
-    // The next record is made room for as wide as this one.
-    const size_t width = record.fields.size();
-    if (!empty_line) {
-      record.row = row;
-      records.push_back(std::move(record));
+  std::string_view text(buffer_);
+  if (StartsWith(text, kUtf8Mark)) {
+    at_ = kUtf8Mark.size();
+    encoding_ = Encoding::kUtf8;
+  } else if (StartsWith(text, "\xFF\xFE") || StartsWith(text, "\xFE\xFF")) {
+    Refuse(source_, 1, "the file is UTF-16; save it as CSV UTF-8");
+  }
+  // The separator is found on the whole header line: it is read in before the records.
+  bool quoted = false;
+  for (size_t i = at_;; ++i) {
+    if (i >= buffer_.size()) {
+      const size_t keep = i - at_;
+      if (!Fill()) break;
+      i = at_ + keep;
     }
-    record = CsvRecord();
-    record.fields.reserve(width);
-    ++row;
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == 0) Refuse(source, row, "the file holds a zero byte (UTF-16? save it as CSV UTF-8)");
-    if (quoted) {
+    const char c = buffer_[i];
+    if (c == '"') quoted = !quoted;
+    else if (!quoted && (c == '\n' || c == '\r')) break;
+  }
+  separator_ = DetectSeparator(std::string_view(buffer_).substr(at_));
+}
+
+bool CsvReader::NextIs(char c) {
+  if (at_ + 1 >= buffer_.size() && !at_end_) {
+    const size_t keep = buffer_.size() - at_;
+    Fill();
+    if (buffer_.size() - at_ < keep) return false;
+  }
+  return at_ + 1 < buffer_.size() && buffer_[at_ + 1] == c;
+}
+
+void CsvReader::EndField() {
+  field_.resize(kept_);
+  Decode(&field_, encoding_, [this] { return FileIsCp1252(); }, source_, row_);
+  record_.fields.push_back(std::move(field_));
+  field_.clear();
+  started_ = false;
+  kept_ = 0;
+}
+
+bool CsvReader::EndRecord(CsvRecord* out) {
+  EndField();
+  const bool empty_line = record_.fields.size() == 1 && record_.fields[0].empty();
+  // The next record is made room for as wide as this one.
+  const size_t width = record_.fields.size();
+  bool given = false;
+  if (!empty_line) {
+    record_.row = row_;
+    *out = std::move(record_);
+    given = true;
+  }
+  record_ = CsvRecord();
+  record_.fields.reserve(width);
+  ++row_;
+  return given;
+}
+
+bool CsvReader::Next(CsvRecord* out) {
+  if (!begun_) Start();
+  for (;; ++at_) {
+    if (at_ >= buffer_.size() && !Fill()) {
+      if (finished_) return false;
+      finished_ = true;
+      if (quoted_) Refuse(source_, quote_row_, "a quoted field is not closed");
+      return (started_ || !record_.fields.empty()) && EndRecord(out);
+    }
+    const char c = buffer_[at_];
+    if (c == 0) Refuse(source_, row_, "the file holds a zero byte (UTF-16? save it as CSV UTF-8)");
+    if (quoted_) {
       if (c == '"') {
-        if (i + 1 < text.size() && text[i + 1] == '"') {
-          field += '"';
-          ++i;
+        if (NextIs('"')) {
+          field_ += '"';
+          ++at_;
         } else {
-          quoted = false;
-          kept = field.size();
+          quoted_ = false;
+          kept_ = field_.size();
         }
       } else if (c == '\r') {  // a line break inside a field is kept as LF
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        field += '\n';
+        if (NextIs('\n')) ++at_;
+        field_ += '\n';
       } else {
-        field += c;
+        field_ += c;
       }
-    } else if (c == separator) {
-      end_field();
+    } else if (c == separator_) {
+      EndField();
     } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      end_record();
-    } else if (c == '"' && !started) {
-      quoted = started = true;
-      quote_row = row;
-    } else if (IsBlank(c, separator)) {
-      if (started) field += c;
+      if (c == '\r' && NextIs('\n')) ++at_;
+      if (EndRecord(out)) {
+        ++at_;
+        return true;
+      }
+    } else if (c == '"' && !started_) {
+      quoted_ = started_ = true;
+      quote_row_ = row_;
+    } else if (IsBlank(c, separator_)) {
+      if (started_) field_ += c;
     } else {  // a run of ordinary characters, taken at once
-      size_t end = i + 1;
-      while (end < text.size() && !IsSpecial(text[end], separator)) ++end;
-      field.append(text.data() + i, end - i);
-      started = true;
-      kept = field.size();
-      i = end - 1;
+      size_t end = at_ + 1;
+      while (end < buffer_.size() && !IsSpecial(buffer_[end], separator_)) ++end;
+      field_.append(buffer_.data() + at_, end - at_);
+      started_ = true;
+      kept_ = field_.size();
+      at_ = end - 1;
     }
   }
-  if (quoted) Refuse(source, quote_row, "a quoted field is not closed");
-  if (started || !record.fields.empty()) end_record();
+}
+
+std::vector<CsvRecord> ReadCsv(std::string_view text, Encoding encoding,
+                               const std::string& source) {
+  CsvReader reader(TextReader(text), encoding, source);
+  std::vector<CsvRecord> records;
+  CsvRecord record;
+  while (reader.Next(&record)) records.push_back(std::move(record));
   return records;
+}
+
+CsvReader::Read TextReader(std::string_view text) {
+  return [text, at = size_t{0}](char* buffer, size_t size) mutable {
+    const size_t n = std::min(size, text.size() - at);
+    std::memcpy(buffer, text.data() + at, n);
+    at += n;
+    return n;
+  };
 }
 
 void AppendCsvLine(std::span<const std::string_view> fields, std::string* out) {

@@ -10,6 +10,7 @@
 #ifndef HOST_CSV_DIALECT_H
 #define HOST_CSV_DIALECT_H
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,46 @@ struct CsvRecord {
 // byte.
 std::vector<CsvRecord> ReadCsv(std::string_view text, Encoding encoding,
                                const std::string& source);
+
+// The records of ReadCsv one at a time, the text read a block at a time, so that a file of any
+// size is read in little memory. The faults of ReadCsv are thrown where they are met (the
+// refusal of a file that is not UTF-8 reads the rest of it to say what it looks like), and so
+// is whatever `read` throws.
+class CsvReader {
+ public:
+  // Fills up to `size` bytes of `buffer`; the count, 0 at the end of the text.
+  using Read = std::function<size_t(char* buffer, size_t size)>;
+  CsvReader(Read read, Encoding encoding, const std::string& source);
+  // The next record into `record`; false after the last.
+  bool Next(CsvRecord* record);
+
+ private:
+  static constexpr size_t kReadBytes = 1 << 16;
+  void Start();
+  bool Fill();
+  bool NextIs(char c);
+  bool FileIsCp1252();
+  void EndField();
+  bool EndRecord(CsvRecord* out);
+
+  Read read_;
+  Encoding encoding_;
+  std::string source_;
+  std::string buffer_;  // the text from `at_` on is not read yet
+  size_t at_ = 0;
+  bool begun_ = false, at_end_ = false, finished_ = false, undefined_seen_ = false;
+  char separator_ = ',';
+  CsvRecord record_;
+  std::string field_;
+  int row_ = 1, quote_row_ = 0;
+  bool quoted_ = false;   // inside quotes
+  bool started_ = false;  // the field has a character other than leading blanks
+  size_t kept_ = 0;       // field length up to its last character that is not a blank (or up
+                          // to its closing quote)
+};
+
+// A Read of a text in memory.
+CsvReader::Read TextReader(std::string_view text);
 
 // One record as a line: fields separated by commas, quoted where they hold a comma, a quote, a
 // line break or blanks at either end (so that ReadCsv gives them back as they were), ended by

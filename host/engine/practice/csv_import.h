@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/practice/chart_table.h"
+#include "engine/practice/csv_input.h"
 #include "engine/practice/progress.h"
 
 namespace host {
@@ -50,6 +51,14 @@ struct ImportOutcome {
 // shows the reading of the rows, the look-up of their keys and the appending.
 ImportOutcome ImportCsv(const std::function<std::string()>& read_text, const std::string& source,
                         const TablePath& where, const ImportOptions& options, Progress* progress);
+
+// The same for a CSV file, or standard input ("-"), read as it streams: the program holds the
+// keys of the rows and little else whatever the size of the file (the record blocks wait in a
+// temporary file). `source` names it in messages. A path that is not a file that exists is
+// refused (status 2); a file that cannot be read is status 1.
+ImportOutcome ImportCsvFile(const std::string& path, const std::string& source,
+                            const TablePath& where, const ImportOptions& options,
+                            Progress* progress);
 
 // What the command writes on standard error for an outcome that is not 0: the listed rows and
 // the refusal's own line.

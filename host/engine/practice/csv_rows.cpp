@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -25,11 +27,15 @@ constexpr Column kRequired[] = {kKey, kName, kDate, kTime, kZone, kLon, kLat};
 // The text columns, which --transliterate looks at.
 constexpr Column kTexts[] = {kKey, kName, kPlace, kCountry, kSource, kNotes};
 
+}  // namespace
+
 // Where each column is in the file's rows (-1: not there), from the header row.
 struct HeaderMap {
   int at[kColumnCount];
   std::vector<bool> unnamed;  // file columns without a name, which must stay empty
 };
+
+namespace {
 
 HeaderMap ReadHeader(const CsvRecord& header, const std::string& source) {
   HeaderMap map;
@@ -146,17 +152,45 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
   return out;
 }
 
-// A key of the table as the index compares it (accents folded; zeros after the text).
-struct FoldedKey {
-  char bytes[sizeof RecordBlock::key];
-};
-
 // The good rows whose key an earlier good row has (`folded[i]` is the key of out->people[i])
-// become bad rows naming that first row; the bad rows stay in the file's order. Found by
-// sorting the keys (on their first eight bytes as one number, then the rest) rather than by a
-// map of 100,000 keys, whose look-ups miss the cache.
+// become bad rows naming that first row; the bad rows stay in the file's order.
 void DropRepeatedKeys(const std::vector<FoldedKey>& folded, const std::string& source,
                       CsvPeople* out) {
+  const std::vector<uint32_t> first = FirstOfRepeatedKeys(folded);
+  if (first.empty()) return;
+  for (size_t i = 0; i < out->people.size(); ++i) {
+    if (first[i] == UINT32_MAX) continue;
+    const CsvPerson& p = out->people[i];
+    out->bad.push_back(
+        {p.row, RepeatedKeyMessage(source, p.row, p.key, out->people[first[i]].row)});
+  }
+  size_t kept = 0;
+  for (size_t i = 0; i < out->people.size(); ++i) {
+    if (first[i] != UINT32_MAX) continue;
+    if (kept != i) {
+      out->people[kept] = std::move(out->people[i]);
+      out->blocks[kept] = out->blocks[i];
+    }
+    ++kept;
+  }
+  out->people.resize(kept);
+  out->blocks.resize(kept);
+  std::stable_sort(out->bad.begin(), out->bad.end(),
+                   [](const BadRow& a, const BadRow& b) { return a.row < b.row; });
+}
+
+}  // namespace
+
+FoldedKey FoldedKeyOf(const RecordBlock& block) {
+  FoldedKey key;
+  std::memcpy(key.bytes, block.key, sizeof key.bytes);
+  packaccent(key.bytes);
+  return key;
+}
+
+// Found by sorting the keys (on their first eight bytes as one number, then the rest) rather
+// than by a map of 100,000 keys, whose look-ups miss the cache.
+std::vector<uint32_t> FirstOfRepeatedKeys(const std::vector<FoldedKey>& folded) {
   struct Sorted {
     uint64_t prefix;
     uint32_t index;
@@ -176,7 +210,6 @@ void DropRepeatedKeys(const std::vector<FoldedKey>& folded, const std::string& s
     const int c = std::memcmp(rest(a.index), rest(b.index), kRest);
     return c != 0 ? c < 0 : a.index < b.index;
   });
-  // first[i]: the index of the first row with the key of row i, when that is another row.
   std::vector<uint32_t> first;
   for (size_t i = 1; i < sorted.size(); ++i) {
     const Sorted& a = sorted[i - 1];
@@ -185,30 +218,60 @@ void DropRepeatedKeys(const std::vector<FoldedKey>& folded, const std::string& s
     if (first.empty()) first.assign(folded.size(), UINT32_MAX);
     first[b.index] = first[a.index] != UINT32_MAX ? first[a.index] : a.index;
   }
-  if (first.empty()) return;
-  for (size_t i = 0; i < out->people.size(); ++i) {
-    if (first[i] == UINT32_MAX) continue;
-    const CsvPerson& p = out->people[i];
-    out->bad.push_back({p.row, fmt::format("{}: row {}: key: '{}' is given twice (first in row {})",
-                                           source, p.row, Escaped(p.key),
-                                           out->people[first[i]].row)});
-  }
-  size_t kept = 0;
-  for (size_t i = 0; i < out->people.size(); ++i) {
-    if (first[i] != UINT32_MAX) continue;
-    if (kept != i) {
-      out->people[kept] = std::move(out->people[i]);
-      out->blocks[kept] = out->blocks[i];
-    }
-    ++kept;
-  }
-  out->people.resize(kept);
-  out->blocks.resize(kept);
-  std::stable_sort(out->bad.begin(), out->bad.end(),
-                   [](const BadRow& a, const BadRow& b) { return a.row < b.row; });
+  return first;
 }
 
-}  // namespace
+std::string RepeatedKeyMessage(const std::string& source, int row, const std::string& key,
+                               int first_row) {
+  return fmt::format("{}: row {}: key: '{}' is given twice (first in row {})", source, row,
+                     Escaped(key), first_row);
+}
+
+DateOrder CheckCsvFile(CsvReader* reader, const std::string& source,
+                       const CsvReadOptions& options, int64_t* rows) {
+  CsvRecord r;
+  if (!reader->Next(&r)) throw InputError(fmt::format("{}: no header row", source));
+  // A fault of the file anywhere is told before one of its header.
+  std::optional<HeaderMap> map;
+  std::exception_ptr header_fault;
+  try {
+    map = ReadHeader(r, source);
+  } catch (const InputError&) {
+    header_fault = std::current_exception();
+  }
+  DateOrderFinder dates;
+  const size_t date_at = map ? static_cast<size_t>(map->at[kDate]) : 0;
+  int64_t n = 0;
+  while (reader->Next(&r)) {
+    ++n;
+    if (map && options.date_order == DateOrder::kUnknown && date_at < r.fields.size())
+      dates.Add(r.row, r.fields[date_at]);
+  }
+  if (header_fault) std::rethrow_exception(header_fault);
+  *rows = n;
+  return dates.Order(options.date_order, source);
+}
+
+CsvRowReader::CsvRowReader(CsvReader* reader, const std::string& source,
+                           const CsvReadOptions& options, DateOrder order)
+    : reader_(reader), source_(source), options_(options), order_(order) {
+  CsvRecord header;
+  if (!reader_->Next(&header)) throw InputError(fmt::format("{}: no header row", source));
+  map_ = std::make_unique<HeaderMap>(ReadHeader(header, source));
+}
+
+CsvRowReader::~CsvRowReader() = default;
+
+bool CsvRowReader::Next(CsvPerson* person, RecordBlock* block, BadRow* bad) {
+  if (!reader_->Next(&record_)) return false;
+  bad->row = 0;
+  try {
+    *person = RowPerson(record_, *map_, options_, order_, &atlas_, block);
+  } catch (const InputError& e) {
+    *bad = {record_.row, fmt::format("{}: row {}: {}", source_, record_.row, e.what())};
+  }
+  return true;
+}
 
 std::vector<std::string> CsvHeader() {
   return std::vector<std::string>(std::begin(kColumns), std::end(kColumns));
@@ -224,41 +287,30 @@ void AppendCsvRow(const Person& p, std::string* out) {
 
 CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
                         const CsvReadOptions& options, Progress* progress) {
-  std::vector<CsvRecord> records = ReadCsv(text, options.encoding, source);
-  if (records.empty()) throw InputError(fmt::format("{}: no header row", source));
-  const HeaderMap map = ReadHeader(records[0], source);
-
-  std::vector<std::pair<int, std::string_view>> dates;
-  dates.reserve(records.size());
-  const size_t date_at = static_cast<size_t>(map.at[kDate]);
-  for (size_t i = 1; i < records.size(); ++i)
-    if (date_at < records[i].fields.size()) dates.emplace_back(records[i].row, records[i].fields[date_at]);
-  const DateOrder order = ColumnDateOrder(dates, options.date_order, source);
+  int64_t rows = 0;
+  CsvReader check(TextReader(text), options.encoding, source);
+  const DateOrder order = CheckCsvFile(&check, source, options, &rows);
 
   CsvPeople out;
-  if (progress != nullptr) progress->Stage("reading rows", static_cast<int64_t>(records.size() - 1));
-  out.people.reserve(records.size() - 1);
-  out.blocks.reserve(records.size() - 1);
+  if (progress != nullptr) progress->Stage("reading rows", rows);
+  out.people.reserve(static_cast<size_t>(rows));
+  out.blocks.reserve(static_cast<size_t>(rows));
   // Each good row's key as the index compares it (accents folded), for the keys given twice.
   std::vector<FoldedKey> folded;
-  folded.reserve(records.size() - 1);
-  std::optional<Atlas> atlas;
-  for (size_t i = 1; i < records.size(); ++i) {
-    CsvRecord& r = records[i];
-    try {
-      RecordBlock block;
-      CsvPerson person = RowPerson(r, map, options, order, &atlas, &block);
-      FoldedKey key;
-      std::memcpy(key.bytes, block.key, sizeof key.bytes);
-      packaccent(key.bytes);
-      folded.push_back(key);
+  folded.reserve(static_cast<size_t>(rows));
+  CsvReader reader(TextReader(text), options.encoding, source);
+  CsvRowReader row_reader(&reader, source, options, order);
+  CsvPerson person;
+  RecordBlock block;
+  BadRow bad;
+  while (row_reader.Next(&person, &block, &bad)) {
+    if (bad.row != 0) {
+      out.bad.push_back(std::move(bad));
+    } else {
+      folded.push_back(FoldedKeyOf(block));
       out.people.push_back(std::move(person));
       out.blocks.push_back(block);
-    } catch (const InputError& e) {
-      out.bad.push_back({r.row, fmt::format("{}: row {}: {}", source, r.row, e.what())});
     }
-    // The row's texts are not needed again.
-    std::vector<std::string>().swap(r.fields);
     if (progress != nullptr) progress->Step();
   }
   DropRepeatedKeys(folded, source, &out);

@@ -16,10 +16,14 @@
 #ifndef HOST_CSV_ROWS_H
 #define HOST_CSV_ROWS_H
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/atlas/atlas.h"
 #include "engine/model/chart_record.h"
 #include "engine/practice/csv_dialect.h"
 #include "engine/practice/progress.h"
@@ -59,6 +63,53 @@ struct CsvPeople {
   std::vector<CsvPerson> people;    // in the file's order
   std::vector<RecordBlock> blocks;  // blocks[i] is the record block of people[i]
   std::vector<BadRow> bad;          // every bad row, in the file's order
+};
+
+// A key of the table as the index compares it (accents folded; zeros after the text).
+struct FoldedKey {
+  char bytes[sizeof RecordBlock::key];
+};
+FoldedKey FoldedKeyOf(const RecordBlock& block);
+
+// The keys given more than once: first[i] is the index of the first key equal to key i where
+// that is another, UINT32_MAX where it is not; empty when no key is given twice.
+std::vector<uint32_t> FirstOfRepeatedKeys(const std::vector<FoldedKey>& folded);
+// What a row whose key an earlier row (`first_row`) has is told.
+std::string RepeatedKeyMessage(const std::string& source, int row, const std::string& key,
+                               int first_row);
+
+// The first of two readings of a file too large to hold (PeopleFromCsv in pieces): reads the
+// whole file and throws what PeopleFromCsv throws for the whole file (ReadCsv's faults, the
+// header's, the order of the slashed dates); returns the date order for the rows, and in
+// `rows` the number of records after the header.
+DateOrder CheckCsvFile(CsvReader* reader, const std::string& source,
+                       const CsvReadOptions& options, int64_t* rows);
+
+struct HeaderMap;
+
+// The second reading: the rows one at a time, each checked as PeopleFromCsv checks it (all but
+// the keys given twice, FirstOfRepeatedKeys).
+class CsvRowReader {
+ public:
+  // Reads the header row of `reader` (a reader of the same text CheckCsvFile read) and
+  // keeps `reader`; `order` is what CheckCsvFile returned.
+  CsvRowReader(CsvReader* reader, const std::string& source, const CsvReadOptions& options,
+               DateOrder order);
+  ~CsvRowReader();
+  CsvRowReader(const CsvRowReader&) = delete;
+  CsvRowReader& operator=(const CsvRowReader&) = delete;
+  // The next row: a good one in `person` and `block` (bad->row then 0), or a bad one in
+  // `bad`. False after the last row.
+  bool Next(CsvPerson* person, RecordBlock* block, BadRow* bad);
+
+ private:
+  CsvReader* reader_;
+  std::string source_;
+  CsvReadOptions options_;
+  DateOrder order_;
+  std::unique_ptr<HeaderMap> map_;
+  std::optional<Atlas> atlas_;  // loaded by the first row that needs it
+  CsvRecord record_;
 };
 
 // The people of a CSV file. Each row is checked on its own: a value that is not valid, a

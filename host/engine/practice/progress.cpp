@@ -14,12 +14,17 @@ namespace host {
 Progress::Progress(std::string what, int64_t total)
     : what_(std::move(what)), total_(total), active_(isatty(STDERR_FILENO) == 1) {
   if (active_) {
-    owlhost::SetMessagePump([this] {
-      Step();
-      return 0;
-    });
+    TakePump();
     Draw(true);
   }
+}
+
+void Progress::TakePump() {
+  if (!active_) return owlhost::SetMessagePump({});
+  owlhost::SetMessagePump([this] {
+    Step();
+    return 0;
+  });
 }
 
 Progress::~Progress() { Done(); }

@@ -25,6 +25,9 @@ public:
   void Stage(std::string what, int64_t total);
   // Ends the line (also done by the destructor).
   void Done();
+  // Takes the libraries' message pump back after another user of it (while the line is shown;
+  // else there is none).
+  void TakePump();
 
 private:
   void Draw(bool force);

@@ -72,33 +72,39 @@ DateOrder DateOrderNamed(const std::string& field, const std::string& name) {
                                field, Escaped(name)));
 }
 
-DateOrder ColumnDateOrder(const std::vector<std::pair<int, std::string_view>>& dates,
-                          DateOrder given, const std::string& source) {
+void DateOrderFinder::Add(int row, std::string_view raw) {
+  DayMonthYear d;
+  const std::string_view text = Trimmed(raw);
+  if (!SplitDate(text, '/', &d)) return;
+  if (d.first > 12 && d.second <= 12 && day_first_ == 0) day_first_ = row, day_text_ = text;
+  if (d.second > 12 && d.first <= 12 && month_first_ == 0) month_first_ = row, month_text_ = text;
+  if (d.first <= 12 && d.second <= 12 && d.first != d.second && either_ == 0)
+    either_ = row, either_text_ = text;
+}
+
+DateOrder DateOrderFinder::Order(DateOrder given, const std::string& source) const {
   if (given != DateOrder::kUnknown) return given;
-  int day_first = 0, month_first = 0, either = 0;  // a row of each kind, 0 for none
-  std::string_view day_text, month_text, either_text;
-  for (const auto& [row, raw] : dates) {
-    DayMonthYear d;
-    const std::string_view text = Trimmed(raw);
-    if (!SplitDate(text, '/', &d)) continue;
-    if (d.first > 12 && d.second <= 12 && day_first == 0) day_first = row, day_text = text;
-    if (d.second > 12 && d.first <= 12 && month_first == 0) month_first = row, month_text = text;
-    if (d.first <= 12 && d.second <= 12 && d.first != d.second && either == 0)
-      either = row, either_text = text;
-  }
-  if (day_first != 0 && month_first != 0)
+  if (day_first_ != 0 && month_first_ != 0)
     throw InputError(fmt::format(
         "{}: row {}: date: '{}' is day first, but row {}: '{}' is month first; give "
         "--date-order dmy or mdy and mend the rows of the other order",
-        source, day_first, Escaped(day_text), month_first, Escaped(month_text)));
-  if (day_first != 0) return DateOrder::kDayFirst;
-  if (month_first != 0) return DateOrder::kMonthFirst;
-  if (either != 0)
+        source, day_first_, Escaped(day_text_), month_first_, Escaped(month_text_)));
+  if (day_first_ != 0) return DateOrder::kDayFirst;
+  if (month_first_ != 0) return DateOrder::kMonthFirst;
+  if (either_ != 0)
     throw InputError(fmt::format(
         "{}: row {}: date: '{}' may be day/month or month/day and no date of the file tells "
         "which; give --date-order dmy or mdy",
-        source, either, Escaped(either_text)));
+        source, either_, Escaped(either_text_)));
   return DateOrder::kUnknown;
+}
+
+DateOrder ColumnDateOrder(const std::vector<std::pair<int, std::string_view>>& dates,
+                          DateOrder given, const std::string& source) {
+  if (given != DateOrder::kUnknown) return given;
+  DateOrderFinder finder;
+  for (const auto& [row, raw] : dates) finder.Add(row, raw);
+  return finder.Order(given, source);
 }
 
 CivilDate ParseSheetDate(const std::string& field, const std::string& raw, DateOrder order) {

@@ -33,6 +33,19 @@ DateOrder DateOrderNamed(const std::string& field, const std::string& name);
 DateOrder ColumnDateOrder(const std::vector<std::pair<int, std::string_view>>& dates,
                           DateOrder given, const std::string& source);
 
+// ColumnDateOrder of dates given one at a time (for a file read as it streams): only the first
+// date of each kind is kept.
+class DateOrderFinder {
+ public:
+  void Add(int row, std::string_view text);
+  // ColumnDateOrder of every date added, with its refusals.
+  DateOrder Order(DateOrder given, const std::string& source) const;
+
+ private:
+  int day_first_ = 0, month_first_ = 0, either_ = 0;  // a row of each kind, 0 for none
+  std::string day_text_, month_text_, either_text_;
+};
+
 // A date in any of the forms above, slashed ones in `order` (kUnknown: day first). Throws
 // InputError naming `field` and the text.
 CivilDate ParseSheetDate(const std::string& field, const std::string& text, DateOrder order);

@@ -209,8 +209,13 @@ std::string ShowOffset(int offset_seconds) {
 }
 
 std::string TzDatabaseVersion() {
-  std::string version = Zones().version();
-  if (!version.empty() && version != "unknown") return version;
+  // Read where the date/tz library reads it, without the time-zone module: a command that
+  // names no zone (a place with a typed offset) does not load it.
+  for (const char* file : {"/+VERSION", "/version"}) {
+    std::ifstream in(std::string(kZoneInfoDir) + file);
+    std::string version;
+    if (in && in >> version) return version;
+  }
   // Debian's zoneinfo carries no version file of its own, but its tzdata.zi opens with one.
   std::ifstream zi(std::string(kZoneInfoDir) + "/tzdata.zi");
   std::string line;

@@ -78,15 +78,7 @@ int32_t LocalPeriods(const ZoneHandle* zone, int64_t local_seconds, ZonePeriod* 
   return kZoneLocalFailed;
 }
 
-const char* Version() {
-  try {
-    return date::get_tzdb().version.c_str();
-  } catch (...) {
-    return "";
-  }
-}
-
-constexpr ZoneFunctions kFunctions = {OpenDatabase, Locate, PeriodAt, LocalPeriods, Version};
+constexpr ZoneFunctions kFunctions = {OpenDatabase, Locate, PeriodAt, LocalPeriods};
 
 }  // namespace
 }  // namespace host

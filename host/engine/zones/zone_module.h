@@ -51,9 +51,6 @@ struct ZoneFunctions {
   // local time); a ZoneLocalKind.
   int32_t (*local_periods)(const ZoneHandle* zone, int64_t local_seconds, ZonePeriod* first,
                            ZonePeriod* second);
-  // The database's version as it gives it ("2025b", or "" or "unknown" when it does not say).
-  // The database must be open.
-  const char* (*version)();
 };
 
 // The module's file name, found through the program's library path, and its entry point
