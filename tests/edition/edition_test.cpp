@@ -60,8 +60,9 @@ struct Edition {
   const char* own_version;
 };
 const Edition kEditions[] = {
-    {"libORBEXA03.so", "libLEDRIX03.so", "libLEDRIX01.so", "LEDRIX03"},
-    {"libORBEXA01.so", "libLEDRIX01.so", "libLEDRIX03.so", "LEDRIX01"},
+    // The table libraries under the versioned names the calculation libraries ask for.
+    {"libORBEXA03.so", "libLEDRIX03.so.1", "libLEDRIX01.so.1", "LEDRIX03"},
+    {"libORBEXA01.so", "libLEDRIX01.so.1", "libLEDRIX03.so.1", "LEDRIX01"},
 };
 
 TEST_F(EditionBinding, LoadsBesideItsOwnEdition) {
