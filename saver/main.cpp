@@ -46,6 +46,10 @@ int main(int argc, char** argv) {
     std::fputs(quorin::kUsage, stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(quorin::kVersion, stdout);
+    return 0;
+  }
   // The command-line tail: the arguments after the program name, as the system passes them.
   std::string tail;
   for (int i = 1; i < argc && !options.hosted; ++i) {

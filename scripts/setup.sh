@@ -4,8 +4,8 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain and test frameworks
-  build-essential cmake pkg-config ninja-build
+  # toolchain and test frameworks; help2man makes the saver's manual page
+  build-essential cmake pkg-config ninja-build help2man
   libgtest-dev libgmock-dev libbenchmark-dev
   # screen saver
   libfltk1.3-dev fonts-liberation fonts-dejavu-core fontconfig
