@@ -21,6 +21,8 @@ PACKAGES=(
   libswe-dev swe-basic-data python3-dbf libshp-dev libsqlite3-dev sqlite3
   xvfb xdotool imagemagick x11-utils libxml2-utils
   clang libclang-rt-14-dev binutils
+  # the Debian packages and the clean root their CI stage installs them into
+  debhelper devscripts lintian mmdebstrap
   # Windows build, tested under Wine
   g++-mingw-w64-x86-64 wine64
 )
