@@ -71,6 +71,13 @@ chroot "$root" sh -c 'dpkg -i /tmp/debs/*.deb' >"$work/dpkg-install.log" 2>&1 ||
   { cat "$work/dpkg-install.log" >&2; fail "the packages do not install"; }
 rm -rf "$root/tmp/debs"
 
+# No installed program or library carries a run path.
+for p in "${names[@]}"; do chroot "$root" dpkg -L "$p"; done | sort -u | while read -r f; do
+  [ -f "$root$f" ] && [ ! -L "$root$f" ] || continue
+  [ "$(head -c 4 "$root$f" | od -An -tx1 | tr -d ' \n')" = 7f454c46 ] || continue
+  if readelf -d "$root$f" | grep -Eq '\((RUNPATH|RPATH)\)'; then fail "$f has a run path"; fi
+done
+
 # Runs a command in the root, as a fresh login would, with a home of its own.
 mkdir -p "$root/tmp/home"
 in_root() {

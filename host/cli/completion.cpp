@@ -1,5 +1,6 @@
 // See completion.h. The scripts carry the commands' tables as associative arrays keyed by the
-// command's words ("orbexa table add"); one walk of the words typed so far finds the command,
+// command's words joined by slashes ("orbexa/table/add": a key that needs no quotes, which zsh
+// would keep as part of it); one walk of the words typed so far finds the command,
 // skipping the values of the options that take one, and what may come next is completed from
 // its entries. The keys of the chart table are asked of the program being completed, with the
 // --table already typed.
@@ -32,10 +33,11 @@ std::string Joined(const std::set<std::string>& words) {
 std::map<std::string, Entry> Entries(const CLI::App& app) {
   std::map<std::string, Entry> out;
   for (const HelpCommand& c : HelpTree(app)) {
-    const std::string key = c.path.empty() ? "orbexa" : "orbexa " + c.path;
+    std::string key = c.path.empty() ? "orbexa" : "orbexa/" + c.path;
+    for (char& ch : key) ch = ch == ' ' ? '/' : ch;
     Entry e;
     // The options of the commands above apply here too (they fall through).
-    if (const size_t sp = key.rfind(' '); sp != std::string::npos) {
+    if (const size_t sp = key.rfind('/'); sp != std::string::npos) {
       const Entry& parent = out.at(key.substr(0, sp));
       e.flags = parent.flags;
       e.valued = parent.valued;
@@ -66,10 +68,10 @@ std::string Tables(const std::map<std::string, Entry>& entries, const char* decl
   for (const auto& [key, e] : entries) {
     s += fmt::format("_orbexa_subs[{0}]=\"{1}\"\n_orbexa_flags[{0}]=\"{2}\"\n"
                      "_orbexa_valued[{0}]=\" {3} \"\n_orbexa_files[{0}]=\" {4} \"\n",
-                     "\"" + key + "\"", Joined(e.subs), Joined(e.flags), Joined(e.valued),
+                     key, Joined(e.subs), Joined(e.flags), Joined(e.valued),
                      Joined(e.files));
-    if (e.keys) s += fmt::format("_orbexa_keys[\"{}\"]=1\n", key);
-    if (e.file_arg) s += fmt::format("_orbexa_file_arg[\"{}\"]=1\n", key);
+    if (e.keys) s += fmt::format("_orbexa_keys[{}]=1\n", key);
+    if (e.file_arg) s += fmt::format("_orbexa_file_arg[{}]=1\n", key);
   }
   std::string houses = HouseSystemNames();
   for (size_t at; (at = houses.find(", ")) != std::string::npos;) houses.replace(at, 2, " ");
@@ -89,7 +91,7 @@ std::string Walk(const char* word, const char* next, const char* first, const ch
       ((i++))
       continue
     fi
-    [[ " ${{_orbexa_subs[$cmd]}} " == *" $w "* ]] && cmd="$cmd $w"
+    [[ " ${{_orbexa_subs[$cmd]}} " == *" $w "* ]] && cmd="$cmd/$w"
   done
 )SH", word, next, first, current);
 }

@@ -25,10 +25,13 @@ HelpOption OptionOf(const CLI::Option& o) {
   h.description = o.get_description();
   h.required = o.get_required();
   h.many = o.get_items_expected_max() > 1;
-  // A value that names a file says so in its help ("The chart table file", "CSV file"), or
-  // is named FILE.
-  const std::string words = Lower(h.description + " " + (h.positional ? h.names[0] : ""));
-  h.names_file = !h.value.empty() && words.find("file") != std::string::npos;
+  // A value that names a file ends the first clause of its help with the word ("The chart
+  // table file (default ...)", "to this SVG file"), or is the positional FILE; "(default: the
+  // settings file's)" or "when no date of the file tells" speak of other files.
+  std::string clause = Lower(h.description.substr(0, h.description.find_first_of("(;")));
+  while (!clause.empty() && !std::isalpha(static_cast<unsigned char>(clause.back()))) clause.pop_back();
+  const bool ends_in_file = clause == "file" || (clause.size() > 5 && clause.ends_with(" file"));
+  h.names_file = !h.value.empty() && (ends_in_file || (h.positional && h.names[0] == "FILE"));
   return h;
 }
 

@@ -85,6 +85,13 @@ TEST(HelpTexts, BashCompletesCommandsFlagsHousesAndKeys) {
   // The program's own option falls through to every command.
   EXPECT_EQ(Offered(box, script, exe + " table list --ta"), "--table\n");
   EXPECT_EQ(Offered(box, script, exe + " chart --houses 'p'"), "placidus porphyry\n");
+  // Files where the help says a file goes, and only there.
+  hosttest::WriteFile(box.Path("old-wheel.svg"), "");
+  EXPECT_EQ(Offered(box, script, exe + " chart ANA --svg '" + box.Path("old-") + "'"),
+            box.Path("old-wheel.svg") + "\n");
+  EXPECT_EQ(Offered(box, script, exe + " table import '" + box.Path("old-") + "'"),
+            box.Path("old-wheel.svg") + "\n");
+  EXPECT_EQ(Offered(box, script, exe + " chart ANA --aspects '" + box.Path("old-") + "'"), "\n");
 
   // The keys come from the table named on the line (or the default one), deleted ones left out.
   const std::string table = box.Path("people.dbf");
