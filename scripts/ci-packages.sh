@@ -2,7 +2,8 @@
 # CI stage: builds the Debian packages (scripts/build-packages.sh, lintian without errors),
 # installs them into a clean Debian root made here from Debian's packages (mmdebstrap), runs
 # the installed programs there from the installed files only (a chart, a table import,
-# orbexa place, a wheel PNG, a zone by name, the saver in -window-id mode on an X server),
+# orbexa place, a wheel PNG, a zone by name, orbexa serve, the saver in -window-id mode on an X
+# server),
 # builds a host against the -dev packages, then purges the packages and checks that the root
 # holds exactly what it held before they came.
 #
@@ -111,6 +112,11 @@ in_root orbexa chart ANA --png /tmp/home/wheel.png --size 600 >/dev/null
 in_root bash -c 'source /usr/share/bash-completion/completions/orbexa &&
   COMP_WORDS=(orbexa chart A) COMP_CWORD=2 && _orbexa && echo "${COMPREPLY[*]}"' >"$work/complete.txt"
 expect "AMARA ANA AROHA" "$work/complete.txt"
+# The web application's module loads and the server answers on its address until stopped.
+status=0
+in_root timeout 3 orbexa serve --port 18771 >"$work/serve.txt" 2>&1 || status=$?
+[ "$status" -eq 124 ] || { cat "$work/serve.txt" >&2; fail "orbexa serve ended with status $status"; }
+expect "http://127.0.0.1:18771/" "$work/serve.txt"
 in_root quorin --version >"$work/quorin-version.txt"
 expect "quorin " "$work/quorin-version.txt"
 
