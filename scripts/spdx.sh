@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Gives every source file of the project the SPDX line of its licence (LICENSE: MIT), as its
 # first line (after a "#!" line and a Python coding line, which must stay first).
 #
@@ -39,8 +40,8 @@ comment_for() {
     *.c|*.cc|*.cpp|*.h|*.hpp|*.js|*.rc) echo "// $TAG" ;;
     */CMakeLists.txt|CMakeLists.txt|*.cmake|*.sh|*.py|*.pc.in) echo "# $TAG" ;;
     *.xml) echo "<!-- $TAG -->" ;;
-    */*.*|*.*) return ;;
-    *) if [ "$(head -c 2 "$file" | tr -d '\000')" = "#!" ]; then echo "# $TAG"; fi ;;
+    *) if [[ ${file##*/} == *.* ]]; then return; fi
+       if [ "$(head -c 2 "$file" | tr -d '\000')" = "#!" ]; then echo "# $TAG"; fi ;;
   esac
 }
 
