@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared helpers of the build.
 
 # Links `target` as one of the project's shared libraries: exports exactly what the version

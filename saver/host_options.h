@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of a run inside a screen-saver daemon's window (an XScreenSaver hack):
 //   -root | --root              draw into the root window, or into the daemon's window when
 //                               XSCREENSAVER_WINDOW names one (as XScreenSaver 6 starts hacks)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages (debian/) from the working tree and checks them with lintian.
 #
 #   scripts/build-packages.sh [OUT_DIR]      (default: build/packages)

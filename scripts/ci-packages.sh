@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI stage: builds the Debian packages (scripts/build-packages.sh, lintian without errors),
 # installs them into a clean Debian root made here from Debian's packages (mmdebstrap), runs
 # the installed programs there from the installed files only (a chart, a table import,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian package the build, the tests and the benchmarks need.
 # One list for the README's commands and for CI; idempotent (apt-get skips what is there).
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See completion.h. The scripts carry the commands' tables as associative arrays keyed by the
 // command's words joined by slashes ("orbexa/table/add": a key that needs no quotes, which zsh
 // would keep as part of it); one walk of the words typed so far finds the command,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Completion scripts for bash and zsh, made from the help of every command (help_tree.h): the
 // commands, their flags, the house systems of --houses and, asked of `orbexa table list` when
 // completing, the keys of the chart table.

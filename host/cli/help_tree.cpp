@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See help_tree.h.
 #include "cli/help_tree.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of the program as its --help describes them, walked once for the texts made
 // from the same help: the manual page (man_page.h) and the shell completions (completion.h).
 #ifndef HOST_CLI_HELP_TREE_H

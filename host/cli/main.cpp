@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa: natal charts, returns, relationship and meld charts, and the chart table they are
 // kept in, from the command line.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual page orbexa(1), made from the help of every command (help_tree.h), so that the
 // page says what --help says.
 #ifndef HOST_CLI_MAN_PAGE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts made from the program's help: --version, the manual page and the bash completion
 // (run in bash as the shell would call it).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each edition of the calculation library loads only beside the table library of its own
 // edition: it names that library, and its imports carry that edition's symbol version, so the
 // other edition's library fails to stand in even under the expected file name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed tree serves a host that knows only pkg-config: headers, libraries, the host
 // hooks and the .pc files, each edition on its own table library.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See module_loader.h.
 #include "engine/modules/module_loader.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modules of the program: parts built as shared objects of their own and loaded only by the
 // commands that need them, so that the libraries they bring do not slow every command's start.
 #ifndef HOST_MODULE_LOADER_H

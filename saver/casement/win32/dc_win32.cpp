@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts as GDI device contexts: the client area's (through GetDC; inside a preview
 // window, the preview's, scaled by the mapping mode) and memory contexts compatible with it.
 #include "windows_clean.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display on Windows: the system's metrics, cursor and windows; the refresh paced by the
 // clock, since GDI tells no refresh time.
 #include "windows_clean.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host window on Windows: the preview window of the system's screen-saver settings
 // ("/p HWND"). The saver draws into it at the program's scale, and ends when it goes away.
 #include "windows_clean.h"
