@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Public interface of the chart-calculation library ORBEXA (editions 03 and 01).
 //
 // A host selects the edition with ORBEXA_EDITION (3 or 1, default 3) and links against

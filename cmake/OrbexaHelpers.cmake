@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared helpers of the build.
 
 # Links `target` as one of the project's shared libraries: exports exactly what the version
@@ -13,10 +14,46 @@ function(orbexa_shared_library_exports target map)
     target_link_options(${target} PRIVATE "-Wl,-z,defs")
   endif()
   orbexa_static_cxx_runtime(${target})
-  # Each library finds the other beside itself, in the build tree as where installed.
-  # Nothing else: a copy of a library looks for its table library beside itself only.
-  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map} BUILD_WITH_INSTALL_RPATH ON
-                        INSTALL_RPATH "$ORIGIN")
+  # Versioned names: libORBEXA03.so.1 and so on (the Windows DLLs keep their module names).
+  # In the build tree each library finds the other beside itself, and nothing else: a copy of
+  # a library looks for its table library beside itself only. Installed, it has that run path
+  # only where the system's loader would not find it (ORBEXA_INSTALL_RUNPATH).
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS ${map}
+                        VERSION ${PROJECT_VERSION} SOVERSION ${ORBEXA_SOVERSION})
+  orbexa_install_runpath(${target} "$ORIGIN")
+endfunction()
+
+# The ABI version of the four libraries, the number in their file names (libLEDRIX03.so.1):
+# raised when an export goes or changes its meaning, or a record's layout changes.
+set(ORBEXA_SOVERSION 1)
+
+# orbexa_install_runpath(target runpath): `target` finds the project's libraries through
+# `runpath` (relative to itself, $ORIGIN) in the build tree, and where installed when
+# ORBEXA_INSTALL_RUNPATH is on; orbexa_strip_installed_runpaths removes it from the installed
+# files otherwise. The build tree's run path is the install one, never one that the install
+# rewrites: CMake pads such a run path with an empty entry, which makes the loader search the
+# working directory for every library.
+function(orbexa_install_runpath target runpath)
+  set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${runpath}")
+endfunction()
+
+# Without ORBEXA_INSTALL_RUNPATH, the last install step removes the run path of every program
+# and library installed, whatever the components installed. Called once, after every part.
+function(orbexa_strip_installed_runpaths)
+  if(ORBEXA_INSTALL_RUNPATH)
+    return()
+  endif()
+  install(CODE [[
+    foreach(f IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+      set(f "$ENV{DESTDIR}${f}")  # the manifest names the files without DESTDIR
+      if(NOT IS_SYMLINK "${f}" AND EXISTS "${f}" AND NOT IS_DIRECTORY "${f}")
+        file(READ "${f}" magic LIMIT 4 HEX)
+        if(magic STREQUAL "7f454c46")
+          file(RPATH_REMOVE FILE "${f}")
+        endif()
+      endif()
+    endforeach()
+  ]] ALL_COMPONENTS)
 endfunction()
 
 # Links the C++ runtime (libstdc++, libgcc) into `target` instead of loading the system's
@@ -24,8 +61,9 @@ endfunction()
 # own work. GCC's runtime library exception allows it. A shared library keeps its copy private
 # (--exclude-libs,ALL and its version script); what crosses between the program and the
 # libraries is plain data and the libraries' own classes, and the libraries throw nothing.
-# Not in the sanitizer builds, whose runtimes replace the allocation and unwinding calls.
-if(ORBEXA_SANITIZE OR ORBEXA_SANITIZE_THREAD)
+# Not in the sanitizer builds, whose runtimes replace the allocation and unwinding calls, nor
+# in a distribution's build (ORBEXA_SHARED_CXX_RUNTIME), which links the system's runtime.
+if(ORBEXA_SANITIZE OR ORBEXA_SANITIZE_THREAD OR ORBEXA_SHARED_CXX_RUNTIME)
   set(ORBEXA_STATIC_CXX_RUNTIME OFF)
 else()
   set(ORBEXA_STATIC_CXX_RUNTIME ON)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the README's chart wheels from the example table: ANA (docs/host-wheel.svg and .png)
 # and CHLOE, whose Sun, Mercury, Saturn, Uranus and Neptune crowd into Capricorn
 # (docs/host-wheel-stellium.png). The PNGs come from orbexa's own --png.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the example chart table (charts.dbf and its index charts.lix) from people.csv: the
 # people are fictional, the places real.
 #   examples/make-table.sh [ORBEXA [OUTPUT.dbf]]

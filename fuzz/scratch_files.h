@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the file-based harnesses share: a scratch folder per input and writing an input's bytes
 // to a file in it.
 #ifndef FUZZ_SCRATCH_FILES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion between Windows code page 1252 (the texts of the libraries) and UTF-8.
 #ifndef PLATFORM_CP1252_H
 #define PLATFORM_CP1252_H

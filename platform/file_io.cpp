@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // POSIX file calls behind file_io.h.
 #include "file_io.h"
 

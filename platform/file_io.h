@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File calls of the libraries: open, create, positioned reads and writes, size change and
 // exclusive byte-range locks, on small integer handles. The table code calls only these, so
 // another platform can put its own file interface in their place.

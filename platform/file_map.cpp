@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared mappings behind file_map.h (POSIX).
 //
 // Each mapped handle has one MAP_SHARED view of its file, larger than the file, so that a file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads served from a shared memory mapping of an open file, and moves of bytes within a file.
 //
 // A handle of file_io.h may be given a mapping of its file (MapForReading). From then on until

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calling program's side of host_hooks.h. Linked into programs, never into the libraries.
 #include "host_hooks.h"
 

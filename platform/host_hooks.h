@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a calling program stands in for its application object towards the libraries.
 //
 // The libraries look for two functions in the calling program, bound when they are loaded:

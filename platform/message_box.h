@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes of the libraries. The calling program may replace the handler (see
 // host_hooks.h); by default caption and text go to standard error, converted from code page
 // 1252 to UTF-8, and the result is IDOK.

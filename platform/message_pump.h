@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message pump behind MsgLoop: lets the calling program handle the events already waiting
 // for it and returns at once. The program registers its pump through host_hooks.h; without one
 // the pump returns 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file (WIN.INI) with Windows semantics: section and key names compared without
 // case, the first match wins, a missing file reads as empty, and a write keeps every other line
 // and replaces the file atomically.

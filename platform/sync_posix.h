@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The POSIX side of the stable-storage calls and of the watcher of file_io.h, header-only, so
 // that every part of the platform layer that writes files (also a program that takes the
 // profile file alone, without the file calls) syncs and tells the watcher in the one way.

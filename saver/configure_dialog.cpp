@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "configure_dialog.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog template "IDD_CONFIGURE_BWCC" of the configuration dialog.
 #ifndef SAVER_CONFIGURE_DIALOG_H
 #define SAVER_CONFIGURE_DIALOG_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The configuration dialog "IDD_CONFIGURE_BWCC", written once for the program's template
    (configure_dialog.cpp) and for the DIALOG resource of QUORIN.SCR (quorin.rc): both include
    this file, so it holds only definitions that the resource compiler reads too.

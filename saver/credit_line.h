@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line of text that scrolls along the bottom of the screen; it ends with one blank, so
 // that, drawn opaque while it moves left, it wipes its own last column.
 #ifndef SAVER_CREDIT_LINE_H

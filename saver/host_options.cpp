@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host_options.h"
 
 #include <cerrno>
@@ -35,8 +36,9 @@ std::string Quoted(const char* text) { return text != nullptr ? "\"" + std::stri
 }  // namespace
 
 const char kUsage[] =
-    "usage: quorin [/c | -c]\n"
-    "       quorin (-root | -window-id ID) [-objects N] [-speed N]\n"
+    "Usage: quorin [/c | -c]\n"
+    "  or:  quorin (-root | -window-id ID) [-objects N] [-speed N]\n"
+    "  or:  quorin --help | --version\n"
     "\n"
     "Without options, shows the screen saver full screen until a key, a mouse button, a mouse\n"
     "move or another window ends it; /c or -c opens the configuration dialog.\n"
@@ -51,11 +53,17 @@ const char kUsage[] =
     "Settings are kept in the profile file (WININI, else ~/.config/win.ini), section\n"
     "[QUORINScreenSaver].\n";
 
+const char kVersion[] = "quorin " ORBEXA_VERSION "\n";
+
 HostOptions ParseHostOptions(int argc, const char* const* argv, const char* xscreensaver_window) {
   HostOptions o;
   bool root = false, window = false;
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-help") == 0)) {
     o.help = true;
+    return o;
+  }
+  if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-version") == 0)) {
+    o.version = true;
     return o;
   }
   // The configuration dialog's switches keep their meaning everywhere.

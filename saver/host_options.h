@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of a run inside a screen-saver daemon's window (an XScreenSaver hack):
 //   -root | --root              draw into the root window, or into the daemon's window when
 //                               XSCREENSAVER_WINDOW names one (as XScreenSaver 6 starts hacks)
@@ -9,7 +10,8 @@
 //   -speed N | --speed N        the speed, 0 slow, 1 medium, 2 fast (else WIN.INI's)
 // Without -root, -window-id or the variable, the command line is the stand-alone program's,
 // taken as one whole tail ("/c" or "-c" for the dialog, anything else for the saver), except
-// that a tail of exactly "--help" or "-help" prints the usage. A tail of exactly "/c" or "-c"
+// that a tail of exactly "--help" or "-help" prints the usage, and "--version" or "-version" the
+// version. A tail of exactly "/c" or "-c"
 // opens the dialog also where XSCREENSAVER_WINDOW is set.
 #ifndef SAVER_HOST_OPTIONS_H
 #define SAVER_HOST_OPTIONS_H
@@ -25,14 +27,16 @@ struct HostOptions {
   int16_t objects = -1;   // -1: not given
   int16_t speed = -1;
   bool help = false;
+  bool version = false;   // --version: print kVersion
   std::string error;      // not empty: the command line is wrong, and this says how
 };
 
 // Reads argv[1..argc-1] and the value of XSCREENSAVER_WINDOW (null when it is not set).
 HostOptions ParseHostOptions(int argc, const char* const* argv, const char* xscreensaver_window);
 
-// The usage text of --help.
+// The usage text of --help, and the line of --version ("quorin 1.0.0").
 extern const char kUsage[];
+extern const char kVersion[];
 
 }  // namespace quorin
 

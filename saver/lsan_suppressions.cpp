@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Leaks that the leak checker of the sanitizer build is not to report: fontconfig keeps what
 // it read of its configuration files until the program ends. Our own allocations are all
 // checked.

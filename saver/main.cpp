@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorin: the screen saver. "quorin /c" (or "-c") opens the configuration dialog; any other
 // command line shows the saver until a key, a mouse button, a mouse move or another window
 // ends it. With -root or -window-id (or XSCREENSAVER_WINDOW) it draws into that window, as a
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(quorin::kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(quorin::kVersion, stdout);
     return 0;
   }
   // The command-line tail: the arguments after the program name, as the system passes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QUORIN.SCR: the screen saver as Windows starts it. Besides the command lines of the
 // stand-alone program ("/c" or "-c" for the dialog, anything else for the saver):
 //   /s            the saver (as any other command line)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The QUORIN application: the saver window of the symbol animations and the configuration
 // dialog of its template.
 #ifndef SAVER_MY_APP_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The QUORIN saver window: each step draws one frame of the chosen animation (a turning ring
 // of the signs, bouncing planets, aspect trails) on a 640 x 420 canvas in memory, copies it to
 // the screen, and moves the credit line along the bottom.

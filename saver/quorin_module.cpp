@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "quorin_module.h"
 
 #include "configure_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's module object: name "QUORIN", the description by which the system lists the
 // saver, and the embedded resources (the 36 bitmaps and the configuration dialog).
 #ifndef SAVER_QUORIN_MODULE_H

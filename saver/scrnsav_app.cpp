@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scrnsav_app.h"
 
 #include <cmath>

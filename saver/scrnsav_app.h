@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reusable screen-saver application: the choice of mode from the command line, the
 // configuration run, the saver window as main window and the pacing of the animation steps.
 #ifndef SAVER_SCRNSAV_APP_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration dialog: the symbol set and the speed, read from and written to the
 // profile file.
 #ifndef SAVER_SCRNSAV_DLG_H

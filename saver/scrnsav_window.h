@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reusable full-screen saver window: borderless, covering the screen, cursor hidden, and
 // closed by any input or by the loss of activation.
 #ifndef SAVER_SCRNSAV_WINDOW_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver's two settings in the profile file, section "QUORINScreenSaver".
 #ifndef SAVER_SETTINGS_H
 #define SAVER_SETTINGS_H

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Rebuilds host/data/atlas.bin, the host's atlas of places, from the GeoNames gazetteer as
 # published in npm packages (pinned below). Needs node and npm and the network; the build
 # itself needs neither, since the generated file is kept in the repository.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the host's atlas file from the GeoNames gazetteer as published in npm packages.
 //
 //   node build_atlas.js MODULES_DIR OUT_FILE

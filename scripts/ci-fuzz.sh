@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI stage: builds the libFuzzer harnesses with clang in build-fuzz and runs each for about a
 # minute under AddressSanitizer, starting from its committed seed corpus.
 #   fuzz/<area>/CMakeLists.txt builds the harness fuzz_<area>; its seeds are in fuzz/<area>/corpus.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI stage: charts, returns and relationship charts on eight threads under ThreadSanitizer,
 # results equal to one thread's; one table read and written from several threads. Builds only
 # what those tests need, in build-tsan/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # CI stage: the libraries built as 64-bit Windows DLLs with MinGW-w64 and tested under Wine
 # against the Linux build.
 #   build-win/           the four DLLs, the Wine test host, the load probe, QUORIN.SCR and its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Records every run of the program that the host's tests make (arguments, exit status, outputs,
 # the text files written), for two builds, and shows where they differ: the proof that a change
 # of the program's structure changed no output.

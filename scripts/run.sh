@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The main job: installs what is needed, builds the command-line host and prints the natal
 # chart of a person from the example chart table that the project ships (examples/).
 #   scripts/run.sh                 the chart of ANA

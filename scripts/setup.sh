@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs every Debian package the build, the tests and the benchmarks need.
 # One list for the README's commands and for CI; idempotent (apt-get skips what is there).
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain and test frameworks
-  build-essential cmake pkg-config ninja-build
+  # toolchain and test frameworks; help2man makes the saver's manual page
+  build-essential cmake pkg-config ninja-build help2man
   libgtest-dev libgmock-dev libbenchmark-dev
   # screen saver
   libfltk1.3-dev fonts-liberation fonts-dejavu-core fontconfig
@@ -21,6 +22,8 @@ PACKAGES=(
   libswe-dev swe-basic-data python3-dbf libshp-dev libsqlite3-dev sqlite3
   xvfb xdotool imagemagick x11-utils libxml2-utils
   clang libclang-rt-14-dev binutils
+  # the Debian packages and the clean root their CI stage installs them into
+  debhelper devscripts lintian mmdebstrap
   # Windows build, tested under Wine
   g++-mingw-w64-x86-64 wine64
 )

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Accent folding of code page 1252 texts, for index keys: the accented vowels and the cedilla
 // of Portuguese, Spanish and French become their plain letters; case stays, nothing else
 // changes (È, Ì, Î, Ò, Ù, Û, Ñ and their lower-case forms among the unchanged).

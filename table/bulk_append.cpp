@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many records appended in one call; see bulk_append.h.
 //
 // The order of the writes is that of a single append, done once for all the records: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Appending many records to a table in one call, for hosts that load thousands of records at
 // once (an import). The files end exactly as the same records appended one by one would leave
 // them, at a small part of the cost: the records go out in a few large writes and the new keys

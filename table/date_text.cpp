@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Date texts in the library's date order: with one separator between the parts (fstod, dtofs)
 // or as 8 digits (stod, dtos). The three numbers always travel as (day, month, year); only the
 // order in the text follows the date format. Any other format value leaves everything alone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The on-disk layouts of a table file (dBase III header and field descriptors) and of its index
 // file (16-byte header and fixed-size entries), the checks that decide whether bytes read from
 // disk describe a file the table code can work on, and the one builder of index keys. Used by

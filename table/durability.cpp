@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the table's writes reach the device: the syncs between the steps of each writer, and
 // the relaxation a host may ask for while it loads many records (DB_relax_sync).
 #include <unordered_set>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field texts between the form a user types and the compact form stored in a table field:
 // blank padding, the blank test, and dates, times and telephone numbers by fixed character
 // positions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and exit of the table library, its message texts and the message pump.
 #include "frame.h"
 

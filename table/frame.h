@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table library's frame: its module object, the library-wide date format and the
 // messages DB_setup shows.
 #ifndef TABLE_FRAME_H

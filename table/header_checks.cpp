@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether an index header fits the open table: the layout checks of dbase_format.h on the
 // object's fields.
 #include "table_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Index entries in memory: keys of record images, the sort by key and the block transfers that
 // build and rebuild an index file. The file bytes are those of building the entries one by one
 // in record order and sorting them in the file; equal keys may end in any order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index file: a flat array of (record number, key) entries sorted by key after a 16-byte
 // header. Building, reading, exchanging and sorting entries, and rebuilding from the table.
 #include <algorithm>

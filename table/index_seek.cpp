@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding a key: the first entry in key order whose key begins with the given text.
 #include <algorithm>
 #include <cstring>

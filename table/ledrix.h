@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Public interface of the table library LEDRIX (editions 03 and 01).
 //
 // A host selects the edition with LEDRIX_EDITION (3 or 1, default 3) before including this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current record between the field buffers and the caller's flat record of fixed-width,
 // zero-terminated texts. Dates stand as YYYYMMDD in the table and in the order of the date
 // format in the flat record; edition 01 writes them there with "/" separators.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current record between the table file and the field buffers, through one staging
 // buffer of 256 bytes.
 #include <cerrno>

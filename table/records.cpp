@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving through the table, the deletion mark, appending, packing and emptying. With an index
 // attached, positions count in key order and the index is kept in step.
 #include <algorithm>

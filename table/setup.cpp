@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting up a table with its index: create or open what is there, rebuild an index that a
 // stopped writer left incomplete, and tell the user when that fails.
 #include <cerrno>

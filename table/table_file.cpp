@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening, creating and closing a table, and the header copies kept in memory.
 #include <cstring>
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal helpers of the table library: the table and index header fields of an open object
 // (on the layouts of dbase_format.h), the block-wise record and entry transfers, the checked
 // header writes, and the lock that keeps the writers of one table apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small services of the table operations: paths, the date stamp, the per-object change mark,
 // the record transfers in blocks, the header writes and re-reads, and the writers' lock.
 #include <algorithm>

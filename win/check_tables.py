@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Checks the export and import tables of the four Windows DLLs against the libraries' export
 tables (the version scripts table/exports/*.map and calc/exports/*.map, which list every export
 with its ordinal).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Wine part of the Windows stage (scripts/ci-windows.sh runs it under xvfb-run, since the
 # message boxes of DB_setup need a display):
 #   win/run_wine_tests.sh <Windows build dir> <Linux reference build dir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // accuracy_report: the geocentric positions of the library against Swiss Ephemeris from 1700 to
 // 2110, written as a page of maximum errors per body and era (accuracy.md) and a plot of the
 // error against the year (accuracy.svg).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole charts: calcmap on random charts against a Swiss Ephemeris full chart (Sun to Pluto and
 // the true node with speeds, Placidus houses, with its data files), measured in the same run
 // with the ratio printed; and the solar return, the lunar return and the meld of 15 charts read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The positions of one chart: Sun to Pluto with daily motions and retrograde flags, the Moon
 // three times as the whole-chart routine computes it (half a day either side and at the
 // instant), and the node. Against Swiss Ephemeris swe_calc_ut with speeds for the same bodies,

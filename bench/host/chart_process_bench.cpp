@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `orbexa chart` as a whole process (start-up, parsing, the chart, the listing) against a
 // minimal C program that prints the same listing with Swiss Ephemeris (swe_chart.c). The two
 // are run alternately, pair after pair, so that both see the same load; the medians of their

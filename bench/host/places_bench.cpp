@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas (opening, a name, a point) and the time zones (a local time to its universal time),
 // with the C library's mktime on the same tz database as the peer of the latter; the ratios and
 // the per-lookup times against their targets are printed at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // solar_terms_report: the geocentric longitudes of the Sun, the Moon and the planets from the
 // theory with and without its optional solar terms (nutation and the Sun's perturbations),
 // each against Swiss Ephemeris (apparent positions, without light deflection), 1800 to 2040.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The peer of `orbexa chart`: a minimal C program that prints the same listing of a natal chart
  * (bodies with latitude, motion and house, angles, Placidus cusps, major aspects) with Swiss
  * Ephemeris. Benchmark only; it takes the flags of `orbexa chart` in their decimal forms:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A year of exact transits for one person (the transiting Sun .. Pluto, the major aspects to
 // the natal Sun .. node, ascendant and midheaven) by the host's search on the library's
 // theory; and, as the peer, the same daily bracketing with bisection on Swiss Ephemeris

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Angles::angles plus Angles::houses for each house system, against swe_houses_armc of Swiss
 // Ephemeris for the same system and the same frames (sidereal time, obliquity, latitude), in
 // one run; the ratio ours / peer is printed at the end.

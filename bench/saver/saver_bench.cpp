@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Benchmarks of the screen saver.
 //
 // Compose/<set>: one frame of a set drawn on a 640 x 480 off-screen window (target: 1 ms or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table library on a chart-like table of 100,000 records (a 16-character key, a name of
 // 40 characters, date, time, zone, longitude and latitude texts): index build, seeks, a full
 // scan beside shapelib's reader over the same file, indexed appends, pack and bulk import; and

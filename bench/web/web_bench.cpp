@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa serve over loopback HTTP on a table of many clients: a client's chart page (alone, and
 // with the wheel, style sheet and script a browser fetches with it), the first page of the
 // client list and a search as you type (the list held in memory), the first page just after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole chart: AngPlanMoon parses the birth texts of a chart record into the universal
 // time, zone, place and day number; calcmap computes angles, cusps, Sun and planets, Moon, node
 // and derived points, and the daily motions of the Moon and the node.

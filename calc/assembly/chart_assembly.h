@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal part of the whole-chart calculation (over the ephemeris and the houses, which the
 // chart model below them knows nothing of) reached by the tests.
 #ifndef ORBEXA_ASSEMBLY_CHART_ASSEMBLY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The crossing search: where an angle a(v), growing with v and wrapping from 360 to 0, reaches a
 // target m. A step-halving bracket search in two phases, then linear interpolation by the
 // caller. The returns bring the start point onto the right side of the 0 point first (the wrap

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal parts of the derived charts shared by their files and reached by the tests. Not
 // exported.
 #ifndef ORBEXA_DERIVED_DERIVED_INTERNAL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lunar return: the first instant at or after 0h UT of a start date at which the Moon comes
 // back to its natal longitude, written as a local date and clock time in the zone of the
 // record's zone_txt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meld chart of two people: every body at the midpoint of its two natal positions, the
 // angles and houses of a chosen place at the time of day when the midheaven stands at the
 // midpoint of the two natal midheavens, on the middle day of the two births.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The angles and houses of a meld chart: the time of day at the meld place at which the
 // midheaven stands at a target, on the whole day number the record holds, then the angles and
 // cusps for that moment.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The relationship chart of two people: a real chart for the moment midway between the two
 // births at the place midway between the two birth places, written as birth texts and computed
 // from them like any other chart.

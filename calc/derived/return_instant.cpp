@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of the solar and lunar returns: the crossing interpolated to the target, moved to the
 // local clock of the wanted zone, and written as a local date and clock time.
 #include "derived_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The relationship and meld charts of a group of up to 15 people, read one by one from the
 // host's chart table by their keys.
 #include <cmath>

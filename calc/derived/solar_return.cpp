@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solar return: the instant near a start date at which the Sun comes back to its natal
 // longitude, written as a local date and clock time in the zone of the record's zone_txt.
 #include "derived_internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vernal-point and precession correction of the returns: the sidereal offset for the
 // record's tcent (minus the ayanamsa, with the nutation terms), the degree of the vernal point
 // within its sidereal sign, and the move of a target longitude by the precession between two

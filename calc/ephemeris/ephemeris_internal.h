@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything internal of the ephemeris, for its tests and benchmarks: the planet theory, the
 // lunar theory and the fast arithmetic both evaluate with. Not exported.
 #ifndef ORBEXA_EPHEMERIS_EPHEMERIS_INTERNAL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The series of the lunar theory. Each term is a coefficient times the sine of a small integer
 // combination a l + b l' + c F + d D; the sines and cosines of the four arguments and of their
 // multiples up to 4 give every such sine by the angle-addition rules, so a whole evaluation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lunar theory's constants, fundamental arguments and series sums, and the Moon and node
 // longitudes the daily motions need, shared by its files and reached by its tests. Not
 // exported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Moon's geocentric longitude and latitude from the leading terms of a trigonometric lunar
 // theory, the lunar node (mean, or true by a periodic series), the part of fortune, copies of
 // the ascendant and midheaven, and the south node.

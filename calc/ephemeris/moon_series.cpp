@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The series of the lunar theory (lunar_series.h), on the build of the processor.
 #include "lunar_series.h"
 #include "model/wide_path.h"

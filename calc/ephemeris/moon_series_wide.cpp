@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The series of the lunar theory for processors with AVX2 and FMA: this file is built with
 // those instructions allowed (calc/CMakeLists.txt) and is called only where the processor has
 // them (model/wide_path.h).

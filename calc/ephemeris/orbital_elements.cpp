@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mean orbital elements of the Earth and the planets Mercury to Pluto, referred to the mean
 // ecliptic and equinox of date, as quadratic polynomials in Julian centuries from 1900
 // January 1, 0h; and their evaluation.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The periodic corrections of Jupiter to Pluto: the tables of periodic terms and their
 // evaluation, with internal linkage, so that the planet lanes built for AVX2 and FMA take their
 // own build of it (planet_lanes.h). Not exported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Periodic corrections: the heliocentric longitude, latitude and radius vector of Jupiter to
 // Pluto (a secular polynomial and a table of periodic terms, faded out outside two centuries
 // around 1910), and the correction of the Sun's longitude (principal nutation terms,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The planet theory's lanes: the heliocentric and geocentric steps of up to ten bodies side by
 // side, one lane each, so that the sines and cosines run two lanes at a time; every lane
 // follows the single-body formulas in their order. Built twice, in planets.cpp for any

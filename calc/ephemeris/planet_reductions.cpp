@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reductions and angle forms of the planet theory: floor, reduction to one turn and to the
 // half turn either side of zero, rounding, binary angles and minutes of arc, and the polar
 // angle of a plane vector. All with the theory's twelve-digit pi.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The planet theory's constants, mean orbital elements, outer-planet correction tables and the
 // geocentric step, shared by its files and reached by its tests. Not exported.
 #ifndef ORBEXA_EPHEMERIS_PLANET_THEORY_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Heliocentric and geocentric positions of the Sun and the planets Mercury to Pluto: Keplerian
 // mean elements, six fixed iterations of Kepler's equation, rotation into the ecliptic of
 // date, the outer-planet and optional solar corrections, and the subtraction of the Earth's

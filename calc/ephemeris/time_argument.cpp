@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The planet theory's time argument: days from 1900 January 1 for a calendar date (Julian
 // calendar before 1582 October 15, Gregorian from that day), and Julian centuries from the
 // chart's day number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame of a chart: Julian centuries, mean obliquity, mean lunar node, sidereal offset,
 // local sidereal time (ramc) and the four angles (ascendant, midheaven, vertex, east point).
 // Each step stores its result, then yields once to the calling program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame of date of a chart (see frame_of_date.h).
 #include "frame_of_date.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame of date of a chart, each quantity by one formula: Julian centuries, the mean
 // obliquity, the mean lunar node, the sidereal offset and the right ascension of the
 // midheaven. Angles::ramc writes them into the chart record; the returns' vernal-point

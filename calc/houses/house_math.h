@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal helpers of the angles, the house systems and the coordinate transforms: the two forms
 // of the quadrant rule, the constants they share, and the semi-arc and pole kernels with their
 // per-chart invariants already evaluated. Not exported.

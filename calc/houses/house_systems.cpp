@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The house cusps of a chart in nine systems, from the angles already in the record (ramc,
 // obliquity, sidereal offset, ascendant, midheaven) and the latitude.
 //

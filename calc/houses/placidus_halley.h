@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Halley's method on the Placidus condition, the fast path of the house table's semi-arcs
 // within the polar circles (placidus_semi_arcs.cpp), with internal linkage: built in
 // placidus_semi_arcs.cpp for any processor and in placidus_halley_wide.cpp for processors with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Placidus semi-arc iteration, the one kernel for the house table and for Angles::func_1770.
 //
 // A round takes the semi-arc a = arccos(sin rho * f * tan e * tan phi) and moves rho to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exported cusp members: the longitude for an oblique ascension under a pole (Topocentric)
 // and one cusp of the Placidus semi-arc iteration. Neither yields; both work on the record they
 // are given, not on the object's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Coordinate transforms: rectangular and polar in the plane, a rotation of spherical
 // coordinates about the x axis, ecliptic to equatorial, and equatorial to the local horizon
 // (local space) and to the prime vertical. None of them yields.

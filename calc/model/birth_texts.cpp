@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing the birth texts of a chart record (see birth_texts.h).
 #include "birth_texts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing the birth texts of a chart record: the clock time "HHMMSS", the zone
 // "HHxMM", the longitude "DDDxMM" and the latitude "DDxMM" (x a hemisphere letter), and the
 // local date and clock time of a day number. Internal to the calculation library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calendar: day numbers (Julian day - 2415020.0) from dates and back, Julian calendar up to
 // 1582 October 4 and Gregorian from 1582 October 15; and the copy of a chart record.
 #include <cmath>

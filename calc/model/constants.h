@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numerical constants the whole library shares, each written once. Not exported.
 #ifndef ORBEXA_MODEL_CONSTANTS_H
 #define ORBEXA_MODEL_CONSTANTS_H

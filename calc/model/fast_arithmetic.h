@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inlined arithmetic of the hot paths: modcircle, todeg and torad value for value (the calls
 // through the exported helpers cost more than the arithmetic), a floor without a library call
 // and the reductions built on it. Each gives the very value of the library function or general

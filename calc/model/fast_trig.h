@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sine and cosine, arc tangent and arc sine for the hot paths, inlined and without branches, so
 // that a loop over many arguments runs in parallel lanes.
 //

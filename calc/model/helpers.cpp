@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Angle and number helpers: sexagesimal to decimal, degrees and radians, reduction to one
 // turn, circular distance and comparison, rounding to hundredths, integer and fractional part,
 // sign. No state.

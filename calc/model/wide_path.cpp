@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which build of the hot kernels runs (see wide_path.h).
 #include "wide_path.h"
 

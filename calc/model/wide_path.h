@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which build of the hot kernels runs: the wide one (AVX2 and FMA) where the processor has
 // those instructions, the baseline one elsewhere. Not exported.
 #ifndef ORBEXA_MODEL_WIDE_PATH_H

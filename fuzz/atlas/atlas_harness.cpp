@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a place name, with or without qualifiers: a lookup either lists places that
 // match the folded name or refuses the text with an InputError; nothing else may happen, and
 // every place listed must really match.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Writes the seed corpus of the table harness: small valid tables with and without an index,
 followed by a sequence of operations. Run once; the output is committed."""
 import os

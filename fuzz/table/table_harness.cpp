@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer harness of the table library: a mutated table file and index file are opened and
 // driven through the read, move, seek, append, pack, rebuild and conversion paths, while the
 // files are also changed on disk under the open table (as another program would), and checked

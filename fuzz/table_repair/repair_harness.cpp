@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer harness of checking and repairing a chart table: a mutated table file and index
 // file are examined and repaired; a repair that reports success must leave a table that the
 // check finds sound and that the table library opens with its index.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz harness: the first byte picks the settings parser (the rest is the file's text) or the
 // wheel's layout (the rest is finite doubles of any size: ascendant, midheaven, twelve cusps, then bodies), and
 // the aspects between those bodies. Bad settings must end in InputError and nothing else.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing charts; see chart_output.h.
 #include "cli/chart_output.h"
 

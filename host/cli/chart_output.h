@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing a cast chart (text or JSON) and writing its wheel.
 #ifndef HOST_CHART_OUTPUT_H
 #define HOST_CHART_OUTPUT_H

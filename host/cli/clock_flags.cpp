@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock flags; see clock_flags.h.
 #include "cli/clock_flags.h"
 

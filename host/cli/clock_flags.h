@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clock a forecasting command shows its instants on, as flags.
 #ifndef HOST_CLI_CLOCK_FLAGS_H
 #define HOST_CLI_CLOCK_FLAGS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa chart: a natal chart from the table or from birth data given as flags.
 #include <memory>
 

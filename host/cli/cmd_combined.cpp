@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa relationship / meld: combined charts of two to fifteen people of the chart table.
 #include <cstring>
 #include <memory>

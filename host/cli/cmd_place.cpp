@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa place: places of the atlas by name (most populous first), or the place nearest to
 // coordinates, with region, country, coordinates and time zone.
 #include <algorithm>

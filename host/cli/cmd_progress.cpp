@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa progress: the secondary progressions of a natal chart to a date, with the angles by
 // the solar arc in right ascension and the aspects of the progressed chart to the natal one.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa return solar|lunar: the moment the Sun or the Moon comes back to its natal place.
 #include <memory>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa serve: the chart table in a browser, served on this machine.
 #include <cstdio>
 #include <memory>

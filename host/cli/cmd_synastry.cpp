@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa synastry: the aspects between the charts of two people.
 #include <array>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa table ...: the chart table's upkeep.
 #include <unistd.h>
 

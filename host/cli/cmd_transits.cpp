@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa transits: the sky at an instant around a natal chart, with the aspects of the
 // transiting bodies to the natal points; or the exact transits of a period.
 #include <ctime>

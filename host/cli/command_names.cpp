@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mistyped subcommands; see command_names.h.
 #include "cli/command_names.h"
 

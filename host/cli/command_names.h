@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mistyped subcommands: which word of a command line names no command, and the command it
 // most likely meant.
 #ifndef HOST_COMMAND_NAMES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of the program; each adds its subcommand with its flags to the application.
 #ifndef HOST_COMMANDS_H
 #define HOST_COMMANDS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa: natal charts, returns, relationship and meld charts, and the chart table they are
 // kept in, from the command line.
 //
@@ -11,6 +12,8 @@
 
 #include "cli/command_names.h"
 #include "cli/commands.h"
+#include "cli/completion.h"
+#include "cli/man_page.h"
 #include "engine/text/echo.h"
 #include "engine/text/errors.h"
 
@@ -74,8 +77,15 @@ int main(int argc, char** argv) {
       "The chart table is a dBase III file; by default $XDG_DATA_HOME/orbexa/charts.dbf, made "
       "on first use.",
       "orbexa"};
+  app.footer(
+      "Exit status: 0 done; 2 bad input (one line on standard error names the field and the "
+      "value, and nothing changed on disk); 1 a failure of the machine (an unwritable file, say).\n"
+      "Environment: XDG_DATA_HOME holds the default chart table (orbexa/charts.dbf); "
+      "XDG_CONFIG_HOME the settings (orbexa/settings.ini: orbs, classes of the bodies, aspects); "
+      "ORBEXA_ATLAS names another atlas of places than the installed one.");
   app.fallthrough();
   app.require_subcommand(1);
+  app.set_version_flag("--version", "orbexa " ORBEXA_VERSION);
   app.add_option("--table", global.table, "The chart table file (default: $XDG_DATA_HOME/orbexa/charts.dbf)");
   // Setting up a command's flags costs more than a chart: only the command named is set up.
   if (const CommandGroup* named = NamedGroup(argc, argv)) {
@@ -84,7 +94,20 @@ int main(int argc, char** argv) {
     for (const CommandGroup& g : kCommands) g.add(app, global);
   }
   try {
+    // The texts made from the help of every command, for the build: the manual page and the
+    // shell completions (every group is set up for them, as their first word is an option).
+    const std::string_view first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first == "--man-page") {
+      std::fputs(host::ManPage(app, ORBEXA_VERSION).c_str(), stdout);
+      return 0;
+    }
+    if (argc == 3 && first == "--completion") {
+      std::fputs(host::CompletionScript(app, argv[2]).c_str(), stdout);
+      return 0;
+    }
     app.parse(argc, argv);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared flag groups; see options.h.
 #include "cli/options.h"
 #include "engine/chart/settings.h"

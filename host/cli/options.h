@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Flag groups shared by the commands, and the checks that turn them into checked values.
 #ifndef HOST_OPTIONS_H
 #define HOST_OPTIONS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The birth flags read into a person; see person_from_flags.h.
 #include "cli/person_from_flags.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A new person from the birth flags of a command, completed by the atlas and the tz database.
 #ifndef HOST_CLI_PERSON_FROM_FLAGS_H
 #define HOST_CLI_PERSON_FROM_FLAGS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The aspects: each kind at exact, in orb and out of orb, applying and separating, across 0
 // degrees, to the angles; the orbs of the body classes; the settings file and its errors.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas: places by name (folded, with qualifiers, most populous first), by coordinates,
 // and the refusals of names and files it cannot take.
 #include "engine/atlas/atlas.h"

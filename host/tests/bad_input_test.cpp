@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bad input gives one line naming the field and the value, exit status 2, and leaves every
 // file as it was; failures of the machine give exit status 1.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bi-wheel: a second chart's bodies as a ring outside the zodiac, the aspects from them to
 // the chart's points in the grid and as lines, drawn as SVG and PNG from charts the library cast.
 #include <cstring>

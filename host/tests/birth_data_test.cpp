@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The birth-data parsers against the pattern matcher they replaced: the same texts accepted with
 // the same values, the same texts refused with the same messages. The old patterns live here
 // only, as the oracle; a generator of near-valid texts (every form, with blanks, signs, the

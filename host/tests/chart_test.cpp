@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A chart printed by the program (text and JSON) holds the values of the library's own chart
 // record for the same birth data; the wheel is well-formed SVG; polar fallbacks are noted.
 #include <cmath>

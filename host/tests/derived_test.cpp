@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Returns, relationship and meld charts through the program.
 #include <cmath>
 

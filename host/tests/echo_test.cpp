@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Echoed values: control bytes, bytes that are not UTF-8, C1 and bidi controls escaped,
 // printable text (accents, symbols, backslashes) kept, long values cut at a character boundary;
 // and the strict UTF-8 reader under it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Transits, progressions, synastry and lunar returns in a row through the program: their JSON
 // against the charts the program casts on its own for the same moments, and their bad input.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records whose texts hold control bytes, as a table written by another program may hold them
 // (the program's own input refuses them): every picture of such a chart is still drawn, and no
 // byte of them reaches the terminal raw, nor a bidirectional control echoed from a value.

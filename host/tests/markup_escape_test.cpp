@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts into markup (the web pages and the SVG wheel): markup and quotes as entities, what XML
 // 1.0 cannot hold as U+FFFD, every other character kept.
 #include "engine/text/markup_escape.h"

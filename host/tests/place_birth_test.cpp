@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A birth at a named place: the place taken, the coordinates and the offset that reach the
 // chart record, the universal time they give, and the refusals.
 #include "engine/places/place_birth.h"

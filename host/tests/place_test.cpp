@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa place through the built program: listings by name and by coordinates, JSON, and the
 // refusals with their exit status.
 #include <gtest/gtest.h>

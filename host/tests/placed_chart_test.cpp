@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Charts and records from a place name and a local clock time, through the built program: the
 // universal time and the coordinates that reach the record for a table of historical offsets,
 // the place taken and its zone in the header, and the refusals (exit 2, nothing written).

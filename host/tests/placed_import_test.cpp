@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSV import and table edit with zones by name and places from the atlas, through the built
 // program: the texts that reach the record for a table of rows, the refusals that name the row
 // and write nothing, and an export that imports back unchanged.

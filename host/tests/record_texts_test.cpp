@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A record edited outside the program (another dBase tool, a hand edit) may hold the letters of
 // its zone, longitude and latitude in upper case: every chart cast from it, alone or in a group
 // that the library reads from the table itself, is the chart of its lower-case twin.

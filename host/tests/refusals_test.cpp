@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Refusals through the built program: over-long values, values with control bytes or bytes
 // that are not UTF-8, an empty year and mistyped commands each give one line of bounded length
 // naming the field, exit status 2 and no file changed; and the JSON of a return without its

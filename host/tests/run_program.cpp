@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program runner of the host tests; see run_program.h.
 #include "run_program.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built orbexa program in a scratch folder of its own and collects what it printed.
 #ifndef HOST_TESTS_RUN_PROGRAM_H
 #define HOST_TESTS_RUN_PROGRAM_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program loads to start: a chart given with an offset reads no tz database and loads
 // none of the modules (time zones, drawing, HTTP); a zone name loads the time-zone module only.
 // In the normal build the program and the libraries carry the C++ runtime themselves.

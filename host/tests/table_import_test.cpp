@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Importing the files people have: CSV as spreadsheets write it (separators, encodings, byte
 // order marks, line ends, dates and times of several forms), every bad row named in one run,
 // rows whose key is there already, letters the table cannot hold; and the searches and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart table under the conditions a user meets: a read-only table, refused commands,
 // a file-size limit, links and long paths, several commands at once, and damage that
 // `table check` reports and `table repair` mends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart table kept through the program: CSV in and out, what another dBase reader sees,
 // code page 1252 on disk, the upkeep commands, and progress only on a terminal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Historical UTC offsets from the system's tz database: a table of clock times whose offsets
 // are known from the history of each country, the skipped and repeated hours, the choice
 // between their readings, and the way back from universal to local time.

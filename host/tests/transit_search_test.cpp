@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sky and the exact transits of a period, against the library's own charts and against
 // Swiss Ephemeris, which finds the same crossings on its own positions.
 #include <swephexp.h>

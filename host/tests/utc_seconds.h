@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Seconds since 1970 of a universal time "YYYY-MM-DD HH:MM:SS" (Gregorian), by the C library:
 // the tests' own reckoning of instants, independent of the host's calendar code.
 #ifndef HOST_TESTS_UTC_SECONDS_H

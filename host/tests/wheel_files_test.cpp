@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wheel as files (SVG, PNG, PDF: one picture at the sizes asked for), the aspects in the
 // chart's JSON, the settings file, and bad wheel or aspect input refused with exit status 2.
 #include <cmath>

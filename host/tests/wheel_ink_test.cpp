@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout's text boxes hold the ink that librsvg really draws: every kind of text the wheel
 // writes, drawn alone as the wheel draws it, inside the box MeasureText gives it.
 #include <cairo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wheel's layout on crowded charts: no two text boxes meet, no text touches an angle line,
 // every glyph stays near its true degree and keeps the bodies' order along its ring.
 #include <algorithm>

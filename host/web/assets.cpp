@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The style sheet and the script of the pages; see assets.h.
 #include "web/assets.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The style sheet and the script of the pages, built into the program (no file is read and
 // nothing is fetched from elsewhere).
 #ifndef HOST_WEB_ASSETS_H

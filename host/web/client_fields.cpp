@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client form's fields and their check; see client_fields.h.
 #include "web/client_fields.h"
 

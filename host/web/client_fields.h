@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client form: its fields as typed, and their check by the command line's own parsers, with
 // the place, coordinates and zone settled as `orbexa table add --place` settles them (the atlas
 // for a named place, the tz database for the offset in force at the birth, the daylight-time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client list held in memory; see client_rows.h.
 #include "web/client_rows.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows of the client list, held in memory between requests: reading every record of a large
 // table for each page or keystroke of search as you type costs far more than filtering a list.
 // The list is read again whenever the table file is not in the state it was read in (another

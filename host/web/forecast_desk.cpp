@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forecasting charts behind the web pages; see forecast_desk.h.
 #include "web/forecast_desk.h"
 

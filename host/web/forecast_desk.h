@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forecasting and relationship charts as the web pages ask for them: a client's solar and
 // lunar returns, transits at an instant and in a period, progressions, the synastry of two
 // clients, and the relationship and meld charts of two to fifteen. The clients come through the Practice (its

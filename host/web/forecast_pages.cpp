@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forecasting pages; see forecast_pages.h.
 #include "web/forecast_pages.h"
 #include "engine/chart/bodies.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pages of the forecasting and relationship charts: a form of the page's fields (each
 // refusal beside its field), then what was made: the moment, the wheel, the positions and the
 // aspects, or the list of a period or of lunar returns, with the downloads. Every text from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routes of the forecasting pages; see forecast_routes.h.
 #include "web/forecast_routes.h"
 

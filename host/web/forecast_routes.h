@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routes of the forecasting pages: each page (/client/return, /client/transits,
 // /client/period, /client/progress, /client/synastry, /client/relationship, /client/meld) and
 // its downloads (the same path with .svg for the wheel and .json for the command line's

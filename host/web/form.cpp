@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form and query texts; see form.h.
 #include "web/form.h"
 

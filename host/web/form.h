@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Form and query texts of requests (application/x-www-form-urlencoded), read with bounds, and
 // texts encoded for a URL.
 #ifndef HOST_WEB_FORM_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The changing parts of the client form; see form_parts.h.
 #include "web/form_parts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the client form that change as it is filled in, rendered on the server as HTML
 // fragments (the page's script puts them in place; without the script the form's Check button
 // shows the same): the places of the atlas suggested for the text typed so far, and what the

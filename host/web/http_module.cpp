@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTTP module (liborbexa-http.so): cpp-httplib answering through the program's handler; see
 // http_module.h. The only file of the application that knows cpp-httplib.
 #include "web/http_module.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the program and its HTTP module (liborbexa-http.so, cpp-httplib inside).
 //
 // The module is loaded only by `orbexa serve`: cpp-httplib brings OpenSSL, zlib and brotli

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A request and its answer as the web application sees them, apart from any HTTP library.
 #ifndef HOST_WEB_HTTP_TYPES_H
 #define HOST_WEB_HTTP_TYPES_H

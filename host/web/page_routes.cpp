@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routes of the web application; see page_routes.h.
 #include "web/page_routes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routes of the web application: one row a path and method, with what the printed address
 // may do with it, the body it takes and the function that answers it. The guards of web_app.h
 // (Host, session, Origin, form token, bounds) have passed before a route is asked; a POST

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pages; see pages.h.
 #include "web/pages.h"
 #include "engine/chart/bodies.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pages of the web application, rendered on the server as complete HTML documents (or,
 // for search as you type, the fragment of the list that changes). Every text that comes from
 // the table or from a request is escaped here; nothing else writes HTML.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The practice behind the web pages; see practice.h. This is the one file of the web
 // application that calls the chart table, the parsers and the chart assembly.
 #include "web/practice.h"

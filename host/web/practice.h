@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The practice as the web pages see it: the client list, one client's record and chart, and
 // the changes a page can make. Every call into the chart table, the birth data parsers and
 // the chart assembly of the command-line host goes through here, so the pages never hold a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain answers; see responses.h.
 #include "web/responses.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain answers that the guards and the routes of the web application build: a text, an
 // HTML page or fragment, a redirect. The guard headers are added later, to every answer alike
 // (web_app.cpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The guards of the web application; see security.h.
 #include "web/security.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The guards of the local web application: the access token, the sessions it opens, the
 // per-session form token, and the checks of the Host and Origin headers.
 //

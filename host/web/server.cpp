@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server; see server.h. Loads the HTTP module and answers through WebApp.
 #include "web/server.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The HTTP server of the web application (cpp-httplib): binds, prints the address to open, and
 // answers every request through WebApp until SIGINT or SIGTERM.
 #ifndef HOST_WEB_SERVER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web application; see web_app.h.
 #include "web/web_app.h"
 

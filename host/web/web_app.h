@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web application as a function from a request to a response, apart from any HTTP library:
 // the guards (Host, access token, session cookie, Origin, form token, bounds) run first, then
 // the route. The server (server.h) feeds it what arrives on the socket; tests and benchmarks may

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads from shared mappings: the same bytes as reading the file, through growth and shortening
 // by other openers; moves within a file; faults that are not the library's still reach the
 // handler that was there before (or end the process).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calling program's pump and message box, as the libraries reach them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file: Windows semantics for reading; writes that keep every other line (each with
 // its own end), replace the file atomically, lose nothing to other writers and go through
 // symbolic links; and malformed files that give the defaults without crashing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Win32 file calls behind file_io.h. The callers keep handles in 16-bit members, so each open
 // file gets a small number that stands for its Windows handle.
 #include "win32_api.h"

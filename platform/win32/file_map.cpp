@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // file_map.h on Windows: no mappings. A file mapped there cannot be shortened by another
 // program, which the table's other writers do (pack, empty-out, repair), so every read goes to
 // the file and moves go a block at a time.

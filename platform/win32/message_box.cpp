@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes on Windows: the calling program's own handler when it exports one (see
 // host_hooks.h), else the Windows message box, with the code page 1252 texts shown as they are.
 #include "win32_api.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message pump behind MsgLoop on Windows: the calling program's own pump when it exports
 // one (see host_hooks.h), else the thread's waiting messages are translated and dispatched
 // until none is left. It never waits for a message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // String resources of module objects on Windows (the first place a module's strings are looked
 // for; see TModule::LoadString): plain C data across, so that the platform needs nothing of the
 // table library's interface.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile functions on the real WIN.INI, through the Windows profile calls.
 #include "win32_api.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's side of the module objects' string resources on Windows. The table library's
 // public header declares the same function for the libraries and their hosts (it includes only
 // standard headers); win/host/platform_checks.cpp sees both declarations together, so that they cannot part.

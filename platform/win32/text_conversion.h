@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 1252 texts to and from the UTF-16 of the Windows wide calls, so that what the
 // libraries show and load does not depend on the machine's ANSI code page.
 #ifndef PLATFORM_WIN32_TEXT_CONVERSION_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows headers for the platform layer's Win32 files. Their A/W macros (GetProfileInt,
 // MessageBox, LoadString, ...) would rename the platform's own functions of the same names, so
 // they are taken back here; the Win32 calls are made by their explicit names.

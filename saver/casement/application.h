@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: the program's module, command line, main window and message loop
 // with its idle hook. One application per program.
 #ifndef SAVER_CASEMENT_APPLICATION_H

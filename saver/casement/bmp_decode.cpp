@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bmp_decode.h"
 
 namespace casement {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading of Windows BMP resources: 4 bits per pixel, plain (BI_RGB) or run-length coded
 // (BI_RLE4), bottom-up or top-down, with their colour table.
 #ifndef SAVER_CASEMENT_BMP_DECODE_H

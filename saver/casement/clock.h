@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's clocks: milliseconds since start (GetCurrentTime, wrapping at 32 bits) and
 // the calendar time in seconds.
 #ifndef SAVER_CASEMENT_CLOCK_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts: drawing onto a surface with the selected brush, pen, font and bitmap.
 // A client context draws onto a window's client area and, when it is released, puts what it
 // drew on the screen; a memory context draws into the bitmap selected into it. On Windows the

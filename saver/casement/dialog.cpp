@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog's own response table and the close-with-result operation, on every platform.
 #include "dialog.h"
 

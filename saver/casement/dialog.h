@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialogs built from a template of the module: the controls' states (which buttons are
 // checked), the commands of the push buttons, auto radio groups, and the modal run.
 #ifndef SAVER_CASEMENT_DIALOG_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dialog template as data: the dialog's style, place and size in dialog units, class,
 // caption and font, and its controls in tab order.
 #ifndef SAVER_CASEMENT_DIALOG_TEMPLATE_H

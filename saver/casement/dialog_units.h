@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units: a template's places and sizes are in quarters of the dialog font's average
 // character width (x) and eighths of its height (y).
 #ifndef SAVER_CASEMENT_DIALOG_UNITS_H

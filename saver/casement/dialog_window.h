@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native window of a dialog: an FLTK window with standard controls in place of the
 // template's (push buttons, framed groups with captions, auto radio buttons), laid out in
 // dialog units of the template's font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display.h"
 #include "host_window.h"
 #include "test_hooks.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display: the connection to the X server and what the framework asks of it (screen
 // size, cursor position, refresh rate, top-level windows). Without a display the screen is
 // 640 x 480 with the cursor at its origin (the tests set both through test_hooks.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "font_engine.h"
 
 #include <fontconfig/fontconfig.h>

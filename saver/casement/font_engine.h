@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Realised fonts: a face found through fontconfig, opened with FreeType at the pixel size that
 // a logical font's height asks for, its glyphs rasterised once and kept. A logical font is made
 // and destroyed freely; the realisation behind it is shared and lives as long as the program.

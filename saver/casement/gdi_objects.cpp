@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gdi_objects.h"
 
 #include "bmp_decode.h"

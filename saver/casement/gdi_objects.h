@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing objects: bitmaps (device-dependent, in the surface's pixel format), solid brushes,
 // pens, logical fonts and the stock objects.
 #ifndef SAVER_CASEMENT_GDI_OBJECTS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Points, sizes, rectangles and colours of the window framework, as the interface lays them
 // out: 16-bit signed coordinates, colours as 0x00BBGGRR.
 #ifndef SAVER_CASEMENT_GEOMETRY_H

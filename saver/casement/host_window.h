@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing into a window of another program: the window that a screen-saver daemon made for
 // its hack, or the root window (on Windows: the preview window of the screen-saver settings).
 // The program then opens no top-level window of its own; the screen it sees (GetSystemMetrics,

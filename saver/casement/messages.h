@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window messages and the constants that go with them.
 #ifndef SAVER_CASEMENT_MESSAGES_H
 #define SAVER_CASEMENT_MESSAGES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module object: the program's name and description and the resources embedded in it,
 // looked up by name (bitmaps as BMP file images, dialogs as templates).
 #ifndef SAVER_CASEMENT_MODULE_H

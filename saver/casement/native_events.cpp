@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "native_events.h"
 
 #include <FL/Fl.H>

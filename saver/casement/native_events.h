@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The events of the window system, for the message loop: those waiting handled without
 // waiting (they reach the windows' response tables), or a wait for the next one.
 #ifndef SAVER_CASEMENT_NATIVE_EVENTS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native side of a window: an X window made with FLTK. It turns the X events into window
 // messages for its owner and puts the owner's client surface on the screen.
 #ifndef SAVER_CASEMENT_NATIVE_WINDOW_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing the program's screen in an X window of another size: every pixel of the screen
 // enlarged (or reduced) by one scale in both axes, nearest neighbour, in the rectangle that
 // FitScreen (screen_fit.h) gives; the margins around it black. A frame rewrites the whole

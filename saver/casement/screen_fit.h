@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a program's screen goes inside a window of another size: enlarged (or reduced) by one
 // scale in both axes, as large as fits whole, centred; the rest of the window is margin.
 #ifndef SAVER_CASEMENT_SCREEN_FIT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ending a run by a signal: after CloseOnSignals(), SIGTERM, SIGINT and SIGHUP ask the main
 // window to close (WM_CLOSE posted to it, as an input of the saver does), so that the run
 // ends through the ordinary close: the windows and bitmaps are deleted and the program exits

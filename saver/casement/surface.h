@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pixel surface: the memory of a bitmap or of a window's client area, 32 bits per pixel in
 // the X server's order (0x00RRGGBB), top row first.
 #ifndef SAVER_CASEMENT_SURFACE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests and benchmarks of the saver set and read inside the framework: the screen,
 // the cursor and the clocks in place of the display's, windows without a native window, and
 // the counters that show what a run made and left behind. Programs never call these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows: the window object with its attributes, window class, response table and message
 // handling, the frame window, and alias objects for native windows of other programs.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Writes OUTPUT, a C++ source holding every BMP file of RES_DIR as a bitmap resource named
 # after the file (without ".bmp"). Run with cmake -P.
 file(GLOB files ${RES_DIR}/*.bmp)

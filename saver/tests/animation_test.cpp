@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three animations and the credit line, composed without a display on the window's
 // off-screen client surface.
 #include <gtest/gtest.h>

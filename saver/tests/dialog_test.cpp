@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration dialog without a display: set-up from the profile, OK and Cancel, the
 // radio groups, the template and its dialog units; and the choices of XScreenSaver's
 // settings dialog (xscreensaver/quorin.xml), which the hack's command line carries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen-saver frame: mode choice, pacing of the steps, the response table that ends the
 // saver, the window's class and style, the cursor.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver as a hack of the system's screen saver, in an Xvfb of the test's own: drawn into
 // the root window or a given window, the canvas enlarged to fill it and centred, frames
 // through shared memory (or the connection where the server has no MIT-SHM), untouched by

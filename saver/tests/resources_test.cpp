@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bitmap resources: names, sizes, order, colours, 4 bits per pixel, "BACK" run-length
 // coded; and the reader of such files.
 #include <gtest/gtest.h>

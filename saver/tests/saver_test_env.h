@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the saver's tests without a display share: a profile file of their own, a fake clock,
 // a screen of a chosen size, and reading the profile file back.
 #ifndef SAVER_TESTS_SAVER_TEST_ENV_H

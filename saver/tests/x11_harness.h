@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running the saver in a real X server for the tests: an Xvfb of its own on a free display
 // number, child processes with their exit status, screenshots and xdotool.
 #ifndef SAVER_TESTS_X11_HARNESS_H

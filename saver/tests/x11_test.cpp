@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The saver in a real X server (an Xvfb of the test's own): full screen with the glyphs of the
 // chosen set and the credit line, ended by a key, a button, a mouse move or the loss of the
 // focus; the configuration dialog driven with xdotool. With QUORIN_SCREENSHOT_DIR set, the

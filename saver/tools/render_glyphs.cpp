@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the screen saver's bitmap resources once, from the astrological symbols of a free font
 // (DejaVu Sans, found through fontconfig): twelve 64 x 64 sign pictures, twelve 16 x 16 planet
 // and point glyphs, eleven 16 x 16 aspect glyphs and the 640 x 420 black canvas "BACK".

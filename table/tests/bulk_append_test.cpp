@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many records in one call: the files end byte for byte as the same records appended one at a
 // time leave them (records, header, index entries and their order), and a refused call
 // changes nothing.

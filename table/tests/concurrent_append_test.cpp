@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Several writers appending to one indexed table, from two objects and from two processes at
 // once: every record lands once, and the index stays sorted and complete.
 #include <sys/wait.h>

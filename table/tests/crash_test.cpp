@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stops at any instant: each operation runs in a child process that is killed (SIGKILL) at a
 // random moment of its work, a few hundred times in all. Afterwards the table opens, holds
 // every record it held before the call (the live ones for a pack, all or none for an empty-out)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes that fail: each operation runs in a child process under a file-size limit (standing
 // for a quota) and on a small, full tmpfs (a full disk, where the system allows mounting one).
 // Afterwards the call has reported failure with the system's reason, or has done all of its

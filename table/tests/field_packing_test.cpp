@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Date texts in the three orders, padding, the blank test, fixed-position packing and accent
 // folding.
 #include <gtest/gtest.h>

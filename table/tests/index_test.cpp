@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The index file: its bytes, seeking, key order of the moves, and its upkeep by appends,
 // packs, empty-outs and rebuilds.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables written here read by an independent dBase implementation, and tables it writes opened,
 // changed and indexed here.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Power cuts: every write, size change, sync and name change of an operation is recorded at the
 // platform's file seam (platform::SetFileWatcher); then the states a device may hold after a
 // power cut at any instant are built from the record (each prefix of the calls, and of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current record to and from the caller's flat record, in every date format and in the
 // edition this test is built for.
 #include "table_fixture.h"

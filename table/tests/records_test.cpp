@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving, marking, appending, packing and emptying a table without an index.
 #include "table_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting up a table and its index: the three paths and the messages of their failures.
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads served from shared mappings of the files: every change that another object or program
 // makes to the table or its index (with or without a change of a header or a size, growing or
 // shortening the files) is seen by the very next read, exactly as a fresh object sees it; and a

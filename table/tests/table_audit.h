@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of a table and its index as files, independent of the open object: the header is
 // sound and its count is what the file holds, no pack is half done, and the index holds one
 // entry per record, sorted, each with its record's key. Used by the fault, crash and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creating, opening and closing tables: the bytes on disk, the refusal of damaged files and the
 // limits of paths and field lists.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the table tests: a scratch directory, field lists, whole-file reads and an object
 // that is constructed the same way in both editions.
 #ifndef TABLE_TESTS_TABLE_FIXTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One table used from several threads, each through objects of its own (as several programs
 // would): readers seek and scan while a writer appends, packs and empties, and opens and closes
 // come and go, so that handle numbers and their mappings pass from thread to thread. Run under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The long operations yield through MsgLoop, and the reorganising ones hold real byte-range
 // locks on the files while they rewrite them.
 #include <fcntl.h>

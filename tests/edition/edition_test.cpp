@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each edition of the calculation library loads only beside the table library of its own
 // edition: it names that library, and its imports carry that edition's symbol version, so the
 // other edition's library fails to stand in even under the expected file name.
@@ -60,8 +61,9 @@ struct Edition {
   const char* own_version;
 };
 const Edition kEditions[] = {
-    {"libORBEXA03.so", "libLEDRIX03.so", "libLEDRIX01.so", "LEDRIX03"},
-    {"libORBEXA01.so", "libLEDRIX01.so", "libLEDRIX03.so", "LEDRIX01"},
+    // The table libraries under the versioned names the calculation libraries ask for.
+    {"libORBEXA03.so", "libLEDRIX03.so.1", "libLEDRIX01.so.1", "LEDRIX03"},
+    {"libORBEXA01.so", "libLEDRIX01.so.1", "libLEDRIX03.so.1", "LEDRIX01"},
 };
 
 TEST_F(EditionBinding, LoadsBesideItsOwnEdition) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads the library named on the command line, resolving every symbol now, as a host's loader
 // would. Exit status 0 when the load succeeded; otherwise the loader's message on stderr and 1.
 #include <dlfcn.h>

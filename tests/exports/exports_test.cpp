@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each library exports exactly the names of its export table, each under the symbol version of
 // its own edition. The tables below are written as the interface states them (16-bit int,
 // unsigned, 32-bit long); they are translated to the types of this platform before comparing.

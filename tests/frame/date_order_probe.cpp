@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints the table library's date order as it stands right after the library was loaded.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table library's frame: the date order read from the profile at load, the module object
 // of each edition with its name and string table, and the message pump.
 #include <gtest/gtest.h>

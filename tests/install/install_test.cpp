@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed tree serves a host that knows only pkg-config: headers, libraries, the host
 // hooks and the .pc files, each edition on its own table library.
 #include <gtest/gtest.h>
@@ -109,7 +110,10 @@ TEST(Install, HostBuildsAndRunsAgainstInstalledTree) {
     const std::string out = (root / (std::string(pc) + ".out")).string();
     const std::string err = (root / (std::string(pc) + ".err")).string();
     const std::string unmakeable = (root / "no-such-dir" / "charts.dbf").string();
-    ASSERT_EQ(Shell("env -u LD_LIBRARY_PATH WININI=" + (root / "win.ini").string() + " " + exe +
+    // The .pc files name no run path: a host outside the system's folders says where the
+    // libraries are, as it would for any other library.
+    ASSERT_EQ(Shell("env LD_LIBRARY_PATH=" + fs::path(pcdir).parent_path().string() +
+                  " WININI=" + (root / "win.ini").string() + " " + exe +
                   " " + unmakeable + " >" + out + " 2>" + err),
               0);
     const bool edition3 = pc[7] == '3';
@@ -141,9 +145,17 @@ TEST(Install, HostBuildsAndRunsAgainstInstalledTree) {
   // The hook header and library are installed with the others.
   EXPECT_TRUE(fs::exists(prefix / "include" / "orbexa" / "host_hooks.h"));
   EXPECT_EQ(Shell("ls " + prefix.string() + "/lib*/libowlhost.a >/dev/null"), 0);
-  // Each calculation library names the table library of its own edition.
+  // Each calculation library names the table library of its own edition, by its versioned
+  // name, and the names are versioned.
   EXPECT_EQ(Shell("readelf -d " + prefix.string() + "/lib*/libORBEXA01.so " +
-                "| grep -q 'NEEDED.*libLEDRIX01.so'"), 0);
+                "| grep -q 'NEEDED.*\\[libLEDRIX01.so.1\\]'"), 0);
+  EXPECT_EQ(Shell("readelf -d " + prefix.string() + "/lib*/libORBEXA03.so " +
+                "| grep -q 'SONAME.*\\[libORBEXA03.so.1\\]'"), 0);
+  // No file installed names a run path into the build tree or an absolute one, and no .pc
+  // file a run path at all.
+  EXPECT_NE(Shell("grep -rq -e -rpath " + prefix.string() + "/lib*/pkgconfig"), 0);
+  EXPECT_NE(Shell("for f in " + prefix.string() + "/lib*/lib*.so.1; do readelf -d $f; done " +
+                "| grep -E '(RUNPATH|RPATH)' | grep -v '\\[\\$ORIGIN\\]'"), 0);
   fs::remove_all(root);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The charts that the Windows build and the Linux build compute from the same inputs: whole
 // charts in every house system, with tropical and sidereal zodiac and both nodes, solar and
 // lunar returns, and the relationship and meld charts of two people. Shared by the Linux

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart results as a file: the Linux build writes them, the Windows build compares its own
 // with them. Each result is its label, the whole chart record and the two return texts.
 #ifndef WIN_COMMON_RESULTS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table operations that the Windows build and the Linux build run on their own files, and
 // the reading-back of a table in key order. Shared by the Linux reference program and the
 // Windows test host: for the same operations both must write the same bytes.

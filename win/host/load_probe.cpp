@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loads one DLL the way a host would, on its own:
 //   load_probe load <dll>    prints "loaded" (status 0) or "refused <error>" (status 1)
 //   load_probe idate <dll>   checks that the table library's date order at load follows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Catches the message boxes of the calling thread: records the caption, the text and the
 // buttons of each and closes it with OK, so that a test sees what the user would have seen.
 #ifndef WIN_HOST_MESSAGE_CAPTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of the Win32 platform layer itself, run under Wine:
 //   wine_platform.exe
 // Byte-range locks (a range locked again through the same handle, unlocking part of a range),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows calls of the test host. Kept apart from the library headers: <windows.h> and the
 // calculation library's interface both declare `INT`, so no file can include both.
 #ifndef WIN_HOST_WIN32_HELPERS_H

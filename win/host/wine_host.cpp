@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test host of the Windows build, run under Wine from the comparison directory:
 //   wine_host_0N.exe
 // It is linked against one edition's DLLs (ORBEXA0N.DLL importing LEDRIX0N.DLL), so that it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux side of the comparison with the Windows build.
 //   wine_reference_0N write <dir>   computes the charts into <dir>/charts_0N.bin and writes the
 //                                   table linux0N.dbf with its index linux0N.ndx

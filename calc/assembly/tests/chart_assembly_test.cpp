@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole chart: parsing of the birth texts, the Moon's and node's daily motions, the
 // invariants after calcmap and its yields.
 #include <gtest/gtest.h>

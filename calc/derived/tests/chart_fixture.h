@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the whole-chart and derived-chart tests: charts from birth data, a yield counter
 // on the message pump, and a few circle helpers.
 #ifndef CALC_DERIVED_TESTS_CHART_FIXTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The crossing search and the wrap adjustment on angles of known motion: both phases with their
 // halving over the 0 point, the bracket they leave, and the ends of searches that cannot succeed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lunar return with the precession correction: the return written is the first crossing at
 // or after 0h UT of the start date of the target actually used (the natal Moon moved by the
 // precession since birth), and wherever the search without that check already found it the

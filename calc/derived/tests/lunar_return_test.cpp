@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lunar return: the next return after a start date, the Moon at the written instant, the
 // zone of the clock time, the precession correction, the sidereal flag, and the ends of
 // searches that cannot succeed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The meld chart of two people: midpoints of the bodies, the angles of the meld place at the
 // time of day when the midheaven stands at the midpoint of the natal midheavens.
 #include <gtest/gtest.h>

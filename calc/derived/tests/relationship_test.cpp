@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The relationship chart of two people: mean instant at the mean place, written as texts cut
 // to whole minutes and computed from them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the return tests: the host's side of SolRet and LunRet (the objects with their
 // text buffers), and our own Sun and Moon at a day number.
 #ifndef CALC_DERIVED_TESTS_RETURN_FIXTURE_H

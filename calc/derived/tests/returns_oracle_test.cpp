@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The returns against Swiss Ephemeris's crossing functions: for many natal charts and years
 // 1900 to 2040, the instant we write agrees with the instant at which Swiss Ephemeris's Sun (or
 // Moon) reaches our natal longitude, within what the accuracy of our theory allows. The bounds

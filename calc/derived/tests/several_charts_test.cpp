@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The relationship and meld charts of several people, read from a real chart table through its
 // index on the chart key.
 #include <gtest/gtest.h>

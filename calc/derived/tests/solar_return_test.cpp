@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solar return: which return a start date finds, the Sun at the written instant, the wrap
 // adjustment and the halving over 0, the precession correction, the zone of the clock time,
 // the record on exit, the vernal-point value, and the ends of searches that cannot succeed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library keeps no state of its own between or during calculations: charts, returns and
 // relationship charts cast on eight threads at once, each on its own records, give exactly the
 // records one thread gives. Built also with ThreadSanitizer (ORBEXA_SANITIZE_THREAD), where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // calcmap against a literal evaluation of the whole chart on random birth texts: the texts read
 // with their fixed patterns, the angles and cusps by the line-by-line house reference, the Sun
 // and planets body by body with the library functions' sines, the Moon term by term at half a

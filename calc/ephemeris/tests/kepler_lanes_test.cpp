@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Kepler's equation lane by lane against the six fixed-point steps written out with the library
 // sine, for eccentricities of the sum-rule steps and of the general ones (the quadratic elements
 // far from the present); each lane's result independent of its neighbours; and the lane-wise

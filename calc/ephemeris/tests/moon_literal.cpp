@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "moon_literal.h"
 
 #include <cmath>

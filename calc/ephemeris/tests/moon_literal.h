@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lunar series written out term by term, one sine per term, as a reference for the fast
 // evaluation of the library.
 #ifndef ORBEXA_EPHEMERIS_TESTS_MOON_LITERAL_H

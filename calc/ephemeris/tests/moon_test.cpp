@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Moon, the node and the derived points: the fast series against the term-by-term one,
 // the node choice, the sidereal offset, the part of fortune and the cleared slots.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The positions against an independent ephemeris (Swiss Ephemeris with its data files) on
 // random instants from 1800 to 2040. The bounds are the envelope of this theory's own errors
 // with some margin: a larger error means a fault in a table or a formula, not the theory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outer-planet corrections (bodies, components, the fade-out window and its weights) and
 // the solar correction.
 #include <gtest/gtest.h>

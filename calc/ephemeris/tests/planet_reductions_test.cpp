@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reductions, angle forms and time argument of the planet theory at the points where a
 // slip in a constant, a comparison or a rounding rule would show.
 #include <gtest/gtest.h>

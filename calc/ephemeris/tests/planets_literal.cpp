@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "planets_literal.h"
 
 #include <cmath>

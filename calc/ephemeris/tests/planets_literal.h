@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The planet theory written out body by body, with the library functions' sines and cosines
 // and the half-angle form of the true anomaly, as a reference for the library's evaluation.
 #ifndef ORBEXA_EPHEMERIS_TESTS_PLANETS_LITERAL_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sun and planets: which slots a computation writes, the yields, the sidereal offset, the
 // retrograde rule and the optional solar correction.
 #include <gtest/gtest.h>

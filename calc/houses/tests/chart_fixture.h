@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Charts for the tests of the angles, houses and transforms: a record with only the instant and
 // the place filled, and the distance of two longitudes on the circle.
 #ifndef ORBEXA_HOUSES_TESTS_CHART_FIXTURE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's evaluation (invariants hoisted, opposite cusps set half a turn on, the semi-arc
 // rounds carried on the sine and cosine of the iterate) against the line-by-line one, on random
 // charts: every field within 1e-9 degrees, the iterates of the semi-arc exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See literal_reference.h. Written for plainness, not speed.
 #include "literal_reference.h"
 

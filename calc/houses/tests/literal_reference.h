@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line-by-line evaluation of the angles and the nine house systems as they are defined, with
 // every factor evaluated where the definition names it, every cusp computed on its own and ten
 // full rounds of the semi-arc iteration. The library's own evaluation is held to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Placidus against the exact solution of its condition: each intermediate cusp is the point
 // whose right ascension rho satisfies rho = ramc + a(rho) / d above the horizon and
 // rho = ramc + pi - a(rho) / d below, a the semi-arc, d = 3 or 1.5. The test solves that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Beyond the polar circles Placidus is undefined for part of the day and Koch all day: those
 // charts get Porphyry cusps, never NaN, and nothing else of the record changes. Where Placidus is
 // defined it stays itself.

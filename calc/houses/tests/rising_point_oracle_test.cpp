@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The angles and cusps where the textbook formulas turn to the wrong point, against Swiss
 // Ephemeris given the same sidereal time, latitude and obliquity: beyond the polar circles the
 // ascendant formula gives the setting point for part of the day (the ascendant and the systems

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Independent check of the angles and the nine house systems against Swiss Ephemeris, given the
 // same sidereal time, latitude and obliquity. The bounds are the measured envelope of a faithful
 // evaluation: the peer's own Placidus iteration stops short of convergence at high latitudes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The worked values of the angles, the nine house systems and the transforms, each compared to
 // the rounding in which it is printed; and the points at which the steps yield.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calendar: day numbers across the reform, 1 BC as year -1 and 0, and round trips.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inlined pieces the ephemeris evaluates with: the floor and the reductions give the very
 // values of the library functions and of the general reduction; the sines, cosines stay within
 // a few units in the last place of the correctly rounded values, lane by lane as one by one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lane-wise sines, cosines and arc tangents as the wide kernels build them (this file is
 // built for AVX2 and FMA, four lanes at a time): within a few units in the last place of the
 // library functions, as the baseline build is (fast_arithmetic_test.cpp). Skipped on a

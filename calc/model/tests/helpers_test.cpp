@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Angle and number helpers at the points where a transcription slip would show.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart record as a host sees it: the text block of 264 bytes is contiguous, from the first
 // table field after chart_state to the end of lat_txt.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas, read in place from its mapped file; see atlas.h and atlas_format.h.
 #include "engine/atlas/atlas.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas: places of the GeoNames gazetteer (at least 1,000 people) with their first-level
 // region, country, coordinates, population and IANA time zone, looked up by name or by
 // coordinates. The file is mapped, not parsed: opening costs a mapping and a header check.

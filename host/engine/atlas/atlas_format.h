@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout of the atlas file, as scripts/build_atlas.js writes it (keep the two together).
 //
 // One little-endian file, read in place (mapped): a 64-byte header, then five arrays of fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read-only file mapping; see mapped_file.h.
 #include "engine/atlas/mapped_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole file mapped read-only into memory for as long as the object lives.
 #ifndef HOST_ATLAS_MAPPED_FILE_H
 #define HOST_ATLAS_MAPPED_FILE_H

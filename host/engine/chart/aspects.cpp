@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Aspects between chart points; see aspects.h.
 #include "engine/chart/aspects.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Aspects between chart points: the eleven kinds, their orbs by aspect and by body class, and
 // whether an aspect is applying or separating. Pure functions of longitudes and daily motions;
 // nothing here reads a chart record or a file (the orbs come from settings.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart's points; see bodies.h.
 #include "engine/chart/bodies.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart's points, once: for each body index of the chart record (BODY_SUN .. BODY_SOUTH_NODE
 // of orbexa.h) its name, JSON key, glyph and orb class, and in which lists it stands (the
 // bodies shown, the points of a chart's own aspects, the points of aspects between two charts).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Casting charts through the calculation library; see chart_cast.h.
 #include "engine/chart/chart_cast.h"
 #include "orbexa.h"

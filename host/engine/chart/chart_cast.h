@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Casting charts through the calculation library: natal charts from a record block, and the
 // derived charts (returns, relationship and meld charts) through the objects the library
 // leaves the host to lay out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Building what is shown of a chart; see chart_view.h.
 #include "engine/chart/chart_view.h"
 #include "engine/chart/bodies.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What is shown of a cast chart: the bodies with their houses, the angles, the cusps, the
 // aspects and, on request, local space and prime vertical coordinates. Every value is read
 // from the chart record; nothing here changes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's settings file; see settings.h.
 #include "engine/chart/settings.h"
 

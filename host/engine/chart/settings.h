@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's settings file: the orbs of the aspects and which aspects are looked for.
 //
 // Where: $XDG_CONFIG_HOME/orbexa/settings.ini, else $HOME/.config/orbexa/settings.ini. A

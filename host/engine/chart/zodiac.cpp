@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names, glyphs and zodiac positions; see zodiac.h.
 #include "engine/chart/zodiac.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names and glyphs of the signs and chart points, and how a longitude is written.
 #ifndef HOST_ZODIAC_H
 #define HOST_ZODIAC_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forecasting and relationship charts; see forecast_charts.h.
 #include "engine/forecast/forecast_charts.h"
 #include "engine/chart/bodies.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forecasting and relationship charts as the command line and the web pages both make
 // them: solar and lunar returns, transits at an instant and in a period, secondary
 // progressions, synastry, relationship and meld charts. Each function takes values already

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared parts of the forecasting commands; see forecast_common.h.
 #include "engine/forecast/forecast_common.h"
 #include "engine/chart/bodies.h"

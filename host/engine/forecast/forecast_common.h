@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the forecasting and relationship commands (transits, progress, synastry) share: the
 // clock their instants are shown on, day numbers and seconds, the points of a chart that
 // aspects are looked for between, and how an aspect between two charts is written.

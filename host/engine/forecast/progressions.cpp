@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Secondary progressions; see progressions.h.
 #include "engine/forecast/progressions.h"
 

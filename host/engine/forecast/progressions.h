@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Secondary progressions: the chart of the day that many days after birth as the person is
 // years old ("a day for a year"), with the angles moved by the solar arc in right ascension.
 #ifndef HOST_PROGRESSIONS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Positions at an instant through the library's classes; see sky_positions.h.
 #include "engine/forecast/sky_positions.h"
 

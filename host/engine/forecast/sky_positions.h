@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the Sun, the Moon, the planets and the lunar node stand at any instant, through the
 // calculation library's own theory: the positions the forecasting charts (transits,
 // progressions) search and compare with a natal chart.

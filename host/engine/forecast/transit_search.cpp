@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The transit search; see transit_search.h.
 #include "engine/forecast/transit_search.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact transits of a period: the instants at which a moving body of the sky stands at
 // the exact angle of an aspect to a fixed point of a natal chart.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differences of angles on the circle; see angles.h.
 #include "engine/model/angles.h"
 

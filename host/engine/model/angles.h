@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differences of angles on the circle, over the library's reduction to one turn (`modcircle`,
 // which the host calls wherever it reduces an angle): one convention at the boundary for every
 // caller, the half turn counted as ahead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing and showing birth data; see birth_data.h.
 #include "engine/model/birth_data.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Birth data as people type them, checked, and as the chart record holds them.
 //
 // Every parser takes the name of the field it reads (for the message) and throws InputError

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's calendar; see calendar.h.
 #include "engine/model/calendar.h"
 

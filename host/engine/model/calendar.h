@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host's calendar, which is the calculation library's: the Julian calendar up to
 // 1582-10-04, the Gregorian from the next day, 1582-10-15. Every date of the host (typed,
 // read from a record, shown, converted to and from the tz database's proleptic Gregorian

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart table's record block; see chart_record.h.
 #include "engine/model/chart_record.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One person of the chart table: the record block of the chart record (the 264 bytes from the
 // key to the end of the latitude text, each table field as its characters and one zero byte)
 // and the same person as a program works with it.

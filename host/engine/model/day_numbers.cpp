@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instants as the host counts them; see day_numbers.h.
 #include "engine/model/day_numbers.h"
 

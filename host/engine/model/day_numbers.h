@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Instants as the host counts them: the library's day number (the chart record's jd: the Julian
 // day minus 2415020.0, universal time), seconds since 1970-01-01 00:00 UT, and dates and clock
 // times of the host's calendar (calendar.h).

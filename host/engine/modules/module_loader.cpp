@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See module_loader.h.
 #include "engine/modules/module_loader.h"
 
@@ -25,7 +26,8 @@ void* ModuleEntry(const char* file, const char* symbol, const char* what) {
   std::string first_error;
   void* module = nullptr;
   for (const char* dir : {"lib", ORBEXA_INSTALL_LIBDIR}) {
-    const std::string path = (bin / ".." / dir / file).lexically_normal().string();
+    const std::string path =
+        (bin / ".." / dir / ORBEXA_MODULE_FOLDER / file).lexically_normal().string();
     module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module) break;
     if (first_error.empty()) first_error = dlerror();

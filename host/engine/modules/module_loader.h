@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modules of the program: parts built as shared objects of their own and loaded only by the
 // commands that need them, so that the libraries they bring do not slow every command's start.
 #ifndef HOST_MODULE_LOADER_H
@@ -6,8 +7,9 @@
 namespace host {
 
 // The entry point `symbol` of the module file `file` (a bare file name such as
-// "liborbexa-render.so"), looked for where the program's libraries lie: lib/ beside the
-// program's bin/ in the build tree, the installation's library folder where installed. The
+// "liborbexa-render.so"), looked for in the program's private folder (ORBEXA_MODULE_FOLDER,
+// "orbexa") of the folder where its libraries lie: lib/ beside the program's bin/ in the build
+// tree, the installation's library folder where installed. The
 // module stays loaded until the program ends; its functions, and those of the libraries it
 // brings, are bound at their first call. `what` names the module in the failure.
 // Returns: the symbol's address. Failure: MachineError ("the <what> module cannot be loaded:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A birth at a named place; see place_birth.h.
 #include "engine/places/place_birth.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A birth given by the name of its place and its local clock time, turned into what the chart
 // record holds: the place's coordinates and the UTC offset in force there at that time, as a
 // person would have typed them (whole arc minutes, whole minutes of offset).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A new person at a named place; see placed_person.h.
 #include "engine/places/placed_person.h"
 

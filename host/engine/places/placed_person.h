@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A new person from the birth flags, completed by the atlas and the tz database: the place's
 // coordinates and the offset of its zone in force at the birth, as a person would have typed
 // them.

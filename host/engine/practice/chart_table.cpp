@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart table; see chart_table.h.
 #include "engine/practice/chart_table.h"
 

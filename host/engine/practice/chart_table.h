@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart table: a dBase III table whose fields are the record block of the chart record,
 // with the table library's index on the key beside it (same name, extension .lix).
 //

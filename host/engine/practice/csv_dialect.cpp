@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and writing CSV text; see csv_dialect.h.
 #include "engine/practice/csv_dialect.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSV files as spreadsheets and other programs write them: the separator, the encoding, the
 // byte order mark, line ends and quoting, down to records of fields in UTF-8.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Importing CSV into the chart table; see csv_import.h.
 #include "engine/practice/csv_import.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Importing people from CSV text into the chart table: the rules of `orbexa table import`,
 // for the command and for the web application alike.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSV of the chart table; see csv_rows.h.
 #include "engine/practice/csv_rows.h"
 

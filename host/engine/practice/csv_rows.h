@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart table as CSV: one header row naming the columns, one row per person.
 //
 // Columns: key, name, place, country, date, time, zone, longitude, latitude, source, notes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's module object and its string table; see host_module.h.
 #include "engine/practice/host_module.h"
 

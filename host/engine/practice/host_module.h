@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's module object: the texts the table library shows when a chart table cannot be
 // created or opened, and the capture of those messages into one line of the program's own.
 #ifndef HOST_HOST_MODULE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding a person in the chart table by key; see person_lookup.h.
 #include <fmt/format.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A person of the chart table by key.
 #ifndef HOST_ENGINE_PRACTICE_PERSON_LOOKUP_H
 #define HOST_ENGINE_PRACTICE_PERSON_LOOKUP_H

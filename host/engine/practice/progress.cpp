@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress lines on a terminal; see progress.h.
 #include "engine/practice/progress.h"
 

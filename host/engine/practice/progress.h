@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress of long work on standard error, shown only when standard error is a terminal.
 //
 // The libraries yield through their message pump during long work (packing, indexing); a

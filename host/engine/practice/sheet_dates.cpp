@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Spreadsheet dates and times; see sheet_dates.h.
 #include "engine/practice/sheet_dates.h"
 

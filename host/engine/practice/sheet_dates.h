@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dates and times as spreadsheets write them, beside the forms the command line takes.
 //
 // Dates: YYYY-MM-DD (and YYYY/MM/DD, YYYYMMDD), DD.MM.YYYY (always day first), and the

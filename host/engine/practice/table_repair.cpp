@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking and repairing a chart table; see table_repair.h.
 #include "engine/practice/table_repair.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What state a chart table and its index are in, and bringing a damaged one back to a usable
 // state: `orbexa table check` and `orbexa table repair`.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines that head a chart; see chart_lines.h.
 #include "engine/reports/chart_lines.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines that head a chart, in the text report, the wheel and the web pages alike.
 #ifndef HOST_ENGINE_REPORTS_CHART_LINES_H
 #define HOST_ENGINE_REPORTS_CHART_LINES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JSON output; see json_report.h.
 #include "engine/reports/json_report.h"
 #include "engine/chart/bodies.h"

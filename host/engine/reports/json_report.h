@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A chart, or a list of people, as JSON.
 #ifndef HOST_JSON_REPORT_H
 #define HOST_JSON_REPORT_H

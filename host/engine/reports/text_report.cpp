@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart as text; see text_report.h.
 #include "engine/reports/text_report.h"
 #include "engine/chart/bodies.h"

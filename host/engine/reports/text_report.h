@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A chart as text for the terminal.
 #ifndef HOST_TEXT_REPORT_H
 #define HOST_TEXT_REPORT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escaped values for messages; see echo.h.
 #include "engine/text/echo.h"
 

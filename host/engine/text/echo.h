@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values from outside as the program's messages show them: always on one line, never driving
 // the terminal. Every message that echoes what a user typed or a file held passes the value
 // through Escaped (paths, which must stay whole, through EscapedInFull); main passes each whole

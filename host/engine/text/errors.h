@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two kinds of failure the program reports, one line each on standard error.
 #ifndef HOST_ERRORS_H
 #define HOST_ERRORS_H

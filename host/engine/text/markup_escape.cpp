@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text into markup; see markup_escape.h.
 #include "engine/text/markup_escape.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text into markup: every text that a web page shows or puts in an attribute, and every text of
 // the SVG wheel, goes through MarkupEscaped, so a name that holds markup or a control byte can
 // neither change the page nor make the drawing something an XML reader refuses (the PNG and

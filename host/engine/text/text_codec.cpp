@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 1252 texts of the chart table; see text_codec.h.
 #include "engine/text/text_codec.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts between the terminal (UTF-8) and the chart table (code page 1252, fixed widths).
 #ifndef HOST_TEXT_CODEC_H
 #define HOST_TEXT_CODEC_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain letters of accented Latin letters; see transliterate.h.
 #include "engine/text/transliterate.h"
 

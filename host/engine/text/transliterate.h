@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Latin letters with marks as their plain letters: for storing names the table's code page
 // cannot hold (Polish ł, Turkish ş and ı, Romanian ț, Vietnamese ư ...) and for searching
 // without regard to accents and case.

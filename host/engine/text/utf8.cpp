@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict UTF-8 decoding; see utf8.h.
 #include "engine/text/utf8.h"
 

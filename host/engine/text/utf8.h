@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Strict UTF-8 decoding of texts from outside (flags, files, the terminal).
 #ifndef HOST_UTF8_H
 #define HOST_UTF8_H

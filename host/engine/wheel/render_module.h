@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the program and its drawing module (liborbexa-render.so, librsvg and cairo
 // inside), loaded only by a command that writes a PNG or PDF wheel. Both sides are built
 // together by the same compiler, so standard strings may cross; exceptions may not: the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart wheel; see svg_wheel.h.
 #include "engine/wheel/svg_wheel.h"
 #include "engine/chart/bodies.h"

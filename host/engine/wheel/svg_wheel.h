@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart wheel as a self-contained SVG document: the zodiac ring with the sign glyphs, the
 // house cusps and numbers, the angles, the bodies with their glyphs and degrees, and the
 // aspect lines.

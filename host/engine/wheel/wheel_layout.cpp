@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wheel's geometry; see wheel_layout.h.
 #include "engine/wheel/wheel_layout.h"
 #include "engine/chart/bodies.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where everything of the chart wheel goes, as plain geometry: the body glyphs spread along
 // their ring (and stepped inwards where the ring is crowded), their labels (degree and sign,
 // minute and R), the house numbers, the cusp and angle labels outside the zodiac, and the angle

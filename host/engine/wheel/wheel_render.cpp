@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG and PDF wheels; see wheel_render.h. The drawing itself is in the render module
 // (wheel_render_module.cpp), loaded at the first picture.
 #include "engine/wheel/wheel_render.h"

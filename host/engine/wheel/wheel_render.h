@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wheel as PNG and PDF: the SVG document of svg_wheel.h drawn by librsvg on a cairo
 // surface, so the three files show the same picture.
 #ifndef HOST_WHEEL_RENDER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing side of PNG and PDF wheels, built as a module of its own (liborbexa-render.so):
 // librsvg and cairo bring glib, pango, fontconfig and some forty other libraries with them, and
 // loading those costs every command milliseconds of start-up; only a command that writes a PNG

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Historical UTC offsets from the system's tz database; see time_zone.h.
 #include "engine/zones/time_zone.h"
 

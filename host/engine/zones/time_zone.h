@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Historical UTC offsets of IANA time zones, from the system's tz database (/usr/share/zoneinfo,
 // kept current by the system's tzdata package), through the date/tz library in the program's
 // time-zone module (zone_module.h), loaded at the first zone looked up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time-zone module (liborbexa-zones.so): the date/tz library behind the plain seam of
 // zone_module.h. Nothing thrown inside leaves it.
 #include "engine/zones/zone_module.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the program and its time-zone module (liborbexa-zones.so, the date/tz
 // library inside), loaded at the first zone named by a command: the tz library and the C++
 // runtime it needs cost every command a millisecond of start-up, and a chart given with an

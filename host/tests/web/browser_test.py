@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """orbexa serve in a real browser: Debian's chromium, headless, driven through chromedriver.
 
 Usage: browser_test.py ORBEXA_PROGRAM SOURCE_DIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forecasting pages of `orbexa serve` over real HTTP: each download is what the command
 // prints, the solar return's page shows the command's instant, a refused field is named beside
 // itself with nothing made, the period is bounded, and the pages answer GET alone, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The changing parts of the client form on their own: the place field's text of a suggestion,
 // and the escaping of every atlas and message text they show.
 #include <gtest/gtest.h>

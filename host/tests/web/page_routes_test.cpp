@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The route table of the web application walked through WebApp itself (no socket): every route
 // answers its method, a path asked with a method it does not take is refused as any unknown
 // path is, other methods are 405, and the printed address sends the browser on only to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A server process for the tests; see serve_process.h.
 #include "serve_process.h"
 

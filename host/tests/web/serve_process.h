@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `orbexa serve` started for a test or a benchmark: in a sandbox folder of its own (its
 // default table and win.ini, as run_program.h's Sandbox lays them out), on a free port, with
 // the address it printed; stopped with SIGTERM (SIGKILL after a few seconds) when dropped.

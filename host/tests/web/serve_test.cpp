@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `orbexa serve` over real HTTP: the guards (token, cookie, Host, Origin, form token, bounds),
 // the pages' escaping, the changes a page makes as the command line sees them, several writers
 // at once, and a clean stop on SIGTERM.

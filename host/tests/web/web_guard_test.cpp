@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The guards of the web application on their own: tokens, cookies, sessions, the Host and
 // Origin checks and form bounds.
 #include <gtest/gtest.h>

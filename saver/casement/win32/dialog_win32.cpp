@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog on Windows: a system dialog from the program's DIALOG resource of the template's
 // name, laid out by the dialog manager in dialog units of its font and run modally with
 // DialogBoxParam. The resource has the standard controls in place of the BWCC ones (push

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display on Windows: the system's metrics, cursor and windows; the refresh paced by the
 // clock, since GDI tells no refresh time. A program with a screen of its own size
 // (UseScreenSize) sees that size as the screen; the cursor keeps the display's pixels.

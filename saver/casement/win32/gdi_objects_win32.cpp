@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing objects as GDI objects: bitmaps as DIB sections made from the module's 4-bit
 // BMP images, solid brushes and pens, logical fonts.
 #include "windows_clean.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host window on Windows: the preview window of the system's screen-saver settings
 // ("/p HWND"). The saver draws into an image of the preview's client area, copied into the
 // preview at each frame's end (host_frame_win32.h), and ends when the preview goes away.

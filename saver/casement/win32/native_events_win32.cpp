@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message loop's native side on Windows: the thread's message queue, read with
 // PeekMessage so that the loop can run its idle hook between messages.
 #include "windows_clean.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The native side of a window on Windows: a window of a class registered from the window's
 // class description, whose messages go to the owner's response table. The owner draws into
 // it through its client context (dc_win32.cpp), so Put has nothing to copy. A popup of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows ends a screen saver through its messages, not through signals: nothing to install.
 #include "../signals.h"
 

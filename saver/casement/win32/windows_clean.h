@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // <windows.h> for the framework's Win32 backend. The framework declares the interface's names
 // itself (messages, styles, stock objects, colours, TextOut, PostMessage, GetClassName as
 // members); the header's macros of the same names are taken back here, so that both can be

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # QUORIN.SCR under Wine, on the X display of $DISPLAY (scripts/ci-windows.sh runs it inside
 # xvfb-run with a 1024 x 768 screen):
 #   saver/tests/win32/run_saver_wine_tests.sh <Windows build dir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives QUORIN.SCR under Wine for the Windows stage, as the system's screen-saver settings
 // do, and reports what it saw (one line each; status 0 when every check held):
 //   saver_driver dialog ok ID | dialog cancel ID

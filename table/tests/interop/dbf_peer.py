@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """An independent dBase reader and writer for the table library's interoperability tests.
 
     dbf_peer.py dump PATH    prints the fields, the record count and every record
