@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table commands as whole processes on 100,000 and 1,000,000 chart rows, beside the sqlite3
 // program doing the same work on the same CSV file in the same run:
 //

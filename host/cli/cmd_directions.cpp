@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa directions: every natal point moved by the arc of direction to a date, with the aspects
 // of the directed points to the natal ones; or every exact directed aspect of a period.
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa midpoints: the midpoints of a natal chart's bodies and angles on the 360 and 90 degree
 // dials, and the factors on them read on the 45 degree dial.
 #include <memory>

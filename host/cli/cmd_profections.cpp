@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa profections: the annual and monthly profected ascendant of a natal chart at a date,
 // its sign, house and traditional ruler.
 #include <memory>

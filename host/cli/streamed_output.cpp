@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Listings written as they are made; see streamed_output.h.
 #include "cli/streamed_output.h"
 

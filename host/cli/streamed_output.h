@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The output of a listing as it is made, a block at a time, so that a command's memory does not
 // grow with the table: to standard output (escaped as Print escapes, or exact), or to a file
 // that gets its name only once it is complete (written beside it as NAME.tmp, then renamed).

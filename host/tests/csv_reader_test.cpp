@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CSV reader that takes its text a block at a time gives the records, and the refusals,
 // that the reading of the whole text gives, wherever the blocks end: here one and two bytes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Declinations of the chart's points against Swiss Ephemeris, the out-of-bounds boundary, and
 // the parallels and contraparallels.
 #include <swephexp.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directions: the arcs against Swiss Ephemeris's progressed Sun and the arithmetic of the
 // rates, the directed points, and the exact directed aspects of a period against a day-by-day
 // scan.

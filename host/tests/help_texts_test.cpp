@@ -80,7 +80,8 @@ TEST(HelpTexts, BashCompletesCommandsFlagsHousesAndKeys) {
   hosttest::WriteFile(script, made.out);
   const std::string exe = "'" + hosttest::Orbexa() + "'";
   EXPECT_EQ(Offered(box, script, exe + " ''"),
-            "chart meld place progress relationship return serve synastry table transits\n");
+            "chart directions meld midpoints place profections progress relationship return serve "
+            "synastry table transits\n");
   EXPECT_EQ(Offered(box, script, exe + " table re"), "recall reindex repair\n");
   EXPECT_EQ(Offered(box, script, exe + " return solar --pre"), "--precess\n");
   // The program's own option falls through to every command.

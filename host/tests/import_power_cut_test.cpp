@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Power cuts during the host's table work: the writes, syncs and name changes of `table import`
 // and of `table repair` are recorded at the platform's file seam, every state the device may
 // hold after a cut at any instant is built from the record (power_cut_states.h), and on each

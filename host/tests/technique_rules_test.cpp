@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arithmetic of the techniques on their definitions: midpoints across 0 degrees and the
 // dials, harmonics at the ends of the circle, profections at birthdays and leap days, the lots
 // by day and by night.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The techniques beyond the natal wheel through the program: declinations and parallels in the
 // chart, the orbs of the progressions, directions, midpoints, harmonics, profections and lots,
 // each against the arithmetic of its definition on the charts the program casts.

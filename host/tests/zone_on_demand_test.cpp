@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zones as the program reads them give what the date/tz library's list of the whole
 // database gives: the same names (every file of the database folder, and names that try to
 // leave it), and the same offsets, abbreviations and readings of local times on a table of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The states a device may hold after a power cut during an operation, built from the record of
 // its writes, size changes, syncs and name changes at the platform's file seam
 // (platform::SetFileWatcher): each prefix of the calls, and of the writes since a file's last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Equatorial coordinates of a chart's points; see declinations.h.
 #include "engine/chart/declinations.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Right ascension and declination of a chart's points, and which stand out of bounds: through
 // the library's transform from the ecliptic to the equator, with the obliquity of the chart.
 #ifndef HOST_ENGINE_CHART_DECLINATIONS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directions and the period listings of the moving charts; see direction_charts.h.
 #include "engine/forecast/direction_charts.h"
 

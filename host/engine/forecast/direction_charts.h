@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directions and the period listings of the moving charts as the command line and the web pages
 // both make them: the directed points at a date with their aspects to the natal chart; every
 // exact directed aspect of a period; every exact progressed aspect of a period. Printing,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directions; see directions.h.
 #include "engine/forecast/directions.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directions: every natal point moved forward along the zodiac by one arc, the same for all,
 // that grows with the years of life; and the aspects the directed points make to the natal
 // ones. Three measures of the arc: the solar arc (how far the progressed Sun has moved in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of an import; see csv_input.h.
 #include "engine/practice/csv_input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of an import, read from its beginning more than once (once for the faults of the
 // whole file, once for its rows) without being held in memory.
 #ifndef HOST_CSV_INPUT_H

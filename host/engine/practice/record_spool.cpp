@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record blocks in a temporary file; see record_spool.h.
 #include "engine/practice/record_spool.h"
 

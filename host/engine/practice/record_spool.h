@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Record blocks kept in a temporary file instead of memory, so that an import of any size
 // holds little: written one at a time, read back one at a time, and handed to the table
 // library in one call through a mapping of the file whose pages are let go as the library

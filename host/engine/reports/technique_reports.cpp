@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Midpoints, profections and lots as text and JSON; see technique_reports.h.
 #include "engine/reports/technique_reports.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Midpoints, profections and lots as text and JSON, for the command line and the pages alike.
 #ifndef HOST_ENGINE_REPORTS_TECHNIQUE_REPORTS_H
 #define HOST_ENGINE_REPORTS_TECHNIQUE_REPORTS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Harmonic charts; see harmonics.h.
 #include "engine/techniques/harmonics.h"
 

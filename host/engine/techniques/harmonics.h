@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Harmonic charts: every longitude of a chart multiplied by the harmonic's number and reduced
 // to one turn, so that the aspects of angle 360 / N (and its multiples) become conjunctions.
 #ifndef HOST_ENGINE_TECHNIQUES_HARMONICS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lots; see lots.h.
 #include "engine/techniques/lots.h"
 

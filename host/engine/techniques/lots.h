@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lots (Arabic parts): points as far from the ascendant as one chart factor is from
 // another, by the formula of the day when the Sun is above the horizon and by the reversed one
 // at night. The set, with each one's day formula (the night formula exchanges the two factors):

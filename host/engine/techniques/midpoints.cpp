@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Midpoints; see midpoints.h.
 #include "engine/techniques/midpoints.h"
 

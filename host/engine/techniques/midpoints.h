@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Midpoints: the points halfway between two of a chart's factors, sorted as the dials of 360 and
 // 90 degrees show them, and the factors that stand on a midpoint at a multiple of 45 degrees
 // (the hard aspects: conjunction, semi-square, square, sesquiquadrate, opposition), read on the

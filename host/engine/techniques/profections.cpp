@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Profections; see profections.h.
 #include "engine/techniques/profections.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Profections: the ascendant moved on one whole sign for each year of life (annual) and one
 // more for each month since the last birthday (monthly); the sign reached, its house counted
 // from the natal ascendant's sign, and its ruler, the lord of the year or month.

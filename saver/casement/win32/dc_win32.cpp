@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts as GDI device contexts: the client area's (through GetDC) and memory
 // contexts compatible with it. A window that shows the program's screen enlarged (the
 // preview's, or the full-screen popup of a program with a screen of its own size) gets a

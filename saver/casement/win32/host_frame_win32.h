@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preview's image on Windows, between the host window (host_window_win32.cpp) and the
 // client context (dc_win32.cpp). The preview window is another program's, which paints its
 // own background into it whenever it likes; so the saver draws each frame into an image of
