@@ -76,7 +76,18 @@ void BirthFlags::ApplyTo(Person* p) const {
 void ChartFlags::Add(CLI::App* cmd) {
   cmd->add_option("--houses", houses, "House system: " + HouseSystemNames())
       ->capture_default_str();
-  cmd->add_flag("--sidereal", sidereal, "Sidereal zodiac instead of the tropical one");
+  cmd->add_flag("--sidereal", sidereal,
+                "Sidereal zodiac instead of the tropical one: Fagan-Bradley (the library's own "
+                "offset) unless --ayanamsa names another");
+  cmd->add_option("--ayanamsa", ayanamsa,
+                  "Ayanamsa of the sidereal zodiac (implies --sidereal): " + AyanamsaNames() +
+                      " (DEG degrees at the Julian day JD, moved by the precession); "
+                      "true-chitra needs --ephemeris swiss");
+  cmd->add_option("--ephemeris", ephemeris,
+                  "Where the positions come from: theory (the library's own, fast, documented "
+                  "from 1780 to 2040: docs/accuracy.md) or swiss (Swiss Ephemeris, to the "
+                  "arcsecond over its data files' span; its module is AGPL-3.0); default theory "
+                  "or the settings file's [sky] ephemeris");
   cmd->add_flag("--mean-node", mean_node, "Mean lunar node instead of the true one");
   cmd->add_flag("--night-fortune", sect_fortune,
                 "Part of fortune by the night formula (ascendant + Sun - Moon) when the Sun is "
@@ -93,6 +104,23 @@ Settings ChartFlags::ToSettings() const {
   s.mean_node = mean_node;
   s.sect_fortune = sect_fortune;
   s.solar_terms = !no_solar_terms;
+  std::optional<HostSettings> file;
+  if (!ephemeris || !ayanamsa) file = LoadSettings();
+  if (ephemeris) s.ephemeris = ParseSkySource("--ephemeris", *ephemeris);
+  else if (file->ephemeris) s.ephemeris = *file->ephemeris;
+  std::string ayanamsa_field = "--ayanamsa";
+  if (ayanamsa) {
+    s.ayanamsa = ParseAyanamsa("--ayanamsa", *ayanamsa);
+    s.sidereal = true;
+  } else if (file->ayanamsa) {
+    s.ayanamsa = *file->ayanamsa;
+    s.sidereal = true;
+    ayanamsa_field = SettingsPath() + ": [sky] ayanamsa";
+  }
+  if (s.sidereal && s.ephemeris == SkySource::kTheory && !TheoryHasAyanamsa(s.ayanamsa))
+    throw InputError(fmt::format("{}: '{}' follows the star Spica itself: it is computed with "
+                                 "--ephemeris swiss only",
+                                 ayanamsa_field, AyanamsaKey(s.ayanamsa)));
   return s;
 }
 

@@ -33,11 +33,14 @@ struct BirthFlags {
   void ApplyTo(Person* p) const;
 };
 
-// Zodiac, node and house system.
+// Zodiac, node, house system and the sky source.
 struct ChartFlags {
   std::string houses = "placidus";
   bool sidereal = false, mean_node = false;
   bool sect_fortune = false, no_solar_terms = false;
+  // --ephemeris and --ayanamsa; not given: the settings file's [sky], else the theory and
+  // (with --sidereal) Fagan-Bradley. An ayanamsa makes the chart sidereal.
+  std::optional<std::string> ephemeris, ayanamsa;
   void Add(CLI::App* cmd);
   Settings ToSettings() const;
 };

@@ -16,6 +16,8 @@
 #include "engine/chart/settings.h"
 #include "engine/text/text_codec.h"
 #include "engine/chart/zodiac.h"
+#include "engine/sky/era_limits.h"
+#include "engine/sky/swiss_sky.h"
 
 namespace host {
 namespace {
@@ -43,6 +45,8 @@ SkySettings SkyOf(const Settings& s) {
   k.sidereal = s.sidereal;
   k.mean_node = s.mean_node;
   k.solar_terms = s.solar_terms;
+  k.source = s.ephemeris;
+  k.ayanamsa = s.ayanamsa;
   return k;
 }
 
@@ -295,6 +299,11 @@ TransitPeriod FindPeriodTransits(const Chart& natal, const Settings& s, const Cl
     if (!(k == 2 && no_moon)) q.bodies.push_back(k);
   for (const AspectPoint& pt : ChartPoints(natal.radix, true)) q.targets.push_back({pt.body, pt.lon});
   q.angles = std::move(angles);
+  if (s.ephemeris == SkySource::kSwiss) {
+    CheckSwissSpan(fmt::format("{} '{}'", f.from, f.from_text), q.from_jd + 2415020.0);
+    CheckSwissSpan(fmt::format("{} '{}'", f.to, f.to_text), q.to_jd + 2415020.0);
+  }
+  p.warnings = EraWarnings(s.ephemeris, q.from_jd + 2415020.0, q.to_jd + 2415020.0);
   Sky sky(SkyOf(s));
   p.events = FindTransits(sky, q);
   return p;
@@ -327,14 +336,18 @@ nlohmann::json TransitPeriodJson(const TransitPeriod& p, const Person& person, c
   }
   nlohmann::json aspects = nlohmann::json::array();
   for (const TransitAngle& a : p.query.angles) aspects.push_back(Aspect(a.kind).key);
+  nlohmann::json settings = {{"zodiac", s.sidereal ? "sidereal" : "tropical"},
+                             {"node", s.mean_node ? "mean" : "true"},
+                             {"solar_terms", s.solar_terms},
+                             {"ephemeris", SkySourceKey(s.ephemeris)}};
+  if (s.sidereal) settings["ayanamsa"] = AyanamsaKey(s.ayanamsa);
   return {{"kind", "transit period"},
           {"person", PersonJson(person)},
           {"from", ShowDate(p.from)},
           {"to", ShowDate(p.to)},
           {"clock", p.clock_name},
-          {"settings", {{"zodiac", s.sidereal ? "sidereal" : "tropical"},
-                        {"node", s.mean_node ? "mean" : "true"},
-                        {"solar_terms", s.solar_terms}}},
+          {"settings", settings},
+          {"warnings", p.warnings},
           {"aspects", aspects},
           {"events", list}};
 }

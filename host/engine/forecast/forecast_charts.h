@@ -154,6 +154,8 @@ struct TransitPeriod {
   std::string clock_name;
   TransitQuery query;
   std::vector<TransitEvent> events;
+  // The theory used beyond its documented windows somewhere in the period (EraWarnings).
+  std::vector<std::string> warnings;
 };
 
 // The aspects a period is searched for: the major five, or those `chosen` enables when the

@@ -84,7 +84,10 @@ nlohmann::json ChartJson(const ChartView& v) {
   if (v.moment) j["moment"] = MomentJson(*v.moment);
   j["settings"] = {{"zodiac", c.defaults.sidereal ? "sidereal" : "tropical"},
                    {"houses", HouseSystemName(c.defaults.house_system)},
-                   {"node", c.defaults.mean_node ? "mean" : "true"}};
+                   {"node", c.defaults.mean_node ? "mean" : "true"},
+                   {"ephemeris", SkySourceKey(c.settings.ephemeris)}};
+  if (c.defaults.sidereal) j["settings"]["ayanamsa"] = AyanamsaKey(c.settings.ayanamsa);
+  j["warnings"] = c.warnings;
   double jd = r.jd, ut = r.ut, zone = r.zone, geolat = r.geolat, geolon = r.geolon;
   double tcent = r.tcent, sid = r.sid_offset, obliq = r.obliq, ramc = r.ramc;
   int16_t state = r.chart_state;

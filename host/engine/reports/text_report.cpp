@@ -20,13 +20,6 @@ std::string Pad(const std::string& s, size_t width, bool right = false) {
   return right ? pad + s : s + pad;
 }
 
-std::string SettingsLine(const Chart& c) {
-  std::string s = c.defaults.sidereal ? "Sidereal zodiac" : "Tropical zodiac";
-  std::string hs = HouseSystemName(c.defaults.house_system);
-  hs[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hs[0])));
-  s += fmt::format(", {} houses, {} node", hs, c.defaults.mean_node ? "mean" : "true");
-  return s;
-}
 
 }  // namespace
 
@@ -35,7 +28,8 @@ std::string TextReport(const ChartView& v) {
   const RADIX& r = c.radix;
   std::string out = v.title + "\n";
   for (const std::string& line : v.lines) out += line + "\n";
-  out += SettingsLine(c) + "\n";
+  out += SettingsTitle(c.settings) + "\n";
+  for (const std::string& w : c.warnings) out += w + "\n";
   if (c.defaults.sidereal) {
     double off = r.sid_offset;
     out += fmt::format("Sidereal offset {} (ayanamsa {:.4f}\u00B0)\n", ShowSignedDm(off), -off);
