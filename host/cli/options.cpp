@@ -117,10 +117,7 @@ Settings ChartFlags::ToSettings() const {
     s.sidereal = true;
     ayanamsa_field = SettingsPath() + ": [sky] ayanamsa";
   }
-  if (s.sidereal && s.ephemeris == SkySource::kTheory && !TheoryHasAyanamsa(s.ayanamsa))
-    throw InputError(fmt::format("{}: '{}' follows the star Spica itself: it is computed with "
-                                 "--ephemeris swiss only",
-                                 ayanamsa_field, AyanamsaKey(s.ayanamsa)));
+  CheckAyanamsaSource(s, ayanamsa_field);
   return s;
 }
 

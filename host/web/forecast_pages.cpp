@@ -81,6 +81,8 @@ std::string ChoiceFields(const std::string& key, const ChartChoice& c) {
   if (c.houses != "placidus") s += "<input type=\"hidden\" name=\"houses\" value=\"" + E(c.houses) + "\">";
   if (c.sidereal) s += "<input type=\"hidden\" name=\"sidereal\" value=\"1\">";
   if (c.mean_node) s += "<input type=\"hidden\" name=\"mean_node\" value=\"1\">";
+  if (c.ephemeris != "theory") s += "<input type=\"hidden\" name=\"ephemeris\" value=\"" + E(c.ephemeris) + "\">";
+  if (!c.ayanamsa.empty()) s += "<input type=\"hidden\" name=\"ayanamsa\" value=\"" + E(c.ayanamsa) + "\">";
   return s;
 }
 

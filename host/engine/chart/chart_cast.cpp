@@ -208,6 +208,13 @@ SkyChoice SkyChoiceOf(const Settings& s) {
   return SkyChoice{s.ephemeris, s.sidereal, s.ayanamsa, s.mean_node};
 }
 
+void CheckAyanamsaSource(const Settings& s, const std::string& field) {
+  if (s.sidereal && s.ephemeris == SkySource::kTheory && !TheoryHasAyanamsa(s.ayanamsa))
+    throw InputError(fmt::format("{}: '{}' follows the star Spica itself: it is computed with "
+                                 "--ephemeris swiss only",
+                                 field, AyanamsaKey(s.ayanamsa)));
+}
+
 std::string SettingsTitle(const Settings& s) {
   std::string hs = HouseSystemName(s.house_system);
   hs[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hs[0])));

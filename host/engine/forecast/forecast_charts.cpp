@@ -177,26 +177,42 @@ BirthSource ReturnSource(BirthSource where, const ReturnClock& clock, const Zone
   return where;
 }
 
+std::vector<std::string> ReturnWarnings(const Settings& s, const std::vector<ReturnMoment>& list) {
+  if (list.empty()) return {};
+  auto jd = [](const ReturnMoment& m) { return DayNumber(m.date, m.time, m.zone) + 2415020.0; };
+  return EraWarnings(s.ephemeris, jd(list.front()), jd(list.back()));
+}
+
+std::string ReturnNotesText(const Settings& s, const std::vector<ReturnMoment>& list) {
+  std::string text = fmt::format("Ephemeris: {}\n", SkySourceTitle(s.ephemeris));
+  for (const std::string& w : ReturnWarnings(s, list)) text += w + "\n";
+  return text;
+}
+
 nlohmann::json ReturnMomentJson(bool solar, const Person& person, const ReturnMoment& m,
-                                bool precess, const nlohmann::json& return_place) {
+                                bool precess, const nlohmann::json& return_place,
+                                const Settings& s) {
   UniversalMoment ut = UniversalTimeOf(DayNumber(m.date, m.time, m.zone));
   nlohmann::json j = {{"kind", solar ? "solar return" : "lunar return"},
                       {"person", PersonJson(person)},
                       {"moment", MomentJson(m)},
                       {"universal_time", {{"date", ShowDate(ut.date)}, {"time", ShowTime(ut.time)}}},
                       {"julian_day", ut.julian_day},
-                      {"precess", precess}};
+                      {"precess", precess},
+                      {"ephemeris", SkySourceKey(s.ephemeris)},
+                      {"warnings", ReturnWarnings(s, {m})}};
   if (!return_place.empty()) j["return_place"] = return_place;
   return j;
 }
 
 nlohmann::json LunarReturnsJson(const std::vector<ReturnMoment>& list, const Person& person,
-                                int count, bool precess) {
+                                int count, bool precess, const Settings& s) {
   nlohmann::json returns = nlohmann::json::array();
   for (const ReturnMoment& m : list)
     returns.push_back({{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}});
   return nlohmann::json{{"kind", "lunar returns"}, {"person", PersonJson(person)}, {"count", count},
-                        {"precess", precess}, {"returns", returns}};
+                        {"precess", precess}, {"returns", returns},
+                        {"ephemeris", SkySourceKey(s.ephemeris)}, {"warnings", ReturnWarnings(s, list)}};
 }
 
 ReturnChart CastReturnChart(bool solar, const Person& person, const Person& at,
