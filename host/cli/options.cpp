@@ -82,7 +82,7 @@ void ChartFlags::Add(CLI::App* cmd) {
   cmd->add_option("--ayanamsa", ayanamsa,
                   "Ayanamsa of the sidereal zodiac (implies --sidereal): " + AyanamsaNames() +
                       " (DEG degrees at the Julian day JD, moved by the precession); "
-                      "true-chitra needs --ephemeris swiss");
+                      "true-chitra and galactic-center need --ephemeris swiss");
   cmd->add_option("--ephemeris", ephemeris,
                   "Where the positions come from: theory (the library's own, fast, documented "
                   "from 1780 to 2040: docs/accuracy.md) or swiss (Swiss Ephemeris, to the "

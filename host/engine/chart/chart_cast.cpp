@@ -210,9 +210,12 @@ SkyChoice SkyChoiceOf(const Settings& s) {
 
 void CheckAyanamsaSource(const Settings& s, const std::string& field) {
   if (s.sidereal && s.ephemeris == SkySource::kTheory && !TheoryHasAyanamsa(s.ayanamsa))
-    throw InputError(fmt::format("{}: '{}' follows the star Spica itself: it is computed with "
-                                 "--ephemeris swiss only",
-                                 field, AyanamsaKey(s.ayanamsa)));
+    throw InputError(fmt::format("{}: '{}' follows the apparent place of {} in the sky: it is "
+                                 "computed with --ephemeris swiss only",
+                                 field, AyanamsaKey(s.ayanamsa),
+                                 s.ayanamsa.kind == AyanamsaKind::kTrueChitra
+                                     ? "the star Spica"
+                                     : "the galactic centre"));
 }
 
 std::string SettingsTitle(const Settings& s) {

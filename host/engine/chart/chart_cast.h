@@ -36,7 +36,8 @@ struct Settings {
 // The sky source, zodiac, ayanamsa and node of `s`.
 SkyChoice SkyChoiceOf(const Settings& s);
 // Nothing when the sky source of `s` has its ayanamsa; else InputError naming `field` (the
-// theory has no true-chitra, which follows the star Spica itself).
+// theory has no true-chitra nor galactic-center, which follow the apparent place of Spica and of
+// the galactic centre).
 void CheckAyanamsaSource(const Settings& s, const std::string& field);
 // "Tropical zodiac, Placidus houses, true node, the library's theory" (the settings line of the
 // text output; the zodiac as ZodiacTitle names it).

@@ -107,7 +107,9 @@ int SwissSiderealMode(const Ayanamsa& a) {
   return a.kind == AyanamsaKind::kUser ? kSwissUserMode : Find(a.kind)->swiss_mode;
 }
 
-bool TheoryHasAyanamsa(const Ayanamsa& a) { return a.kind != AyanamsaKind::kTrueChitra; }
+bool TheoryHasAyanamsa(const Ayanamsa& a) {
+  return a.kind != AyanamsaKind::kTrueChitra && a.kind != AyanamsaKind::kGalacticCenter;
+}
 
 double MeanAyanamsa(const Ayanamsa& a, double jd) {
   if (a.kind == AyanamsaKind::kUser) return a.degrees + GeneralPrecession(jd) - GeneralPrecession(a.epoch);

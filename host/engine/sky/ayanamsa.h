@@ -17,7 +17,7 @@ enum class AyanamsaKind {
   kKrishnamurti,
   kYukteshwar,
   kTrueChitra,      // Spica at 0 Libra: the star's own place, Swiss Ephemeris only
-  kGalacticCenter,  // the galactic centre at 0 Sagittarius
+  kGalacticCenter,  // the galactic centre at 0 Sagittarius: its apparent place, Swiss only
   kUser,            // `degrees` at the Julian day `epoch`
 };
 
@@ -41,7 +41,8 @@ std::string AyanamsaNames();
 // libswe's sidereal mode of `a` (255, its user mode, for kUser).
 int SwissSiderealMode(const Ayanamsa& a);
 // Whether the theory has `a` (a value at an epoch, moved by the precession): all but
-// true-chitra, which follows the star.
+// true-chitra and galactic-center, which follow the apparent place of a point of the sky (with
+// its aberration and nutation, up to 40" a year apart from any precessed value).
 bool TheoryHasAyanamsa(const Ayanamsa& a);
 
 // Given:    `a` with TheoryHasAyanamsa(a); `jd` a Julian day of universal time.

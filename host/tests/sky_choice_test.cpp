@@ -1,0 +1,158 @@
+// The sky source and the ayanamsa as the program takes them: flags and the settings file, the
+// source named in the text and the JSON, the era warnings of the theory in charts and transit
+// periods, and the refusals (exit 2, naming the field and the value, or the files' span).
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+using hosttest::Result;
+using hosttest::Sandbox;
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> Chart(const std::string& date, std::vector<std::string> more = {}) {
+  std::vector<std::string> a = {"chart", "--date", date, "--time", "12:00", "--zone", "0",
+                                "--lon", "0", "--lat", "51.5"};
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(SkyChoice, EveryChartNamesItsSourceAndTheTheoryWarnsOutsideItsWindows) {
+  Sandbox box;
+  struct Case {
+    std::string date;
+    std::vector<std::string> flags;
+    const char* line;  // the settings line
+    size_t warnings;
+  } const cases[] = {
+      {"1995-03-21", {}, "Tropical zodiac, Placidus houses, true node, the library's theory", 0},
+      {"1995-03-21", {"--sidereal"},
+       "Sidereal zodiac (Fagan-Bradley), Placidus houses, true node, the library's theory", 0},
+      {"1995-03-21", {"--ayanamsa", "LAHIRI"},
+       "Sidereal zodiac (Lahiri), Placidus houses, true node, the library's theory", 0},
+      {"1995-03-21", {"--ephemeris", "swiss", "--ayanamsa", "true-chitra"},
+       "Sidereal zodiac (True Chitra), Placidus houses, true node, Swiss Ephemeris", 0},
+      {"2039-12-31", {}, "Tropical zodiac, Placidus houses, true node, the library's theory", 0},
+      {"2040-01-01", {}, "Tropical zodiac, Placidus houses, true node, the library's theory", 1},
+      {"1750-01-01", {}, "Tropical zodiac, Placidus houses, true node, the library's theory", 1},
+      {"1650-06-01", {}, "Tropical zodiac, Placidus houses, true node, the library's theory", 2},
+      {"1650-06-01", {"--ephemeris", "swiss"},
+       "Tropical zodiac, Placidus houses, true node, Swiss Ephemeris", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date + " " + (c.flags.empty() ? "" : c.flags.back()));
+    Result text = box.Run(Chart(c.date, c.flags));
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\n" + std::string(c.line) + "\n"), std::string::npos) << text.out;
+    EXPECT_EQ(Count(text.out, "\nWarning: the theory's "), c.warnings) << text.out;
+    if (c.warnings) {
+      EXPECT_NE(text.out.find("--ephemeris swiss"), std::string::npos);
+    }
+    std::vector<std::string> j = Chart(c.date, c.flags);
+    j.push_back("--json");
+    Result out = box.Run(j);
+    ASSERT_EQ(out.status, 0) << out.err;
+    const json chart = json::parse(out.out);
+    EXPECT_EQ(chart["warnings"].size(), c.warnings);
+    const bool swiss = std::find(c.flags.begin(), c.flags.end(), "swiss") != c.flags.end();
+    EXPECT_EQ(chart["settings"]["ephemeris"], swiss ? "swiss" : "theory");
+  }
+}
+
+TEST(SkyChoice, TheSettingsFileChoosesTheSourceAndTheFlagsOverrideIt) {
+  Sandbox box;
+  fs::create_directories(box.Path("config/orbexa"));
+  hosttest::WriteFile(box.Path("config/orbexa/settings.ini"),
+                      "[sky]\nephemeris = swiss\nayanamsa = raman\n");
+  json a = json::parse(box.Run(Chart("1995-03-21", {"--json"})).out);
+  EXPECT_EQ(a["settings"]["ephemeris"], "swiss");
+  EXPECT_EQ(a["settings"]["ayanamsa"], "raman");
+  EXPECT_EQ(a["settings"]["zodiac"], "sidereal");
+  json b = json::parse(box.Run(Chart("1995-03-21", {"--json", "--ephemeris", "theory", "--ayanamsa", "lahiri"})).out);
+  EXPECT_EQ(b["settings"]["ephemeris"], "theory");
+  EXPECT_EQ(b["settings"]["ayanamsa"], "lahiri");
+  hosttest::WriteFile(box.Path("config/orbexa/settings.ini"), "[sky]\nayanamsa = true-chitra\n");
+  Result r = box.Run(Chart("1995-03-21"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("[sky] ayanamsa: 'true-chitra'"), std::string::npos) << r.err;
+}
+
+TEST(SkyChoice, RefusalsNameTheFieldAndTheValue) {
+  Sandbox box;
+  struct Case {
+    std::vector<std::string> flags;
+    const char* message;
+  } const cases[] = {
+      {{"--ephemeris", "moon"}, "--ephemeris: 'moon' is not an ephemeris (theory or swiss)"},
+      {{"--ayanamsa", "vedic"}, "--ayanamsa: 'vedic' is not an ayanamsa (one of fagan-bradley"},
+      {{"--ayanamsa", "user:24"}, "--ayanamsa: 'user:24' is not a user ayanamsa"},
+      {{"--ayanamsa", "user:400@2451545"}, "--ayanamsa: 'user:400@2451545' is not a user ayanamsa"},
+      {{"--ayanamsa", "true-chitra"}, "--ayanamsa: 'true-chitra' follows the apparent place of the star Spica"},
+      {{"--ayanamsa", "galactic-center"}, "computed with --ephemeris swiss only"},
+  };
+  for (const Case& c : cases) {
+    Result r = box.Run(Chart("1995-03-21", c.flags));
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(SkyChoice, SwissBeyondItsFilesIsRefusedNamingTheirSpan) {
+  Sandbox box;
+  // A data folder of one pair of files: 1800 to 2400.
+  const std::string folder = box.Path("ephe");
+  fs::create_directories(folder);
+  for (const char* f : {"sepl_18.se1", "semo_18.se1"})
+    fs::create_symlink(std::string(SWE_EPHE_DIR) + "/" + f, folder + "/" + f);
+  std::vector<std::string> argv = {"/usr/bin/env", "ORBEXA_SWISS_EPHE=" + folder, hosttest::Orbexa()};
+  for (const std::string& a : Chart("1650-06-01", {"--ephemeris", "swiss"})) argv.push_back(a);
+  Result r = box.Exec(argv);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("1650-06-01 is outside the span of the Swiss Ephemeris files "
+                       "(1800-01-01 to 2400-01-01)"),
+            std::string::npos)
+      << r.err;
+  argv.erase(argv.begin() + 3, argv.end());
+  for (const std::string& a : Chart("1995-03-21", {"--ephemeris", "swiss"})) argv.push_back(a);
+  EXPECT_EQ(box.Exec(argv).status, 0);
+}
+
+TEST(SkyChoice, ATransitPeriodBeyondTheWindowsWarns) {
+  Sandbox box;
+  ASSERT_EQ(box.Run({"table", "add", "ANA", "--date", "1995-03-21", "--time", "10:30", "--zone",
+                     "-3", "--lon", "-46.633", "--lat", "-23.55", "--name", "Ana"})
+                .status,
+            0);
+  Result inside = box.Run({"transits", "ANA", "--from", "2030-01-01", "--to", "2030-03-01", "--json"});
+  ASSERT_EQ(inside.status, 0) << inside.err;
+  EXPECT_TRUE(json::parse(inside.out)["warnings"].empty());
+  Result beyond = box.Run({"transits", "ANA", "--from", "2039-06-01", "--to", "2040-03-01"});
+  ASSERT_EQ(beyond.status, 0) << beyond.err;
+  EXPECT_EQ(Count(beyond.out, "\nWarning: the theory's Jupiter"), 1u) << beyond.out;
+  Result swiss = box.Run({"transits", "ANA", "--from", "2039-06-01", "--to", "2040-03-01",
+                          "--ephemeris", "swiss", "--json"});
+  ASSERT_EQ(swiss.status, 0) << swiss.err;
+  const json j = json::parse(swiss.out);
+  EXPECT_TRUE(j["warnings"].empty());
+  EXPECT_EQ(j["settings"]["ephemeris"], "swiss");
+  EXPECT_FALSE(j["events"].empty());
+  Result ret = box.Run({"return", "solar", "ANA", "--year", "2050"});
+  ASSERT_EQ(ret.status, 0) << ret.err;
+  EXPECT_NE(ret.out.find("\nEphemeris: the library's theory\nWarning: the theory's Jupiter"),
+            std::string::npos)
+      << ret.out;
+}
+
+}  // namespace
