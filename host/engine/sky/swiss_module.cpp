@@ -4,11 +4,8 @@
 
 #include <dirent.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 
 extern "C" {
 #include <swephexp.h>
@@ -17,7 +14,9 @@ extern "C" {
 namespace host {
 namespace {
 
-std::string g_path;  // written once by open, before any other call
+// No C++ runtime in here: the module is loaded beside a program that carries its own, and the
+// system's would cost every such command its loading (as much as the chart itself).
+char g_path[4096];  // written once by open, before any other call
 
 void CopyText(const char* text, char* out, size_t size) {
   if (size == 0) return;
@@ -28,7 +27,7 @@ void CopyText(const char* text, char* out, size_t size) {
 void OnThisThread() {
   thread_local bool set = false;
   if (set) return;
-  swe_set_ephe_path(const_cast<char*>(g_path.c_str()));
+  swe_set_ephe_path(g_path);
   set = true;
 }
 
@@ -36,12 +35,15 @@ double NewYear(int year) {
   return swe_julday(year, 1, 1, 0.0, year < 1583 ? SE_JUL_CAL : SE_GREG_CAL);
 }
 
-// The centuries at which the files of kind `stem` ("sepl", "semo") of the folder begin: each
-// file holds six centuries, "sepl_18.se1" from 1800, "seplm06.se1" from -600.
-std::map<int, bool> Blocks(const std::string& folder, const char* stem) {
-  std::map<int, bool> blocks;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return blocks;
+// Which six-century files of kind `stem` ("sepl", "semo") the folder holds: each file holds six
+// centuries, "sepl_18.se1" from 1800, "seplm06.se1" from -600; present[c + kBlockBias] for the
+// file from century c (a multiple of 6 in [-54, 54]).
+constexpr int kBlockBias = 60, kBlockSlots = 121;
+
+void Blocks(const char* folder, const char* stem, bool present[kBlockSlots]) {
+  for (int i = 0; i < kBlockSlots; ++i) present[i] = false;
+  DIR* dir = opendir(folder);
+  if (dir == nullptr) return;
   const size_t n = std::strlen(stem);
   while (dirent* e = readdir(dir)) {
     const char* name = e->d_name;
@@ -52,22 +54,27 @@ std::map<int, bool> Blocks(const std::string& folder, const char* stem) {
     const char a = name[n + 1], b = name[n + 2];
     if ((sign != '_' && sign != 'm') || a < '0' || a > '9' || b < '0' || b > '9') continue;
     const int century = (a - '0') * 10 + (b - '0');
-    blocks[sign == 'm' ? -century : century] = true;
+    if (century <= 54) present[(sign == 'm' ? -century : century) + kBlockBias] = true;
   }
   closedir(dir);
-  return blocks;
 }
 
 int Open(const char* path, double* first, double* last, char* error, size_t error_size) {
-  g_path = path;
-  const auto planets = Blocks(g_path, "sepl"), moon = Blocks(g_path, "semo");
+  std::snprintf(g_path, sizeof g_path, "%s", path);
+  bool planets[kBlockSlots], moon[kBlockSlots];
+  Blocks(g_path, "sepl", planets);
+  Blocks(g_path, "semo", moon);
+  auto both = [&](int century) {
+    const int i = century + kBlockBias;
+    return i >= 0 && i < kBlockSlots && planets[i] && moon[i];
+  };
   // Runs of six-century blocks present for both; the run holding the present, else the longest.
   int best_from = 0, best_to = 0;
   bool best_now = false;
-  for (const auto& [start, unused] : planets) {
-    if (!moon.count(start) || (planets.count(start - 6) && moon.count(start - 6))) continue;
+  for (int start = -54; start <= 54; start += 6) {
+    if (!both(start) || both(start - 6)) continue;
     int end = start;
-    while (planets.count(end) && moon.count(end)) end += 6;
+    while (both(end)) end += 6;
     const bool now = start <= 20 && 20 < end;
     if ((now && !best_now) || (now == best_now && end - start > best_to - best_from)) {
       best_from = start;
@@ -76,8 +83,8 @@ int Open(const char* path, double* first, double* last, char* error, size_t erro
     }
   }
   if (best_to == best_from) {
-    CopyText(("no planet and Moon files (sepl_*.se1, semo_*.se1) in " + g_path).c_str(), error,
-             error_size);
+    std::snprintf(error, error_size, "no planet and Moon files (sepl_*.se1, semo_*.se1) in %s",
+                  g_path);
     return 0;
   }
   *first = NewYear(best_from * 100);
