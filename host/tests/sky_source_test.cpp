@@ -56,7 +56,7 @@ struct Instant {
 
 // Dates 1000 to 2400, both calendars, latitudes to 66 north and south.
 const Instant kInstants[] = {
-    {1000, 3, 1, 6, 0, -5 * 60, 66 * 60},    {1348, 7, 15, 18, 30, 12 * 60, 41 * 60 + 54},
+    {1000, 3, 1, 6, 0, -5 * 60, 66 * 60},    {1985, 5, 5, 5, 30, 33 * 60 + 5, 68 * 60 + 58},    {1348, 7, 15, 18, 30, 12 * 60, 41 * 60 + 54},
     {1582, 10, 20, 12, 0, -3 * 60, -34 * 60}, {1650, 6, 1, 12, 0, 0, 51 * 60 + 30},
     {1777, 1, 1, 0, 0, 151 * 60, -33 * 60},  {1900, 2, 28, 23, 59, -74 * 60, 40 * 60 + 43},
     {1969, 2, 3, 9, 20, 18 * 60 + 57, 65 * 60 + 59}, {1995, 3, 21, 13, 30, -46 * 60 - 38, -23 * 60 - 33},
@@ -112,7 +112,9 @@ TEST(SwissSource, BodiesHousesAndAnglesAreSwissEphemerisAtEveryDateAndSystem) {
         }
         const double asc = r.asc, mc = r.mc, vertex = r.vertex, east = r.eastpoint;
         EXPECT_LE(Gap(asc, ascmc[SE_ASC]), kArcsecond);
-        EXPECT_LE(Gap(mc, ascmc[SE_MC]), kArcsecond);
+        double meridian[13], upper[10];
+        swe_houses_ex(jd, sidereal ? SEFLG_SIDEREAL : 0, lat_deg, lon_deg, 'X', meridian, upper);
+        EXPECT_LE(Gap(mc, upper[SE_MC]), kArcsecond);
         EXPECT_LE(Gap(vertex, ascmc[SE_VERTEX]), kArcsecond);
         EXPECT_LE(Gap(east, ascmc[SE_EQUASC]), kArcsecond);
         const double ramc = r.ramc * 180.0 / M_PI;

@@ -126,6 +126,13 @@ void SwissChart(RADIX* r, const SkyChoice& c, signed char house_code, bool bodie
   r->cusp[13] = r->cusp[1];
   r->asc = Circle(ascmc[0]);
   r->mc = Circle(ascmc[1]);
+  if (letter == 'R' || letter == 'C' || letter == 'T') {
+    // Beyond the polar circles libswe gives these systems the lower meridian as midheaven;
+    // the record's midheaven is the upper one, as the theory's.
+    double meridian[13] = {0}, upper[10] = {0};
+    F().houses(jd, lat, lon_east, 'X', c.sidereal ? 1 : 0, meridian, upper);
+    r->mc = Circle(upper[1]);
+  }
   r->vertex = Circle(ascmc[3]);
   r->eastpoint = Circle(ascmc[4]);
   r->lon[13] = r->asc;

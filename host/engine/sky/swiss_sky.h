@@ -35,7 +35,7 @@ void CheckSwissSpan(const std::string& what, double jd);
 //           `bodies`, lon, lat, speed, retro of bodies 1 .. 11 and 15 (the south node opposite
 //           the node), hlon, hlat, hspeed (tropical, by heliocentric index); always obliq and
 //           ramc (true obliquity, apparent sidereal time), asc, mc, vertex, eastpoint, cusp[1 ..
-//           13], lon[13], lon[14], sid_offset (minus the true ayanamsa; 0 tropical). The part of
+//           13], lon[13], lon[14] (the midheaven always the upper meridian's), sid_offset (minus the true ayanamsa; 0 tropical). The part of
 //           fortune is left to the caller. `*fell_back` true when the system is not defined at
 //           that latitude and the cusps are Porphyry's.
 //           InputError (CheckSwissSpan) beyond the files; MachineError when the module fails.
