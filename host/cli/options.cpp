@@ -83,6 +83,10 @@ void ChartFlags::Add(CLI::App* cmd) {
                   "Ayanamsa of the sidereal zodiac (implies --sidereal): " + AyanamsaNames() +
                       " (DEG degrees at the Julian day JD, moved by the precession); "
                       "true-chitra and galactic-center need --ephemeris swiss");
+  cmd->add_option("--bodies", bodies,
+                  "Points to add to the chart: none, or a comma list of " + PointKeys() +
+                      " (lilith the mean lunar apogee; true-lilith the osculating one); all but "
+                      "lilith need --ephemeris swiss; default: the settings file's [sky] bodies");
   cmd->add_option("--ephemeris", ephemeris,
                   "Where the positions come from: theory (the library's own, fast, documented "
                   "from 1780 to 2040: docs/accuracy.md) or swiss (Swiss Ephemeris, to the "
@@ -105,7 +109,9 @@ Settings ChartFlags::ToSettings() const {
   s.sect_fortune = sect_fortune;
   s.solar_terms = !no_solar_terms;
   std::optional<HostSettings> file;
-  if (!ephemeris || !ayanamsa) file = LoadSettings();
+  if (!ephemeris || !ayanamsa || !bodies) file = LoadSettings();
+  if (bodies) s.points = ParsePoints("--bodies", *bodies);
+  else s.points = file->points;
   if (ephemeris) s.ephemeris = ParseSkySource("--ephemeris", *ephemeris);
   else if (file->ephemeris) s.ephemeris = *file->ephemeris;
   std::string ayanamsa_field = "--ayanamsa";

@@ -41,6 +41,7 @@ struct ChartFlags {
   // --ephemeris and --ayanamsa; not given: the settings file's [sky], else the theory and
   // (with --sidereal) Fagan-Bradley. An ayanamsa makes the chart sidereal.
   std::optional<std::string> ephemeris, ayanamsa;
+  std::optional<std::string> bodies;  // --bodies; not given: the settings file's [sky] bodies
   void Add(CLI::App* cmd);
   Settings ToSettings() const;
 };

@@ -156,3 +156,37 @@ TEST(SkyChoice, ATransitPeriodBeyondTheWindowsWarns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SkyChoice, PointsAskedForAreListedDrawnAndInTheAspects) {
+  Sandbox box;
+  Result text = box.Run(Chart("1995-03-21", {"--bodies", "chiron,lilith,true-lilith", "--ephemeris",
+                                             "swiss", "--svg", box.Path("w.svg")}));
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* name : {"\nChiron", "\nLilith ", "\nTrue Lilith"})
+    EXPECT_NE(text.out.find(name), std::string::npos) << name << "\n" << text.out;
+  const std::string svg = hosttest::ReadFile(box.Path("w.svg"));
+  EXPECT_NE(svg.find("\u26B7"), std::string::npos);  // Chiron's glyph on the wheel
+  EXPECT_NE(svg.find("\u26B8"), std::string::npos);  // Lilith's
+  Result j = box.Run(Chart("1995-03-21", {"--bodies", "lilith", "--json"}));
+  ASSERT_EQ(j.status, 0) << j.err;
+  const json chart = json::parse(j.out);
+  EXPECT_EQ(chart["bodies"].back()["body"], "lilith");
+  bool aspected = false;
+  for (const json& a : chart["aspects"]) aspected = aspected || a["b"] == "lilith";
+  EXPECT_TRUE(aspected) << chart["aspects"].dump();
+  // Without --bodies the chart is as it was.
+  EXPECT_EQ(json::parse(box.Run(Chart("1995-03-21", {"--json"})).out)["bodies"].size(), 13u);
+  for (const char* refused : {"chiron", "true-lilith"}) {
+    Result r = box.Run(Chart("1995-03-21", {"--bodies", refused}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(std::string("--bodies: '") + refused + "' is computed with --ephemeris swiss only"),
+              std::string::npos) << r.err;
+  }
+  Result bad = box.Run(Chart("1995-03-21", {"--bodies", "eris"}));
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("--bodies: 'eris' is not a point"), std::string::npos) << bad.err;
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // outside the theory's windows.
 #include <swephexp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/model/day_numbers.h"
 #include "engine/sky/ayanamsa.h"
 #include "engine/sky/era_limits.h"
+#include "engine/sky/points.h"
 #include "engine/sky/swiss_sky.h"
 #include "engine/text/errors.h"
 
@@ -273,6 +275,67 @@ TEST(EraWarnings, ExactlyOutsideTheTheorysWindows) {
   }
   for (const std::string& w : host::EraWarnings(host::SkySource::kTheory, y1700 - 1, y1700 - 1))
     EXPECT_NE(w.find("--ephemeris swiss"), std::string::npos) << w;
+}
+
+}  // namespace
+
+namespace {
+
+// The theory's mean Lilith against libswe's mean apogee at the same time argument (libswe's in
+// terrestrial time; the chart's universal time differs by delta T, 0.3" a minute of it). The
+// latitudes agree to 0.1"; the longitudes differ by a slow swing of up to 19.6" (period near two
+// centuries): libswe corrects the analytic mean apogee by its own fit to a numerical
+// integration, which the polynomial does not have. The bound is that measured envelope.
+TEST(MeanLilith, IsSwissEphemerisMeanApogeeWithinItsMeasuredEnvelope) {
+  SweOnThisThread swe;
+  double worst_lon = 0, worst_lat = 0;
+  for (double jd = 2378496.5; jd <= 2488069.5; jd += 17.3) {  // 1800 to 2100
+    double x[6];
+    char err[AS_MAXCH];
+    ASSERT_GE(swe_calc(jd, SE_MEAN_APOG, SEFLG_SWIEPH, x, err), 0) << err;
+    double lon = 0, lat = 0;
+    host::MeanLunarApogee(jd, &lon, &lat);
+    worst_lon = std::max(worst_lon, Gap(lon, x[0]));
+    worst_lat = std::max(worst_lat, std::fabs(lat - x[1]));
+  }
+  EXPECT_LE(worst_lon, 20.0 * kArcsecond);
+  EXPECT_LE(worst_lat, 0.2 * kArcsecond);
+}
+
+// The points asked for reach the chart, in the zodiac of the chart, by either source.
+TEST(Points, TheChosenPointsStandBesideTheRecord) {
+  SweOnThisThread swe;
+  host::Settings s;
+  s.ephemeris = host::SkySource::kSwiss;
+  s.sidereal = true;
+  s.ayanamsa = host::ParseAyanamsa("test", "lahiri");
+  s.points = host::ParsePoints("test", "Chiron, ceres,pallas , juno,vesta,pholus,true-lilith,lilith,chiron");
+  ASSERT_EQ(s.points.size(), 8u);
+  const host::Chart c = host::CastChart(Birth(1995, 3, 21, 13, 30, -46 * 60 - 38, -23 * 60 - 33), s);
+  ASSERT_EQ(c.points.size(), 8u);
+  const double jd = c.radix.jd + kDayNumberEpoch;
+  swe_set_sid_mode(SE_SIDM_LAHIRI, 0, 0);
+  const int32 codes[] = {SE_CHIRON, SE_CERES, SE_PALLAS, SE_JUNO, SE_VESTA, SE_PHOLUS, SE_OSCU_APOG, SE_MEAN_APOG};
+  for (size_t i = 0; i < 8; ++i) {
+    double x[6];
+    char err[AS_MAXCH];
+    ASSERT_GE(swe_calc_ut(jd, codes[i], SEFLG_SWIEPH | SEFLG_SPEED | SEFLG_SIDEREAL, x, err), 0) << err;
+    EXPECT_LE(Gap(c.points[i].lon, x[0]), kArcsecond) << i;
+    EXPECT_LE(std::fabs(c.points[i].lat - x[1]), kArcsecond) << i;
+  }
+  // The theory's Lilith in the theory's zodiac: its sidereal offset added.
+  host::Settings t;
+  t.sidereal = true;
+  t.points = {host::kBodyMeanLilith};
+  const host::Chart d = host::CastChart(Birth(1995, 3, 21, 13, 30, 0, 0), t);
+  double lon = 0, lat = 0;
+  host::MeanLunarApogee(d.radix.jd + kDayNumberEpoch, &lon, &lat);
+  const double offset = d.radix.sid_offset;
+  EXPECT_LE(Gap(d.points[0].lon, lon + offset), 1e-9);
+  // Chiron's file ends: a date beyond it is refused naming the point.
+  host::Settings early = s;
+  early.points = {host::kBodyChiron};
+  EXPECT_THROW(host::CastChart(Birth(600, 1, 1, 12, 0, 0, 0), early), host::InputError);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/chart/aspects.h"
+#include "engine/sky/points.h"
 #include "orbexa.h"
 
 namespace host {
@@ -26,7 +27,8 @@ struct BodyInfo {
 };
 
 // Every point of the chart, in the order of the lists: Sun .. Pluto, north node, south node,
-// part of fortune, ascendant, midheaven.
+// part of fortune, ascendant, midheaven; then the points a chart may be asked for (Chiron ..
+// true Lilith, sky/points.h), which stand in no list of the record's.
 const std::vector<BodyInfo>& Bodies();
 // The row of body index `body`; null for an index the chart has not.
 const BodyInfo* FindBody(int body);

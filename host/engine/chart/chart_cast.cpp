@@ -107,6 +107,7 @@ void FromSky(Chart& c, bool bodies) {
     WholeSignCusps(&r);
   const double jd = r.jd + kDayNumberEpoch;
   c.warnings = EraWarnings(s.ephemeris, jd, jd);
+  if (bodies) c.points = ComputePoints(SkyChoiceOf(s), s.points, jd, r.sid_offset);
 }
 
 void Finish(Chart& c, bool bodies = true) {
@@ -216,6 +217,12 @@ void CheckAyanamsaSource(const Settings& s, const std::string& field) {
                                  s.ayanamsa.kind == AyanamsaKind::kTrueChitra
                                      ? "the star Spica"
                                      : "the galactic centre"));
+  if (s.ephemeris == SkySource::kTheory)
+    for (int p : s.points)
+      if (!TheoryHasPoint(p))
+        throw InputError(fmt::format("--bodies: '{}' is computed with --ephemeris swiss only (the "
+                                     "theory has the mean Lilith of these points)",
+                                     PointKey(p)));
 }
 
 std::string SettingsTitle(const Settings& s) {
@@ -415,6 +422,7 @@ Chart Meld(const Chart& a, const Chart& b, const MeldPlace& place, const Setting
   MeldSettings(&c, s);
   if (swiss) SwissMeldAngles(c);
   else Finish(c);
+  c.points.clear();  // a meld's bodies are midpoints, not an instant's
   return c;
 }
 
@@ -466,6 +474,7 @@ Chart GroupResult(MRltMeld& m, const Group& g, size_t n, std::vector<std::string
     for (size_t i = 0; i < n; ++i) names->push_back(std::string(g.names[i], strnlen(g.names[i], 40)));
   }
   Finish(c);
+  if (meld) c.points.clear();  // a meld's bodies are midpoints, not an instant's
   return c;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/model/birth_data.h"
 #include "engine/model/chart_record.h"
+#include "engine/sky/points.h"
 #include "engine/sky/sky_source.h"
 #include "orbexa.h"
 
@@ -31,13 +32,16 @@ struct Settings {
   // sidereal chart, the ayanamsa (Fagan-Bradley: the library's own sidereal offset).
   SkySource ephemeris = SkySource::kTheory;
   Ayanamsa ayanamsa;
+  // The points beyond the record's to compute and show (sky/points.h), in order.
+  std::vector<int> points;
 };
 
 // The sky source, zodiac, ayanamsa and node of `s`.
 SkyChoice SkyChoiceOf(const Settings& s);
 // Nothing when the sky source of `s` has its ayanamsa; else InputError naming `field` (the
 // theory has no true-chitra nor galactic-center, which follow the apparent place of Spica and of
-// the galactic centre).
+// the galactic centre), and its points (the theory has the mean Lilith only: InputError naming
+// --ephemeris swiss for another).
 void CheckAyanamsaSource(const Settings& s, const std::string& field);
 // "Tropical zodiac, Placidus houses, true node, the library's theory" (the settings line of the
 // text output; the zodiac as ZodiacTitle names it).
@@ -72,6 +76,8 @@ struct Chart {
   bool houses_fell_back = false;
   // The theory used beyond its documented windows (EraWarnings of the chart's instant).
   std::vector<std::string> warnings;
+  // The points of settings.points at the chart's instant (none for a meld chart).
+  std::vector<SkyPoint> points;
 };
 
 // A natal chart from a record block: calcmap on a chart record holding CastingBlock(block), the

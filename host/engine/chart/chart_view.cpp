@@ -75,7 +75,24 @@ void BuildView(ChartView* view) {
     HorizonAndPrimeVertical(*work, ra, decl, &b);
     view->bodies.push_back(b);
   }
-  view->aspects = FindAspects(AspectPointsOf(r), view->aspect_settings);
+  std::vector<AspectPoint> points = AspectPointsOf(r);
+  // The points asked for, after the record's bodies, and in the chart's own aspects.
+  for (const SkyPoint& p : view->chart->points) {
+    BodyView b;
+    b.index = p.index;
+    b.lon = p.lon;
+    b.lat = p.lat;
+    b.speed = p.speed;
+    b.retro = p.speed < 0;
+    b.house = HouseOf(r, p.lon);
+    double ra = 0, decl = 0;
+    double sid = r.sid_offset;
+    eclip_to_equa(work.get(), modcircle(b.lon - sid), b.lat, &ra, &decl);
+    HorizonAndPrimeVertical(*work, ra, decl, &b);
+    view->bodies.push_back(b);
+    points.push_back({p.index, p.lon, p.speed});
+  }
+  view->aspects = FindAspects(points, view->aspect_settings);
 }
 
 OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& settings,

@@ -128,7 +128,8 @@ HostSettings ParseSettings(const std::string& text, const std::string& origin) {
     } else if (section == "sky") {
       if (key == "ephemeris") out.ephemeris = ParseSkySource(field, value);
       else if (key == "ayanamsa") out.ayanamsa = ParseAyanamsa(field, value);
-      else throw InputError(fmt::format("{}: unknown name (ephemeris, ayanamsa)", field));
+      else if (key == "bodies") out.points = ParsePoints(field, value);
+      else throw InputError(fmt::format("{}: unknown name (ephemeris, ayanamsa, bodies)", field));
     } else {
       throw InputError(fmt::format("{}: '{}' comes before any [section]", where(), t));
     }
@@ -157,7 +158,7 @@ std::string SettingsHelp() {
   for (int c = 0; c < kBodyClasses; ++c) s += fmt::format(" {} {:g}{}", BodyClassKey(c), d.factor[c], c + 1 < kBodyClasses ? "," : "");
   s += "\n  [aspects] use = all | major | a comma list of aspects (default all)\n";
   s += "  [sky] ephemeris = theory | swiss (default theory); ayanamsa = a name of --ayanamsa "
-       "(makes charts sidereal)\n";
+       "(makes charts sidereal); bodies = a list of --bodies\n";
   return s;
 }
 

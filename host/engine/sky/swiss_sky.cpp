@@ -149,6 +149,20 @@ double SwissLongitude(const SkyChoice& c, int body, double jd, double* speed) {
   return Circle(x[0]);
 }
 
+void SwissPointPosition(const SkyChoice& c, int swe_body, double jd, const char* name,
+                        double* lon, double* lat, double* speed) {
+  SetMode(c);
+  double x[6];
+  char error[512] = {0};
+  if (!F().position(jd, swe_body, kSweFlagSpeed | (c.sidereal ? kSweFlagSidereal : 0), x, error,
+                    sizeof error))
+    throw InputError(fmt::format("{}: Swiss Ephemeris has no position on {} ({})", name,
+                                 DateText(jd), error));
+  *lon = Circle(x[0]);
+  *lat = x[1];
+  *speed = x[3];
+}
+
 double SwissAyanamsa(const SkyChoice& c, double jd, bool true_value) {
   SkyChoice sidereal = c;
   sidereal.sidereal = true;

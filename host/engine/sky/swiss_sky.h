@@ -47,6 +47,12 @@ void SwissChart(RADIX* r, const SkyChoice& c, signed char house_code, bool bodie
 // Errors as SwissChart.
 double SwissLongitude(const SkyChoice& c, int body, double jd, double* speed);
 
+// Body `swe_body` (libswe's number) at Julian day `jd` (UT) in the zodiac of `c`: longitude
+// (degrees, [0, 360)), latitude (degrees), daily motion. InputError naming `name` and the date
+// where libswe has no position (beyond the files of that body).
+void SwissPointPosition(const SkyChoice& c, int swe_body, double jd, const char* name,
+                        double* lon, double* lat, double* speed);
+
 // The ayanamsa of `c` at `jd` (degrees; `true_value` with the nutation in longitude).
 double SwissAyanamsa(const SkyChoice& c, double jd, bool true_value);
 
