@@ -87,6 +87,13 @@ void ChartFlags::Add(CLI::App* cmd) {
                   "Points to add to the chart: none, or a comma list of " + PointKeys() +
                       " (lilith the mean lunar apogee; true-lilith the osculating one); all but "
                       "lilith need --ephemeris swiss; default: the settings file's [sky] bodies");
+  cmd->add_flag("--stars", stars,
+                "List the fixed stars (" + std::to_string(FixedStarCount()) +
+                    " of them, Algol .. Achernar, from the star file of Swiss Ephemeris) conjunct "
+                    "the chart's points within --star-orb; needs --ephemeris swiss");
+  cmd->add_option("--star-orb", star_orb,
+                  "Orb of the fixed stars' conjunctions, degrees, above 0 and at most 10")
+      ->capture_default_str();
   cmd->add_option("--ephemeris", ephemeris,
                   "Where the positions come from: theory (the library's own, fast, documented "
                   "from 1780 to 2040: docs/accuracy.md) or swiss (Swiss Ephemeris, to the "
@@ -123,6 +130,11 @@ Settings ChartFlags::ToSettings() const {
     s.sidereal = true;
     ayanamsa_field = SettingsPath() + ": [sky] ayanamsa";
   }
+  if (!(star_orb > 0 && star_orb <= kLargestStarOrb))
+    throw InputError(fmt::format("--star-orb: '{}' is not an orb above 0 and at most {} degrees",
+                                 star_orb, kLargestStarOrb));
+  s.stars = stars;
+  s.star_orb = star_orb;
   CheckAyanamsaSource(s, ayanamsa_field);
   return s;
 }

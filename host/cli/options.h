@@ -42,6 +42,8 @@ struct ChartFlags {
   // (with --sidereal) Fagan-Bradley. An ayanamsa makes the chart sidereal.
   std::optional<std::string> ephemeris, ayanamsa;
   std::optional<std::string> bodies;  // --bodies; not given: the settings file's [sky] bodies
+  bool stars = false;                 // --stars
+  double star_orb = kDefaultStarOrb;  // --star-orb
   void Add(CLI::App* cmd);
   Settings ToSettings() const;
 };

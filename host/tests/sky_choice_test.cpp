@@ -2,6 +2,7 @@
 // source named in the text and the JSON, the era warnings of the theory in charts and transit
 // periods, and the refusals (exit 2, naming the field and the value, or the files' span).
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -187,6 +188,38 @@ TEST(SkyChoice, PointsAskedForAreListedDrawnAndInTheAspects) {
   Result bad = box.Run(Chart("1995-03-21", {"--bodies", "eris"}));
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("--bodies: 'eris' is not a point"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SkyChoice, FixedStarsConjunctTheChartsPointsWithinTheOrb) {
+  Sandbox box;
+  Result r = box.Run(Chart("1995-03-21", {"--ephemeris", "swiss", "--stars", "--star-orb", "2", "--json"}));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json chart = json::parse(r.out);
+  ASSERT_EQ(chart["stars"].size(), 35u);
+  EXPECT_EQ(chart["star_orb"], 2.0);
+  size_t hits = 0;
+  for (const json& s : chart["stars"])
+    for (const json& h : s["conjunctions"]) {
+      ++hits;
+      EXPECT_LE(std::fabs(h["orb"].get<double>()), 2.0) << s["name"];
+    }
+  Result text = box.Run(Chart("1995-03-21", {"--ephemeris", "swiss", "--stars", "--star-orb", "2"}));
+  ASSERT_EQ(text.status, 0) << text.err;
+  const size_t at = text.out.find("\nFixed stars conjunct the chart's points (orb 2\u00B000')\n");
+  ASSERT_NE(at, std::string::npos) << text.out;
+  EXPECT_EQ(Count(text.out.substr(at), " orb "), hits) << text.out;
+  // Without --stars nothing is said of them.
+  EXPECT_EQ(box.Run(Chart("1995-03-21", {"--ephemeris", "swiss"})).out.find("Fixed stars"), std::string::npos);
+  Result theory = box.Run(Chart("1995-03-21", {"--stars"}));
+  EXPECT_EQ(theory.status, 2);
+  EXPECT_NE(theory.err.find("--stars: "), std::string::npos) << theory.err;
+  Result orb = box.Run(Chart("1995-03-21", {"--ephemeris", "swiss", "--stars", "--star-orb", "11"}));
+  EXPECT_EQ(orb.status, 2);
+  EXPECT_NE(orb.err.find("--star-orb: '11'"), std::string::npos) << orb.err;
 }
 
 }  // namespace

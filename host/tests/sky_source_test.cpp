@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/model/day_numbers.h"
 #include "engine/sky/ayanamsa.h"
 #include "engine/sky/era_limits.h"
+#include "engine/sky/fixed_stars.h"
 #include "engine/sky/points.h"
 #include "engine/sky/swiss_sky.h"
 #include "engine/text/errors.h"
@@ -336,6 +338,31 @@ TEST(Points, TheChosenPointsStandBesideTheRecord) {
   host::Settings early = s;
   early.points = {host::kBodyChiron};
   EXPECT_THROW(host::CastChart(Birth(600, 1, 1, 12, 0, 0, 0), early), host::InputError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FixedStars, ArePlacedAsTheStarFileGivesThem) {
+  SweOnThisThread swe;
+  for (bool sidereal : {false, true}) {
+    host::SkyChoice c{host::SkySource::kSwiss, sidereal, host::ParseAyanamsa("test", "lahiri"), false};
+    for (double jd : {2086307.5, 2451545.0, 2597641.0}) {  // 1000, 2000, 2400
+      const std::vector<host::StarPlace> stars = host::FixedStars(c, jd);
+      ASSERT_EQ(static_cast<int>(stars.size()), host::FixedStarCount());
+      if (sidereal) swe_set_sid_mode(SE_SIDM_LAHIRI, 0, 0);
+      for (const host::StarPlace& s : stars) {
+        char name[256];
+        std::snprintf(name, sizeof name, "%s", s.designation);
+        double x[6];
+        char err[AS_MAXCH];
+        ASSERT_GE(swe_fixstar2_ut(name, jd, SEFLG_SWIEPH | (sidereal ? SEFLG_SIDEREAL : 0), x, err), 0) << s.name;
+        EXPECT_LE(Gap(s.lon, x[0]), kArcsecond) << s.name;
+        EXPECT_LE(std::fabs(s.lat - x[1]), kArcsecond) << s.name;
+      }
+    }
+  }
 }
 
 }  // namespace

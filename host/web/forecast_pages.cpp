@@ -83,6 +83,7 @@ std::string ChoiceFields(const std::string& key, const ChartChoice& c) {
   if (c.mean_node) s += "<input type=\"hidden\" name=\"mean_node\" value=\"1\">";
   if (c.ephemeris != "theory") s += "<input type=\"hidden\" name=\"ephemeris\" value=\"" + E(c.ephemeris) + "\">";
   if (!c.ayanamsa.empty()) s += "<input type=\"hidden\" name=\"ayanamsa\" value=\"" + E(c.ayanamsa) + "\">";
+  if (!c.bodies.empty()) s += "<input type=\"hidden\" name=\"bodies\" value=\"" + E(c.bodies) + "\">";
   return s;
 }
 

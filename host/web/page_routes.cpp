@@ -36,6 +36,7 @@ ChartChoice ChoiceOf(const FormValues& q) {
   c.mean_node = Value(q, "mean_node") == "1";
   if (!Value(q, "ephemeris").empty()) c.ephemeris = Value(q, "ephemeris");
   c.ayanamsa = Value(q, "ayanamsa");
+  c.bodies = Value(q, "bodies");
   return c;
 }
 

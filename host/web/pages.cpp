@@ -77,6 +77,9 @@ std::string SettingsForm(const ClientChart& c, const ChartChoice& choice) {
     s += std::string("<option value=\"") + e + "\"" + (choice.ephemeris == e ? " selected" : "") +
          ">" + e + "</option>";
   s += "</select></label>";
+  s += "<label>Points <input id=\"bodies\" name=\"bodies\" value=\"" + E(choice.bodies) +
+       "\" placeholder=\"lilith, chiron\" title=\"" + E("none, or a comma list of " + PointKeys()) +
+       "\"></label>";
   s += "<button id=\"show\" type=\"submit\">Show</button></form>\n";
   return s;
 }
@@ -143,6 +146,7 @@ std::string ChartQuery(const std::string& key, const ChartChoice& choice) {
   if (choice.mean_node) s += "&mean_node=1";
   if (choice.ephemeris != "theory") s += "&ephemeris=" + UrlEncode(choice.ephemeris);
   if (!choice.ayanamsa.empty()) s += "&ayanamsa=" + UrlEncode(choice.ayanamsa);
+  if (!choice.bodies.empty()) s += "&bodies=" + UrlEncode(choice.bodies);
   return s;
 }
 

@@ -56,6 +56,7 @@ Settings SettingsOf(const ChartChoice& c) {
     s.ayanamsa = ParseAyanamsa("ayanamsa", c.ayanamsa);
     s.sidereal = true;
   }
+  if (!c.bodies.empty()) s.points = ParsePoints("bodies", c.bodies);
   CheckAyanamsaSource(s, "ayanamsa");
   return s;
 }

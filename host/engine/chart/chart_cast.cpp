@@ -108,6 +108,7 @@ void FromSky(Chart& c, bool bodies) {
   const double jd = r.jd + kDayNumberEpoch;
   c.warnings = EraWarnings(s.ephemeris, jd, jd);
   if (bodies) c.points = ComputePoints(SkyChoiceOf(s), s.points, jd, r.sid_offset);
+  if (bodies && s.stars) c.stars = FixedStars(SkyChoiceOf(s), jd);
 }
 
 void Finish(Chart& c, bool bodies = true) {
@@ -217,6 +218,9 @@ void CheckAyanamsaSource(const Settings& s, const std::string& field) {
                                  s.ayanamsa.kind == AyanamsaKind::kTrueChitra
                                      ? "the star Spica"
                                      : "the galactic centre"));
+  if (s.stars && s.ephemeris == SkySource::kTheory)
+    throw InputError("--stars: the fixed stars come from the star file of Swiss Ephemeris: give "
+                     "--ephemeris swiss with it");
   if (s.ephemeris == SkySource::kTheory)
     for (int p : s.points)
       if (!TheoryHasPoint(p))
@@ -423,6 +427,7 @@ Chart Meld(const Chart& a, const Chart& b, const MeldPlace& place, const Setting
   if (swiss) SwissMeldAngles(c);
   else Finish(c);
   c.points.clear();  // a meld's bodies are midpoints, not an instant's
+  c.stars.clear();
   return c;
 }
 
@@ -474,7 +479,10 @@ Chart GroupResult(MRltMeld& m, const Group& g, size_t n, std::vector<std::string
     for (size_t i = 0; i < n; ++i) names->push_back(std::string(g.names[i], strnlen(g.names[i], 40)));
   }
   Finish(c);
-  if (meld) c.points.clear();  // a meld's bodies are midpoints, not an instant's
+  if (meld) {  // a meld's bodies are midpoints, not an instant's
+    c.points.clear();
+    c.stars.clear();
+  }
   return c;
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/model/birth_data.h"
 #include "engine/model/chart_record.h"
+#include "engine/sky/fixed_stars.h"
 #include "engine/sky/points.h"
 #include "engine/sky/sky_source.h"
 #include "orbexa.h"
@@ -34,6 +35,10 @@ struct Settings {
   Ayanamsa ayanamsa;
   // The points beyond the record's to compute and show (sky/points.h), in order.
   std::vector<int> points;
+  // The fixed stars (sky/fixed_stars.h; Swiss Ephemeris only) and the orb of their
+  // conjunctions to the chart's points, degrees in (0, kLargestStarOrb].
+  bool stars = false;
+  double star_orb = kDefaultStarOrb;
 };
 
 // The sky source, zodiac, ayanamsa and node of `s`.
@@ -78,6 +83,8 @@ struct Chart {
   std::vector<std::string> warnings;
   // The points of settings.points at the chart's instant (none for a meld chart).
   std::vector<SkyPoint> points;
+  // With settings.stars, the fixed stars at the chart's instant (none for a meld chart).
+  std::vector<StarPlace> stars;
 };
 
 // A natal chart from a record block: calcmap on a chart record holding CastingBlock(block), the

@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/model/angles.h"
+
 namespace host {
 namespace {
 
@@ -107,6 +109,22 @@ OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& s
   ring.asc = asc;
   ring.mc = mc;
   return ring;
+}
+
+std::vector<StarHit> StarConjunctions(const ChartView& view) {
+  const Chart& c = *view.chart;
+  std::vector<std::pair<int, double>> points;
+  for (const BodyView& b : view.bodies) points.push_back({b.index, b.lon});
+  const double asc = c.radix.asc, mc = c.radix.mc;
+  points.push_back({BODY_ASC, asc});
+  points.push_back({BODY_MC, mc});
+  std::vector<StarHit> hits;
+  for (const StarPlace& s : c.stars)
+    for (const auto& [body, lon] : points) {
+      const double orb = SignedSeparation(s.lon, lon);
+      if (std::fabs(orb) <= c.settings.star_orb) hits.push_back({s.name, s.lon, body, orb});
+    }
+  return hits;
 }
 
 std::string HouseNote(const Chart& c) {

@@ -131,6 +131,19 @@ nlohmann::json ChartJson(const ChartView& v) {
     bodies.push_back(o);
   }
   j["bodies"] = bodies;
+  if (c.settings.stars) {
+    const std::vector<StarHit> hits = StarConjunctions(v);
+    nlohmann::json stars = nlohmann::json::array();
+    for (const StarPlace& s : c.stars) {
+      nlohmann::json conj = nlohmann::json::array();
+      for (const StarHit& h : hits)
+        if (h.star == s.name) conj.push_back({{"body", BodyKey(h.body)}, {"orb", h.orb}});
+      stars.push_back({{"name", s.name}, {"designation", s.designation + 1}, {"longitude", s.lon}, {"latitude", s.lat},
+                       {"conjunctions", conj}});
+    }
+    j["stars"] = stars;
+    j["star_orb"] = c.settings.star_orb;
+  }
   nlohmann::json aspects = nlohmann::json::array();
   for (const AspectView& a : v.aspects) {
     aspects.push_back({{"a", BodyKey(a.a)},

@@ -73,6 +73,15 @@ std::string TextReport(const ChartView& v) {
     out += Pad(BodyName(a.a), 10) + Pad(a.name, 15) + Pad(BodyName(a.b), 10) + "orb " +
            ShowSignedDm(a.orb) + (a.applying ? " applying" : " separating") + "\n";
   }
+  if (c.settings.stars) {
+    out += fmt::format("\nFixed stars conjunct the chart's points (orb {})\n",
+                       ShowSignedDm(c.settings.star_orb).substr(1));
+    const std::vector<StarHit> hits = StarConjunctions(v);
+    if (hits.empty()) out += "(none within orb)\n";
+    for (const StarHit& h : hits)
+      out += Pad(h.star, 14) + Pad(ShowZodiac(h.star_lon), 12) + Pad(BodyName(h.body), 12) +
+             "orb " + ShowSignedDm(h.orb) + "\n";
+  }
   return out;
 }
 

@@ -156,8 +156,22 @@ double Crossing(int moon, double target, double jd, int sidereal, char* error,
   return found;
 }
 
-const SwissFunctions kFunctions = {Open,    SetSidereal,   Position,     Houses,
-                                   Ayanamsa, TrueObliquity, SiderealTime, Crossing};
+int Star(const char* name, double jd, int sidereal, double out[6], char* error,
+         size_t error_size) {
+  OnThisThread();
+  char star[2 * SE_MAX_STNAME + 2];
+  std::snprintf(star, sizeof star, "%s", name);
+  char serr[AS_MAXCH] = {0};
+  const int32_t flags = SEFLG_SWIEPH | SEFLG_SPEED | (sidereal ? SEFLG_SIDEREAL : 0);
+  if (swe_fixstar2_ut(star, jd, flags, out, serr) < 0) {
+    CopyText(serr, error, error_size);
+    return 0;
+  }
+  return 1;
+}
+
+const SwissFunctions kFunctions = {Open,     SetSidereal,   Position,     Houses, Ayanamsa,
+                                   TrueObliquity, SiderealTime, Crossing, Star};
 
 }  // namespace
 }  // namespace host

@@ -62,6 +62,11 @@ struct SwissFunctions {
   // or a value below `jd` with the reason in `error`.
   double (*crossing)(int moon, double target, double jd, int sidereal, char* error,
                      size_t error_size);
+  // The fixed star `name` (a traditional name or ",alTau" by its Bayer designation, as the
+  // star file sefstars.txt has it) at `jd`: out[0..5] as `position`, sidereal with `sidereal`.
+  // Returns 1, or 0 with the reason in `error`.
+  int (*star)(const char* name, double jd, int sidereal, double out[6], char* error,
+              size_t error_size);
 };
 
 // The module's file name, found through the program's library path, and its entry point

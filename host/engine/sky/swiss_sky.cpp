@@ -163,6 +163,19 @@ void SwissPointPosition(const SkyChoice& c, int swe_body, double jd, const char*
   *speed = x[3];
 }
 
+void SwissStarPosition(const SkyChoice& c, const char* designation, double jd, const char* name,
+                       double* lon, double* lat) {
+  SetMode(c);
+  double x[6];
+  char error[512] = {0};
+  if (!F().star(designation, jd, c.sidereal ? 1 : 0, x, error, sizeof error))
+    throw MachineError(fmt::format("the star file of Swiss Ephemeris ({}/sefstars.txt) gives no "
+                                   "place of {}: {}",
+                                   SwissDataFolder(), name, error));
+  *lon = Circle(x[0]);
+  *lat = x[1];
+}
+
 double SwissAyanamsa(const SkyChoice& c, double jd, bool true_value) {
   SkyChoice sidereal = c;
   sidereal.sidereal = true;

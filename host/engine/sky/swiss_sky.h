@@ -53,6 +53,12 @@ double SwissLongitude(const SkyChoice& c, int body, double jd, double* speed);
 void SwissPointPosition(const SkyChoice& c, int swe_body, double jd, const char* name,
                         double* lon, double* lat, double* speed);
 
+// The fixed star `designation` (as the star file knows it) at Julian day `jd` (UT) in the zodiac
+// of `c`: longitude (degrees, [0, 360)) and latitude. MachineError naming `name` when the star
+// file does not give it.
+void SwissStarPosition(const SkyChoice& c, const char* designation, double jd, const char* name,
+                       double* lon, double* lat);
+
 // The ayanamsa of `c` at `jd` (degrees; `true_value` with the nutation in longitude).
 double SwissAyanamsa(const SkyChoice& c, double jd, bool true_value);
 

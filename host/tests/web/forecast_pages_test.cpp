@@ -261,3 +261,24 @@ TEST_F(ForecastPages, OnlyGetWithTheSessionAndAClientInTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chart page's settings choose the sky source, the ayanamsa and the points, and name them.
+TEST_F(ForecastPages, TheChartPageTakesTheSkySourceTheAyanamsaAndThePoints) {
+  auto page = Get("/client?key=ANA&ephemeris=swiss&ayanamsa=lahiri&bodies=lilith,chiron");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("Sidereal zodiac (Lahiri), Placidus houses, true node, Swiss Ephemeris"),
+            std::string::npos);
+  EXPECT_NE(page->body.find("<td>Chiron"), std::string::npos);
+  EXPECT_NE(page->body.find("<td>Lilith"), std::string::npos);
+  EXPECT_EQ(page->body.find("era-warning"), std::string::npos);
+  EXPECT_NE(page->body.find("href=\"/client/return?key=ANA&amp;ephemeris=swiss&amp;ayanamsa=lahiri&amp;bodies=lilith%2Cchiron\""),
+            std::string::npos);
+  auto refused = Get("/client?key=ANA&bodies=chiron");
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->status, 200);
+}
+
+}  // namespace
