@@ -245,11 +245,8 @@ void ApplyHostSettings(RADIX* r, DEFAULTS* d, const Settings& s) {
     work.sunpert = 1;
     work.planets_position();
   }
-  const double asc = r->asc, sun = r->lon[1], moon = r->lon[2];
-  // The Sun is below the horizon between the ascendant and the descendant, through the lower
-  // houses. (Without either choice the library's own part of fortune stands.)
-  if (s.sect_fortune && modcircle(sun - asc) < 180.0) r->lon[12] = modcircle(asc + sun - moon);
-  else if (s.sect_fortune || s.solar_terms) r->lon[12] = modcircle(asc + moon - sun);
+  // Without either choice the library's own part of fortune stands.
+  if (s.sect_fortune || s.solar_terms) Fortune(r, s);
   if (s.house_system == kWholeSignHouses) WholeSignCusps(r);
 }
 
