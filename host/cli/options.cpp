@@ -76,9 +76,9 @@ void BirthFlags::ApplyTo(Person* p) const {
 void ChartFlags::Add(CLI::App* cmd) {
   cmd->add_option("--houses", houses, "House system: " + HouseSystemNames())
       ->capture_default_str();
-  cmd->add_flag("--sidereal", sidereal,
+  cmd->add_flag("--sidereal{fagan-bradley}", sidereal,
                 "Sidereal zodiac instead of the tropical one: Fagan-Bradley (the library's own "
-                "offset) unless --ayanamsa names another");
+                "offset) unless --ayanamsa names another (--sidereal=lahiri as --ayanamsa lahiri)");
   cmd->add_option("--ayanamsa", ayanamsa,
                   "Ayanamsa of the sidereal zodiac (implies --sidereal): " + AyanamsaNames() +
                       " (DEG degrees at the Julian day JD, moved by the precession); "
@@ -111,7 +111,7 @@ void ChartFlags::Add(CLI::App* cmd) {
 Settings ChartFlags::ToSettings() const {
   Settings s;
   s.house_system = HouseSystemCode("--houses", houses);
-  s.sidereal = sidereal;
+  s.sidereal = !sidereal.empty();
   s.mean_node = mean_node;
   s.sect_fortune = sect_fortune;
   s.solar_terms = !no_solar_terms;
@@ -122,7 +122,12 @@ Settings ChartFlags::ToSettings() const {
   if (ephemeris) s.ephemeris = ParseSkySource("--ephemeris", *ephemeris);
   else if (file->ephemeris) s.ephemeris = *file->ephemeris;
   std::string ayanamsa_field = "--ayanamsa";
-  if (ayanamsa) {
+  if (ayanamsa && !sidereal.empty() && sidereal != "fagan-bradley")
+    throw InputError(fmt::format("--sidereal: '{}' and --ayanamsa '{}': name the ayanamsa once",
+                                 Escaped(sidereal), Escaped(*ayanamsa)));
+  if (!sidereal.empty() && sidereal != "fagan-bradley" && !ayanamsa) {
+    s.ayanamsa = ParseAyanamsa("--sidereal", sidereal);
+  } else if (ayanamsa) {
     s.ayanamsa = ParseAyanamsa("--ayanamsa", *ayanamsa);
     s.sidereal = true;
   } else if (file->ayanamsa) {

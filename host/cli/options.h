@@ -36,7 +36,9 @@ struct BirthFlags {
 // Zodiac, node, house system and the sky source.
 struct ChartFlags {
   std::string houses = "placidus";
-  bool sidereal = false, mean_node = false;
+  bool mean_node = false;
+  // --sidereal alone ("fagan-bradley"), or --sidereal=NAME as --ayanamsa NAME; empty: not given.
+  std::string sidereal;
   bool sect_fortune = false, no_solar_terms = false;
   // --ephemeris and --ayanamsa; not given: the settings file's [sky], else the theory and
   // (with --sidereal) Fagan-Bradley. An ayanamsa makes the chart sidereal.

@@ -43,6 +43,8 @@ TEST(SkyChoice, EveryChartNamesItsSourceAndTheTheoryWarnsOutsideItsWindows) {
        "Sidereal zodiac (Fagan-Bradley), Placidus houses, true node, the library's theory", 0},
       {"1995-03-21", {"--ayanamsa", "LAHIRI"},
        "Sidereal zodiac (Lahiri), Placidus houses, true node, the library's theory", 0},
+      {"1995-03-21", {"--sidereal=lahiri"},
+       "Sidereal zodiac (Lahiri), Placidus houses, true node, the library's theory", 0},
       {"1995-03-21", {"--ephemeris", "swiss", "--ayanamsa", "true-chitra"},
        "Sidereal zodiac (True Chitra), Placidus houses, true node, Swiss Ephemeris", 0},
       {"2039-12-31", {}, "Tropical zodiac, Placidus houses, true node, the library's theory", 0},
@@ -98,6 +100,8 @@ TEST(SkyChoice, RefusalsNameTheFieldAndTheValue) {
   } const cases[] = {
       {{"--ephemeris", "moon"}, "--ephemeris: 'moon' is not an ephemeris (theory or swiss)"},
       {{"--ayanamsa", "vedic"}, "--ayanamsa: 'vedic' is not an ayanamsa (one of fagan-bradley"},
+      {{"--sidereal=vedic"}, "--sidereal: 'vedic' is not an ayanamsa (one of fagan-bradley"},
+      {{"--sidereal=raman", "--ayanamsa", "lahiri"}, "name the ayanamsa once"},
       {{"--ayanamsa", "user:24"}, "--ayanamsa: 'user:24' is not a user ayanamsa"},
       {{"--ayanamsa", "user:400@2451545"}, "--ayanamsa: 'user:400@2451545' is not a user ayanamsa"},
       {{"--ayanamsa", "true-chitra"}, "--ayanamsa: 'true-chitra' follows the apparent place of the star Spica"},
