@@ -18,8 +18,11 @@ PACKAGES=(
   libhowardhinnant-date-dev tzdata lld
   # the web application of the host (orbexa serve), and the browser its tests drive
   libcpp-httplib-dev chromium chromium-driver python3-selenium
+  # the Swiss Ephemeris module (AGPL-3.0, its own install component, README "The sky") and its
+  # data files: the standard set, 5400 BC to AD 5400; libswe is a test oracle besides
+  libswe-dev swe-basic-data swe-standard-data
   # test oracles, peers and tools (never linked into a shipped library)
-  libswe-dev swe-basic-data python3-dbf libshp-dev libsqlite3-dev sqlite3
+  python3-dbf libshp-dev libsqlite3-dev sqlite3
   xvfb xdotool imagemagick x11-utils libxml2-utils
   clang libclang-rt-14-dev binutils
   # the Debian packages and the clean root their CI stage installs them into

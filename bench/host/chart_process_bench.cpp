@@ -5,6 +5,9 @@
 // wall times and of the per-pair ratios are printed at the end (target: at most 1.5). A second
 // series names the zone, which loads the time-zone module and reads that zone's file of the tz
 // database; the difference of the two is printed (target: at most 0.3 ms).
+// series names the zone, which loads the time-zone module and reads the tz database; a third
+// casts the chart with the Swiss Ephemeris source (its module loaded, the same libswe as the
+// peer's; target: at most 1.2).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -65,6 +68,7 @@ struct Series {
 };
 Series offset_series("orbexa chart as a process");
 Series zone_series("the same with the zone named (tz database read)");
+Series swiss_series("orbexa chart --ephemeris swiss as a process");
 
 void RunPairs(benchmark::State& state, const std::vector<std::string>& birth, Series* s) {
   std::vector<std::string> orbexa = {ORBEXA_PROGRAM, "chart"}, peer = {SWE_CHART_PROGRAM};
@@ -100,6 +104,14 @@ void BM_ChartWithZoneNameAgainstSweProgram(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartWithZoneNameAgainstSweProgram)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
+void BM_SwissChartProcessAgainstSweProgram(benchmark::State& state) {
+  std::vector<std::string> birth = kBirth;
+  birth.push_back("--ephemeris");
+  birth.push_back("swiss");
+  RunPairs(state, birth, &swiss_series);
+}
+BENCHMARK(BM_SwissChartProcessAgainstSweProgram)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
 void PrintSeries(const Series& s, const char* target) {
   if (s.ratios.empty()) return;
   std::printf("%s: %.2f ms, the Swiss Ephemeris C program %.2f ms; median ratio %.2fx%s\n",
@@ -121,6 +133,7 @@ int main(int argc, char** argv) {
   if (!zone_series.ratios.empty() && !offset_series.ratios.empty())
     std::printf("a zone named costs %.2f ms more than an offset (target: at most 0.3 ms)\n",
                 Median(zone_series.orbexa_ms) - Median(offset_series.orbexa_ms));
+  PrintSeries(swiss_series, " (target: at most 1.2x)");
   rmdir(dir);
   return 0;
 }

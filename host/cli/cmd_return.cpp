@@ -31,15 +31,15 @@ void CheckLunarCount(int count, bool chart) {
 }
 
 void PrintLunarReturns(int count, const std::vector<ReturnMoment>& list, const Person& person,
-                       bool precess, bool json) {
+                       bool precess, bool json, const Settings& settings) {
   if (json) {
-    PrintExact(LunarReturnsJson(list, person, count, precess).dump(2) + "\n");
+    PrintExact(LunarReturnsJson(list, person, count, precess, settings).dump(2) + "\n");
     return;
   }
   std::string s = fmt::format("Lunar returns of {}:\n", PersonTitle(person));
   for (const ReturnMoment& m : list)
     s += fmt::format("{} {} {}\n", ShowDate(m.date), ShowTime(m.time), ShowZone(m.zone));
-  Print(s);
+  Print(s + ReturnNotesText(settings, list));
 }
 
 void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
@@ -76,7 +76,7 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   ask.precess = c.precess;
   FoundReturns found = FindReturns(*natal, person, clock, ask);
   if (!solar && c.count != 1) {
-    PrintLunarReturns(c.count, found.moments, person, c.precess, out.json);
+    PrintLunarReturns(c.count, found.moments, person, c.precess, out.json, settings);
     return;
   }
   const ZoneReading& reading = found.reading;
@@ -90,9 +90,10 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   bool cast = c.chart_too || !out.svg.empty() || !out.png.empty() || !out.pdf.empty();
   if (!cast) {
     if (out.json) {
-      PrintExact(ReturnMomentJson(solar, person, m, c.precess, facts).dump(2) + "\n");
+      PrintExact(ReturnMomentJson(solar, person, m, c.precess, facts, settings).dump(2) + "\n");
     } else {
-      Print(fmt::format("{} of {}: {}\n", what, PersonTitle(person), moment));
+      Print(fmt::format("{} of {}: {}\n", what, PersonTitle(person), moment) +
+            ReturnNotesText(settings, found.moments));
     }
     return;
   }
@@ -109,7 +110,8 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
     view.aspect_settings = ChosenAspects(out);
     BuildView(&view);
     WriteWheels(view, out);
-    Print(fmt::format("{} of {}: {}\n", what, PersonTitle(person), moment));
+    Print(fmt::format("{} of {}: {}\n", what, PersonTitle(person), moment) +
+          ReturnNotesText(settings, found.moments));
   }
 }
 

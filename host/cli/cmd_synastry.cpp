@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // orbexa synastry: the aspects between the charts of two people.
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -51,6 +52,11 @@ void Run(const SynastryCommand& c, const GlobalOptions& g) {
   }
   std::string s = fmt::format("Synastry of {} and {}\n", views[0].title, views[1].title);
   for (int i = 0; i < 2; ++i) s += views[i].lines[0] + " (" + views[i].title + ")\n";
+  s += SettingsTitle(settings) + "\n";
+  std::vector<std::string> warnings = views[0].chart->warnings;
+  for (const std::string& w : views[1].chart->warnings)
+    if (std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(w);
+  for (const std::string& w : warnings) s += w + "\n";
   // The columns are headed by the keys: names are longer than a column.
   s += "\n" + fmt::format("{:<16}{:<16}{}\n", "Body", people[0].key, people[1].key);
   for (size_t k = 0; k < views[0].bodies.size(); ++k) {

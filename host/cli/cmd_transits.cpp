@@ -37,8 +37,14 @@ struct TransitsCommand {
 constexpr ClockTime kNoon{12, 0, 0};
 
 std::string SettingsNote(const Settings& s) {
-  return fmt::format("{} zodiac, {} node, solar terms {}", s.sidereal ? "sidereal" : "tropical",
-                     s.mean_node ? "mean" : "true", s.solar_terms ? "on" : "off");
+  const std::string zodiac =
+      s.sidereal ? "sidereal (" + AyanamsaTitle(s.ayanamsa) + ")" : std::string("tropical");
+  if (s.ephemeris == SkySource::kSwiss)
+    return fmt::format("{} zodiac, {} node, {}", zodiac, s.mean_node ? "mean" : "true",
+                       SkySourceTitle(s.ephemeris));
+  return fmt::format("{} zodiac, {} node, solar terms {}, {}", zodiac,
+                     s.mean_node ? "mean" : "true", s.solar_terms ? "on" : "off",
+                     SkySourceTitle(s.ephemeris));
 }
 
 // The transit chart's moment and place.
@@ -90,7 +96,9 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   std::string s = tv.title + "\n";
   for (const std::string& l : tv.lines) s += l + "\n";
   s += BirthLine("Natal chart: born", person) + "\n";
-  s += SettingsNote(settings) + "\n\nTransiting    Position     Motion/day  Natal house\n";
+  s += SettingsNote(settings) + "\n";
+  for (const std::string& w : tv.chart->warnings) s += w + "\n";
+  s += "\nTransiting    Position     Motion/day  Natal house\n";
   for (const BodyView& b : tv.bodies) {
     if (b.index > 11) continue;
     s += fmt::format("{:<14}{}  {:>10}  {:>5}\n",
@@ -129,6 +137,8 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
   std::string s = fmt::format("Exact transits to the natal chart of {}, {} to {}, on the clock of {}\n{}\n\n",
                               PersonTitle(person), ShowDate(d1), ShowDate(d2), clock.Name(),
                               SettingsNote(settings));
+  for (const std::string& w : period.warnings) s += w + "\n";
+  if (!period.warnings.empty()) s += "\n";
   if (events.empty()) s += "(none)\n";
   for (const TransitEvent& e : events) {
     s += fmt::format("{}  {:<10} {:<15} natal {:<10} at {}\n", ShowMinute(EventClock(e, clock)),

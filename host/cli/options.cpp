@@ -77,7 +77,29 @@ void BirthFlags::ApplyTo(Person* p) const {
 void ChartFlags::Add(CLI::App* cmd) {
   cmd->add_option("--houses", houses, "House system: " + HouseSystemNames())
       ->capture_default_str();
-  cmd->add_flag("--sidereal", sidereal, "Sidereal zodiac instead of the tropical one");
+  cmd->add_flag("--sidereal{fagan-bradley}", sidereal,
+                "Sidereal zodiac instead of the tropical one: Fagan-Bradley (the library's own "
+                "offset) unless --ayanamsa names another (--sidereal=lahiri as --ayanamsa lahiri)");
+  cmd->add_option("--ayanamsa", ayanamsa,
+                  "Ayanamsa of the sidereal zodiac (implies --sidereal): " + AyanamsaNames() +
+                      " (DEG degrees at the Julian day JD, moved by the precession); "
+                      "true-chitra and galactic-center need --ephemeris swiss");
+  cmd->add_option("--bodies", bodies,
+                  "Points to add to the chart: none, or a comma list of " + PointKeys() +
+                      " (lilith the mean lunar apogee; true-lilith the osculating one); all but "
+                      "lilith need --ephemeris swiss; default: the settings file's [sky] bodies");
+  cmd->add_flag("--stars", stars,
+                "List the fixed stars (" + std::to_string(FixedStarCount()) +
+                    " of them, Algol .. Achernar, from the star file of Swiss Ephemeris) conjunct "
+                    "the chart's points within --star-orb; needs --ephemeris swiss");
+  cmd->add_option("--star-orb", star_orb,
+                  "Orb of the fixed stars' conjunctions, degrees, above 0 and at most 10")
+      ->capture_default_str();
+  cmd->add_option("--ephemeris", ephemeris,
+                  "Where the positions come from: theory (the library's own, fast, documented "
+                  "from 1780 to 2040: docs/accuracy.md) or swiss (Swiss Ephemeris, to the "
+                  "arcsecond over its data files' span; its module is AGPL-3.0); default theory "
+                  "or the settings file's [sky] ephemeris");
   cmd->add_flag("--mean-node", mean_node, "Mean lunar node instead of the true one");
   cmd->add_flag("--night-fortune", sect_fortune,
                 "Part of fortune by the night formula (ascendant + Sun - Moon) when the Sun is "
@@ -90,10 +112,36 @@ void ChartFlags::Add(CLI::App* cmd) {
 Settings ChartFlags::ToSettings() const {
   Settings s;
   s.house_system = HouseSystemCode("--houses", houses);
-  s.sidereal = sidereal;
+  s.sidereal = !sidereal.empty();
   s.mean_node = mean_node;
   s.sect_fortune = sect_fortune;
   s.solar_terms = !no_solar_terms;
+  std::optional<HostSettings> file;
+  if (!ephemeris || !ayanamsa || !bodies) file = LoadSettings();
+  if (bodies) s.points = ParsePoints("--bodies", *bodies);
+  else s.points = file->points;
+  if (ephemeris) s.ephemeris = ParseSkySource("--ephemeris", *ephemeris);
+  else if (file->ephemeris) s.ephemeris = *file->ephemeris;
+  std::string ayanamsa_field = "--ayanamsa";
+  if (ayanamsa && !sidereal.empty() && sidereal != "fagan-bradley")
+    throw InputError(fmt::format("--sidereal: '{}' and --ayanamsa '{}': name the ayanamsa once",
+                                 Escaped(sidereal), Escaped(*ayanamsa)));
+  if (!sidereal.empty() && sidereal != "fagan-bradley" && !ayanamsa) {
+    s.ayanamsa = ParseAyanamsa("--sidereal", sidereal);
+  } else if (ayanamsa) {
+    s.ayanamsa = ParseAyanamsa("--ayanamsa", *ayanamsa);
+    s.sidereal = true;
+  } else if (file->ayanamsa) {
+    s.ayanamsa = *file->ayanamsa;
+    s.sidereal = true;
+    ayanamsa_field = SettingsPath() + ": [sky] ayanamsa";
+  }
+  if (!(star_orb > 0 && star_orb <= kLargestStarOrb))
+    throw InputError(fmt::format("--star-orb: '{}' is not an orb above 0 and at most {} degrees",
+                                 star_orb, kLargestStarOrb));
+  s.stars = stars;
+  s.star_orb = star_orb;
+  CheckAyanamsaSource(s, ayanamsa_field);
   return s;
 }
 

@@ -34,11 +34,19 @@ struct BirthFlags {
   void ApplyTo(Person* p) const;
 };
 
-// Zodiac, node and house system.
+// Zodiac, node, house system and the sky source.
 struct ChartFlags {
   std::string houses = "placidus";
-  bool sidereal = false, mean_node = false;
+  bool mean_node = false;
+  // --sidereal alone ("fagan-bradley"), or --sidereal=NAME as --ayanamsa NAME; empty: not given.
+  std::string sidereal;
   bool sect_fortune = false, no_solar_terms = false;
+  // --ephemeris and --ayanamsa; not given: the settings file's [sky], else the theory and
+  // (with --sidereal) Fagan-Bradley. An ayanamsa makes the chart sidereal.
+  std::optional<std::string> ephemeris, ayanamsa;
+  std::optional<std::string> bodies;  // --bodies; not given: the settings file's [sky] bodies
+  bool stars = false;                 // --stars
+  double star_orb = kDefaultStarOrb;  // --star-orb
   void Add(CLI::App* cmd);
   Settings ToSettings() const;
 };

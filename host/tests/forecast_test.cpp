@@ -228,7 +228,7 @@ TEST_F(Forecast, LunarReturnsInARow) {
   EXPECT_EQ(list["returns"][12]["date"].get<std::string>().substr(0, 7), "2025-12");
   Result text = box.Run({"return", "lunar", "ANA", "--after", "2025-01-01", "--count", "2"});
   EXPECT_EQ(text.out, "Lunar returns of Ana Beatriz Souza (ANA):\n2025-01-24 06:47:16 UTC-03:00\n"
-                      "2025-02-20 15:17:57 UTC-03:00\n");
+                      "2025-02-20 15:17:57 UTC-03:00\nEphemeris: the library's theory\n");
 }
 
 TEST_F(Forecast, WholeSignHousesNightFortuneAndRetrogradeNodes) {

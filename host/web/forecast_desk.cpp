@@ -339,7 +339,8 @@ nlohmann::json Forecast::Json() const {
       if (!return_chart) {
         auto precess = fields.find("precess");
         return LunarReturnsJson(returns, person, static_cast<int>(returns.size()),
-                                precess != fields.end() && precess->second == "1");
+                                precess != fields.end() && precess->second == "1",
+                                client->chart->settings);
       }
       // As `return ... --chart --json` prints it.
       nlohmann::json j = ChartJson(return_chart->view);

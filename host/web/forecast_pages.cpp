@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The forecasting pages; see forecast_pages.h.
+#include <algorithm>
 #include "web/forecast_pages.h"
 #include "engine/chart/bodies.h"
 
@@ -88,6 +89,9 @@ std::string ChoiceFields(const std::string& key, const ChartChoice& c) {
   if (c.houses != "placidus") s += "<input type=\"hidden\" name=\"houses\" value=\"" + E(c.houses) + "\">";
   if (c.sidereal) s += "<input type=\"hidden\" name=\"sidereal\" value=\"1\">";
   if (c.mean_node) s += "<input type=\"hidden\" name=\"mean_node\" value=\"1\">";
+  if (c.ephemeris != "theory") s += "<input type=\"hidden\" name=\"ephemeris\" value=\"" + E(c.ephemeris) + "\">";
+  if (!c.ayanamsa.empty()) s += "<input type=\"hidden\" name=\"ayanamsa\" value=\"" + E(c.ayanamsa) + "\">";
+  if (!c.bodies.empty()) s += "<input type=\"hidden\" name=\"bodies\" value=\"" + E(c.bodies) + "\">";
   return s;
 }
 
@@ -227,7 +231,36 @@ std::string PeriodBody(const Forecast& f, const PageInfo& info) {
   return s + "</table>\n";
 }
 
-std::string MadeBody(const Forecast& f, const PageInfo& info) {
+// The source of the positions and the warnings of the theory's eras for what was made.
+std::string SkyNotes(const Forecast& f) {
+  if (!f.client || !f.client->chart) return "";
+  const Settings& s = f.client->chart->settings;
+  std::vector<std::string> warnings;
+  auto add = [&](const std::vector<std::string>& more) {
+    for (const std::string& w : more)
+      if (std::find(warnings.begin(), warnings.end(), w) == warnings.end()) warnings.push_back(w);
+  };
+  switch (f.kind) {
+    case ForecastKind::kReturn:
+      if (f.return_chart) add(f.return_chart->view.chart->warnings);
+      else add(ReturnWarnings(s, f.returns));
+      break;
+    case ForecastKind::kPeriod: add(f.period->warnings); break;
+    case ForecastKind::kTransits: add(f.transits->transits.chart->warnings); break;
+    case ForecastKind::kProgress: add(f.progression->progressed_view.chart->warnings); break;
+    case ForecastKind::kSynastry:
+      for (const auto& c : f.synastry->charts) add(c->warnings);
+      break;
+    case ForecastKind::kRelationship:
+    case ForecastKind::kMeld: add(f.combined_view->chart->warnings); break;
+  }
+  std::string out = "<p class=\"line\" id=\"sky-source\">" +
+                    E(fmt::format("Ephemeris: {}", SkySourceTitle(s.ephemeris))) + "</p>\n";
+  for (const std::string& w : warnings) out += "<p class=\"note era-warning\">" + E(w) + "</p>\n";
+  return out;
+}
+
+std::string MadeKindBody(const Forecast& f, const PageInfo& info) {
   switch (f.kind) {
     case ForecastKind::kReturn: return ReturnBody(f, info);
     case ForecastKind::kPeriod: return PeriodBody(f, info);
@@ -271,6 +304,10 @@ std::string MadeBody(const Forecast& f, const PageInfo& info) {
     }
   }
   return "";
+}
+
+std::string MadeBody(const Forecast& f, const PageInfo& info) {
+  return SkyNotes(f) + MadeKindBody(f, info);
 }
 
 std::string MadeTitle(const Forecast& f) {

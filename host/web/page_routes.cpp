@@ -35,6 +35,9 @@ ChartChoice ChoiceOf(const FormValues& q) {
   if (!Value(q, "houses").empty()) c.houses = Value(q, "houses");
   c.sidereal = Value(q, "sidereal") == "1";
   c.mean_node = Value(q, "mean_node") == "1";
+  if (!Value(q, "ephemeris").empty()) c.ephemeris = Value(q, "ephemeris");
+  c.ayanamsa = Value(q, "ayanamsa");
+  c.bodies = Value(q, "bodies");
   return c;
 }
 

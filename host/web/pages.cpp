@@ -59,13 +59,7 @@ std::string ListUrl(const ListQuery& q, size_t page) {
   return s;
 }
 
-std::string SettingsText(const ClientChart& c) {
-  const DEFAULTS& d = c.chart->defaults;
-  std::string hs = HouseSystemName(d.house_system);
-  hs[0] = static_cast<char>(hs[0] - 'a' + 'A');
-  return fmt::format("{} zodiac, {} houses, {} node", d.sidereal ? "Sidereal" : "Tropical", hs,
-                     d.mean_node ? "mean" : "true");
-}
+std::string SettingsText(const ClientChart& c) { return SettingsTitle(c.chart->settings); }
 
 std::string SettingsForm(const ClientChart& c, const ChartChoice& choice) {
   std::string s = "<form class=\"settings\" method=\"get\" action=\"/client\">"
@@ -80,6 +74,20 @@ std::string SettingsForm(const ClientChart& c, const ChartChoice& choice) {
        (choice.sidereal ? " checked" : "") + "> Sidereal zodiac</label>";
   s += std::string("<label><input type=\"checkbox\" id=\"mean_node\" name=\"mean_node\" value=\"1\"") +
        (choice.mean_node ? " checked" : "") + "> Mean node</label>";
+  s += "<label>Ayanamsa <select id=\"ayanamsa\" name=\"ayanamsa\"><option value=\"\"" +
+       std::string(choice.ayanamsa.empty() ? " selected" : "") + ">(Fagan-Bradley when sidereal)</option>";
+  for (const char* a : {"fagan-bradley", "lahiri", "raman", "krishnamurti", "yukteshwar",
+                        "true-chitra", "galactic-center"})
+    s += std::string("<option value=\"") + a + "\"" + (choice.ayanamsa == a ? " selected" : "") +
+         ">" + a + "</option>";
+  s += "</select></label><label>Ephemeris <select id=\"ephemeris\" name=\"ephemeris\">";
+  for (const char* e : {"theory", "swiss"})
+    s += std::string("<option value=\"") + e + "\"" + (choice.ephemeris == e ? " selected" : "") +
+         ">" + e + "</option>";
+  s += "</select></label>";
+  s += "<label>Points <input id=\"bodies\" name=\"bodies\" value=\"" + E(choice.bodies) +
+       "\" placeholder=\"lilith, chiron\" title=\"" + E("none, or a comma list of " + PointKeys()) +
+       "\"></label>";
   s += "<button id=\"show\" type=\"submit\">Show</button></form>\n";
   return s;
 }
@@ -145,6 +153,9 @@ std::string ChartQuery(const std::string& key, const ChartChoice& choice) {
   if (choice.houses != "placidus") s += "&houses=" + UrlEncode(choice.houses);
   if (choice.sidereal) s += "&sidereal=1";
   if (choice.mean_node) s += "&mean_node=1";
+  if (choice.ephemeris != "theory") s += "&ephemeris=" + UrlEncode(choice.ephemeris);
+  if (!choice.ayanamsa.empty()) s += "&ayanamsa=" + UrlEncode(choice.ayanamsa);
+  if (!choice.bodies.empty()) s += "&bodies=" + UrlEncode(choice.bodies);
   return s;
 }
 
@@ -249,6 +260,7 @@ std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoic
   }
   for (const std::string& line : c.view.lines) body += "<p class=\"line\">" + E(line) + "</p>\n";
   body += "<p class=\"line\" id=\"settings-line\">" + E(SettingsText(c)) + "</p>\n";
+  for (const std::string& w : c.chart->warnings) body += "<p class=\"note era-warning\">" + E(w) + "</p>\n";
   if (!p.source.empty() || !p.notes.empty()) {
     body += "<p class=\"note\">" + E(p.source) + (p.source.empty() || p.notes.empty() ? "" : "; ") +
             E(p.notes) + "</p>\n";

@@ -52,6 +52,13 @@ Settings SettingsOf(const ChartChoice& c) {
   s.house_system = HouseSystemCode("houses", c.houses);
   s.sidereal = c.sidereal;
   s.mean_node = c.mean_node;
+  s.ephemeris = ParseSkySource("ephemeris", c.ephemeris);
+  if (!c.ayanamsa.empty()) {
+    s.ayanamsa = ParseAyanamsa("ayanamsa", c.ayanamsa);
+    s.sidereal = true;
+  }
+  if (!c.bodies.empty()) s.points = ParsePoints("bodies", c.bodies);
+  CheckAyanamsaSource(s, "ayanamsa");
   return s;
 }
 

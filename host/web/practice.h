@@ -40,6 +40,9 @@ struct ClientList {
 struct ChartChoice {
   std::string houses = "placidus";
   bool sidereal = false, mean_node = false;
+  std::string ephemeris = "theory";  // theory or swiss
+  std::string ayanamsa;              // a name of ParseAyanamsa (makes the chart sidereal), or empty
+  std::string bodies;                // a list of ParsePoints, or empty
 };
 
 // A client with their chart, when they are not marked deleted.

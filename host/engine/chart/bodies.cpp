@@ -32,6 +32,16 @@ const std::vector<BodyInfo> kBodies = {
     {kFirstLotBody + 5, "Lot of Victory", "lot_victory", "LVi", kClassPoints, false, false, false, false},
     {kFirstLotBody + 6, "Lot of Nemesis", "lot_nemesis", "LNm", kClassPoints, false, false, false, false},
     {kFirstLotBody + 7, "Lot of Marriage", "lot_marriage", "LMa", kClassPoints, false, false, false, false},
+    // The points a chart is asked for (sky/points.h), kept beside the record: listed and in
+    // the chart's own aspects when chosen (BuildView), never read from the record.
+    {kBodyChiron, "Chiron", "chiron", "\u26B7", kClassPoints, false, false, false, false},
+    {kBodyPholus, "Pholus", "pholus", "Pho", kClassPoints, false, false, false, false},
+    {kBodyCeres, "Ceres", "ceres", "\u26B3", kClassPoints, false, false, false, false},
+    {kBodyPallas, "Pallas", "pallas", "\u26B4", kClassPoints, false, false, false, false},
+    {kBodyJuno, "Juno", "juno", "\u26B5", kClassPoints, false, false, false, false},
+    {kBodyVesta, "Vesta", "vesta", "\u26B6", kClassPoints, false, false, false, false},
+    {kBodyMeanLilith, "Lilith", "lilith", "\u26B8", kClassPoints, false, false, false, false},
+    {kBodyTrueLilith, "True Lilith", "true_lilith", "\u26B8T", kClassPoints, false, false, false, false},
 };
 
 std::vector<AspectPoint> PointsOf(const RADIX& r, bool angles, bool BodyInfo::*in_list) {

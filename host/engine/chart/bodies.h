@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/chart/aspects.h"
+#include "engine/sky/points.h"
 #include "orbexa.h"
 
 namespace host {
@@ -28,11 +29,12 @@ struct BodyInfo {
 
 // The lots (techniques/lots.h) drawn on a wheel on request, in the order of their set: body
 // numbers of their own beyond the chart record's, in no list of the record's points.
-inline constexpr int kFirstLotBody = 21;
+inline constexpr int kFirstLotBody = 31;  // after the points of the sky sources (sky/points.h)
 inline constexpr int kLotBodies = 8;
 
 // Every point of the chart, in the order of the lists: Sun .. Pluto, north node, south node,
-// part of fortune, ascendant, midheaven.
+// part of fortune, ascendant, midheaven; then the points a chart may be asked for (Chiron ..
+// true Lilith, sky/points.h), which stand in no list of the record's.
 const std::vector<BodyInfo>& Bodies();
 // The row of body index `body`; null for an index the chart has not.
 const BodyInfo* FindBody(int body);

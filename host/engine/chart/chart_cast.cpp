@@ -9,7 +9,10 @@
 
 #include <fmt/format.h>
 
+#include "engine/model/angles.h"
 #include "engine/model/day_numbers.h"
+#include "engine/sky/era_limits.h"
+#include "engine/sky/swiss_sky.h"
 #include "engine/text/errors.h"
 
 namespace host {
@@ -53,8 +56,94 @@ bool HousesFellBack(const RADIX& r, const DEFAULTS& d) {
   return true;
 }
 
-void Finish(Chart& c) {
+constexpr double kDayNumberEpoch = 2415020.0;  // the record's jd is the Julian day minus this
+
+void WholeSignCusps(RADIX* r) {
+  const double first = std::floor(r->asc / 30.0) * 30.0;
+  for (int k = 1; k <= 13; ++k) r->cusp[k] = modcircle(first + 30.0 * (k - 1));
+}
+
+// The part of fortune by the settings' formula (see Settings::sect_fortune).
+void Fortune(RADIX* r, const Settings& s) {
+  const double asc = r->asc, sun = r->lon[1], moon = r->lon[2];
+  // The Sun is below the horizon between the ascendant and the descendant, through the lower
+  // houses.
+  if (s.sect_fortune && modcircle(sun - asc) < 180.0) r->lon[12] = modcircle(asc + sun - moon);
+  else r->lon[12] = modcircle(asc + moon - sun);
+}
+
+// Moves every sidereal longitude, angle and cusp of the library's chart by `shift` degrees
+// (from its Fagan-Bradley offset to another ayanamsa); the bodies too with `bodies`.
+void ShiftZodiac(RADIX* r, double shift, bool bodies) {
+  for (int k = 1; k <= 15; ++k)
+    if (bodies || k == 13 || k == 14) r->lon[k] = modcircle(r->lon[k] + shift);
+  r->asc = modcircle(r->asc + shift);
+  r->mc = modcircle(r->mc + shift);
+  r->vertex = modcircle(r->vertex + shift);
+  r->eastpoint = modcircle(r->eastpoint + shift);
+  for (int k = 1; k <= 13; ++k) r->cusp[k] = modcircle(r->cusp[k] + shift);
+  r->sid_offset = r->sid_offset + shift;
+}
+
+double TheoryShift(const Settings& s, double jd) {
+  if (s.ephemeris != SkySource::kTheory || !s.sidereal) return 0.0;
+  return TheoryAyanamsaShift(s.ayanamsa, jd + kDayNumberEpoch);
+}
+
+// The chart's positions from its sky source, over what the library computed: with Swiss
+// Ephemeris every position (the bodies too with `bodies`), with the theory in another
+// ayanamsa than the library's the zodiac moved; then the warnings of the theory's eras.
+void FromSky(Chart& c, bool bodies) {
+  const Settings& s = c.settings;
+  RADIX& r = c.radix;
+  if (s.ephemeris == SkySource::kSwiss) {
+    bool fell_back = false;
+    SwissChart(&r, SkyChoiceOf(s), s.house_system, bodies, &fell_back);
+    c.houses_fell_back = fell_back && s.house_system != kWholeSignHouses;
+    if (bodies) Fortune(&r, s);
+  } else if (const double shift = TheoryShift(s, r.jd); shift != 0.0) {
+    ShiftZodiac(&r, shift, bodies);
+  }
+  if (s.house_system == kWholeSignHouses && (s.ephemeris == SkySource::kSwiss || TheoryShift(s, r.jd) != 0.0))
+    WholeSignCusps(&r);
+  const double jd = r.jd + kDayNumberEpoch;
+  c.warnings = EraWarnings(s.ephemeris, jd, jd);
+  if (bodies) c.points = ComputePoints(SkyChoiceOf(s), s.points, jd, r.sid_offset);
+  if (bodies && s.stars) c.stars = FixedStars(SkyChoiceOf(s), jd);
+}
+
+void Finish(Chart& c, bool bodies = true) {
   c.houses_fell_back = c.settings.house_system != kWholeSignHouses && HousesFellBack(c.radix, c.defaults);
+  FromSky(c, bodies);
+}
+
+// The angles and cusps of a meld chart by Swiss Ephemeris: the library found the instant at
+// which its own midheaven at the meld place stands at the midpoint of the members'; the same
+// condition is met again on Swiss Ephemeris's midheaven (the frames differ by up to a minute of
+// arc, an ayanamsa by degrees), a few Newton steps of the sidereal day.
+void SwissMeldAngles(Chart& c) {
+  RADIX& r = c.radix;
+  const double target = r.mc;
+  bool fell_back = false;
+  for (int round = 0; round < 8; ++round) {
+    SwissChart(&r, SkyChoiceOf(c.settings), c.settings.house_system, false, &fell_back);
+    const double gap = SignedSeparation(r.mc, target);
+    if (std::fabs(gap) < 1e-8) break;
+    r.jd = r.jd + gap / 360.98564736629;
+  }
+  c.houses_fell_back = fell_back && c.settings.house_system != kWholeSignHouses;
+  if (c.settings.house_system == kWholeSignHouses) WholeSignCusps(&r);
+  c.warnings.clear();
+}
+
+// A copy of `c`'s record in the library's own zodiac (its Fagan-Bradley offset), for the
+// library to combine with another.
+RADIX LibraryZodiac(const Chart& c) {
+  RADIX r;
+  std::memcpy(&r, &c.radix, sizeof r);
+  const double shift = TheoryShift(c.settings, r.jd);
+  if (shift != 0.0) ShiftZodiac(&r, -shift, true);
+  return r;
 }
 
 // A meld chart's bodies are midpoints of its members' charts, not the positions of an instant:
@@ -118,23 +207,48 @@ DEFAULTS MakeDefaults(const Settings& s) {
   return d;
 }
 
+SkyChoice SkyChoiceOf(const Settings& s) {
+  return SkyChoice{s.ephemeris, s.sidereal, s.ayanamsa, s.mean_node};
+}
+
+void CheckAyanamsaSource(const Settings& s, const std::string& field) {
+  if (s.sidereal && s.ephemeris == SkySource::kTheory && !TheoryHasAyanamsa(s.ayanamsa))
+    throw InputError(fmt::format("{}: '{}' follows the apparent place of {} in the sky: it is "
+                                 "computed with --ephemeris swiss only",
+                                 field, AyanamsaKey(s.ayanamsa),
+                                 s.ayanamsa.kind == AyanamsaKind::kTrueChitra
+                                     ? "the star Spica"
+                                     : "the galactic centre"));
+  if (s.stars && s.ephemeris == SkySource::kTheory)
+    throw InputError("--stars: the fixed stars come from the star file of Swiss Ephemeris: give "
+                     "--ephemeris swiss with it");
+  if (s.ephemeris == SkySource::kTheory)
+    for (int p : s.points)
+      if (!TheoryHasPoint(p))
+        throw InputError(fmt::format("--bodies: '{}' is computed with --ephemeris swiss only (the "
+                                     "theory has the mean Lilith of these points)",
+                                     PointKey(p)));
+}
+
+std::string SettingsTitle(const Settings& s) {
+  std::string hs = HouseSystemName(s.house_system);
+  hs[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hs[0])));
+  return fmt::format("{}, {} houses, {} node, {}", ZodiacTitle(SkyChoiceOf(s)), hs,
+                     s.mean_node ? "mean" : "true", SkySourceTitle(s.ephemeris));
+}
+
 void ApplyHostSettings(RADIX* r, DEFAULTS* d, const Settings& s) {
-  if (s.solar_terms) {
+  // Swiss Ephemeris replaces the planets afterwards (FromSky).
+  if (s.solar_terms && s.ephemeris == SkySource::kTheory) {
     // calcmap's own working object leaves the solar terms off; the same texts through the
     // same constructor give the same instant, and the planets are computed again with them.
     AngPlanMoon work(r, d, 255);
     work.sunpert = 1;
     work.planets_position();
   }
-  const double asc = r->asc, sun = r->lon[1], moon = r->lon[2];
-  // The Sun is below the horizon between the ascendant and the descendant, through the lower
-  // houses. (Without either choice the library's own part of fortune stands.)
-  if (s.sect_fortune && modcircle(sun - asc) < 180.0) r->lon[12] = modcircle(asc + sun - moon);
-  else if (s.sect_fortune || s.solar_terms) r->lon[12] = modcircle(asc + moon - sun);
-  if (s.house_system == kWholeSignHouses) {
-    const double first = std::floor(asc / 30.0) * 30.0;
-    for (int k = 1; k <= 13; ++k) r->cusp[k] = modcircle(first + 30.0 * (k - 1));
-  }
+  // Without either choice the library's own part of fortune stands.
+  if (s.sect_fortune || s.solar_terms) Fortune(r, s);
+  if (s.house_system == kWholeSignHouses) WholeSignCusps(r);
 }
 
 Chart CastChart(const RecordBlock& block, const Settings& s) {
@@ -150,8 +264,44 @@ Chart CastChart(const RecordBlock& block, const Settings& s) {
   return c;
 }
 
+namespace {
+
+// The moment of Julian day `jd` (UT) on the clock `zone` minutes east.
+ReturnMoment MomentOf(double jd, int zone) {
+  const UniversalMoment local = UniversalTimeOf(jd - kDayNumberEpoch + zone / 1440.0);
+  return ReturnMoment{local.date, local.time, zone};
+}
+
+// What a return by Swiss Ephemeris searches for: the natal longitude of the Sun or the Moon,
+// in the natal chart's zodiac, or sidereal (the chart's ayanamsa) when the target precesses
+// with the equinox.
+struct SwissTarget {
+  SkyChoice sky;
+  double lon = 0;
+};
+
+SwissTarget SwissTargetOf(const Chart& natal, int body, bool precess) {
+  SwissTarget t{SkyChoiceOf(natal.settings), natal.radix.lon[body]};
+  if (precess && !t.sky.sidereal) {
+    t.sky.sidereal = true;
+    const double jd = natal.radix.jd + kDayNumberEpoch;
+    t.lon = modcircle(t.lon - SwissAyanamsa(t.sky, jd, true));
+  }
+  return t;
+}
+
+}  // namespace
+
 ReturnMoment SolarReturn(const Chart& natal, const CivilDate& birth, int year, int zone,
                          bool precess) {
+  if (natal.settings.ephemeris == SkySource::kSwiss) {
+    CivilDate day{birth.day, birth.month, year};
+    if (!DateExists(day.day, day.month, year)) day.day = 28;
+    const double start = DayNumber(day, ClockTime{}, zone) + kDayNumberEpoch;
+    const SwissTarget t = SwissTargetOf(natal, 1, precess);
+    // Returns come a year apart: the first after half a year before the start is the nearest.
+    return MomentOf(SwissCrossing(t.sky, false, t.lon, start - 365.2422 / 2), zone);
+  }
   auto sr = std::make_unique<SolRet>();
   std::memcpy(&sr->radix, &natal.radix, sizeof(RADIX));
   sr->defaults = natal.defaults;
@@ -207,6 +357,11 @@ ReturnMoment LunarReturn(const Chart& natal, const CivilDate& after, int zone, b
   // The library searches from 0h UT of its start date; the day asked for begins at 0h on the
   // return's clock, `zone` minutes before 0h UT (east of Greenwich) or after it (west).
   const double start = DayNumber(after, ClockTime{}, zone);
+  if (natal.settings.ephemeris == SkySource::kSwiss) {
+    const SwissTarget t = SwissTargetOf(natal, 2, precess);
+    // At or after: from a second before the day's start.
+    return MomentOf(SwissCrossing(t.sky, true, t.lon, start + kDayNumberEpoch - 1.0 / 86400), zone);
+  }
   auto at = [](const ReturnMoment& m) { return DayNumber(m.date, m.time, m.zone); };
   ReturnMoment m = LunarSearch(natal, after, zone, precess);
   if (zone > 0) {
@@ -252,8 +407,10 @@ Chart Relationship(const Chart& a, const Chart& b, const Settings& s) {
 
 Chart Meld(const Chart& a, const Chart& b, const MeldPlace& place, const Settings& s) {
   auto rm = std::make_unique<RltMeld>();
-  std::memcpy(&rm->chart1, &a.radix, sizeof(RADIX));
-  std::memcpy(&rm->chart2, &b.radix, sizeof(RADIX));
+  const bool swiss = s.ephemeris == SkySource::kSwiss;
+  const RADIX one = swiss ? a.radix : LibraryZodiac(a), two = swiss ? b.radix : LibraryZodiac(b);
+  std::memcpy(&rm->chart1, &one, sizeof(RADIX));
+  std::memcpy(&rm->chart2, &two, sizeof(RADIX));
   rm->defaults = MakeDefaults(s);
   Put(rm->place_txt, place.place);
   Put(rm->placecode_txt, place.country);
@@ -265,11 +422,21 @@ Chart Meld(const Chart& a, const Chart& b, const MeldPlace& place, const Setting
   std::memcpy(&c.radix, &rm->result, sizeof(RADIX));
   c.defaults = rm->defaults;
   MeldSettings(&c, s);
-  Finish(c);
+  if (swiss) SwissMeldAngles(c);
+  else Finish(c);
+  c.points.clear();  // a meld's bodies are midpoints, not an instant's
+  c.stars.clear();
   return c;
 }
 
 namespace {
+
+void RefuseSwissGroupMeld(const Settings& s) {
+  if (s.ephemeris == SkySource::kSwiss)
+    throw InputError("--ephemeris: 'swiss' cannot cast the meld of three or more people: the "
+                     "library casts its members from the table by its own theory (leave out "
+                     "--ephemeris, or meld two people)");
+}
 
 struct Group {
   char keys[15][17];
@@ -310,6 +477,10 @@ Chart GroupResult(MRltMeld& m, const Group& g, size_t n, std::vector<std::string
     for (size_t i = 0; i < n; ++i) names->push_back(std::string(g.names[i], strnlen(g.names[i], 40)));
   }
   Finish(c);
+  if (meld) {  // a meld's bodies are midpoints, not an instant's
+    c.points.clear();
+    c.stars.clear();
+  }
   return c;
 }
 
@@ -325,6 +496,7 @@ Chart Relationship(TLedrix* table, const std::vector<std::string>& keys, const S
 
 Chart Meld(TLedrix* table, const std::vector<std::string>& keys, const MeldPlace& place,
            const Settings& s, std::vector<std::string>* names) {
+  RefuseSwissGroupMeld(s);
   auto g = std::make_unique<Group>();
   auto m = GroupObject(table, keys, s, g.get());
   Put(m->place_txt, place.place);

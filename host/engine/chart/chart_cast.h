@@ -10,6 +10,9 @@
 
 #include "engine/model/birth_data.h"
 #include "engine/model/chart_record.h"
+#include "engine/sky/fixed_stars.h"
+#include "engine/sky/points.h"
+#include "engine/sky/sky_source.h"
 #include "orbexa.h"
 
 namespace host {
@@ -27,7 +30,28 @@ struct Settings {
   // planets: measured against Swiss Ephemeris they are the more accurate (docs/accuracy.md),
   // hence the default.
   bool solar_terms = true;
+  // Where the positions come from (the theory of the library, or Swiss Ephemeris) and, for a
+  // sidereal chart, the ayanamsa (Fagan-Bradley: the library's own sidereal offset).
+  SkySource ephemeris = SkySource::kTheory;
+  Ayanamsa ayanamsa;
+  // The points beyond the record's to compute and show (sky/points.h), in order.
+  std::vector<int> points;
+  // The fixed stars (sky/fixed_stars.h; Swiss Ephemeris only) and the orb of their
+  // conjunctions to the chart's points, degrees in (0, kLargestStarOrb].
+  bool stars = false;
+  double star_orb = kDefaultStarOrb;
 };
+
+// The sky source, zodiac, ayanamsa and node of `s`.
+SkyChoice SkyChoiceOf(const Settings& s);
+// Nothing when the sky source of `s` has its ayanamsa; else InputError naming `field` (the
+// theory has no true-chitra nor galactic-center, which follow the apparent place of Spica and of
+// the galactic centre), and its points (the theory has the mean Lilith only: InputError naming
+// --ephemeris swiss for another).
+void CheckAyanamsaSource(const Settings& s, const std::string& field);
+// "Tropical zodiac, Placidus houses, true node, the library's theory" (the settings line of the
+// text output; the zodiac as ZodiacTitle names it).
+std::string SettingsTitle(const Settings& s);
 
 // Whole-sign houses, the host's own system: house 1 is the ascendant's sign and each house a
 // whole sign, the cusps at the signs' beginnings. The library takes this code as Placidus
@@ -56,10 +80,18 @@ struct Chart {
   Settings settings;
   // The chosen system is not defined at this latitude and the cusps are Porphyry's.
   bool houses_fell_back = false;
+  // The theory used beyond its documented windows (EraWarnings of the chart's instant).
+  std::vector<std::string> warnings;
+  // The points of settings.points at the chart's instant (none for a meld chart).
+  std::vector<SkyPoint> points;
+  // With settings.stars, the fixed stars at the chart's instant (none for a meld chart).
+  std::vector<StarPlace> stars;
 };
 
 // A natal chart from a record block: calcmap on a chart record holding CastingBlock(block), the
-// record as the host reads it. InputError for a record whose texts do not read (FromBlock).
+// record as the host reads it, its positions then from the settings' sky source. InputError for
+// a record whose texts do not read (FromBlock); with Swiss Ephemeris, for an instant beyond its
+// files (CheckSwissSpan).
 Chart CastChart(const RecordBlock& block, const Settings& s);
 
 // The moment of a return, on the clock of the zone asked for.
@@ -71,8 +103,10 @@ struct ReturnMoment {
 
 // Solar return: searched from the birthday of `year`. Lunar return: the first at or after 0h of
 // the day `after` on the return's clock (the zone given).
-// The natal chart must have been cast with the settings given. MachineError when the search
-// found nothing.
+// The natal chart must have been cast with the settings given; with Swiss Ephemeris (the
+// natal chart's settings) the search is libswe's crossing of the natal longitude: the solar
+// return the crossing nearest the birthday's 0h on the zone's clock, the lunar the first at
+// or after the day's 0h. MachineError when the search found nothing.
 ReturnMoment SolarReturn(const Chart& natal, const CivilDate& birth, int year, int zone,
                          bool precess);
 ReturnMoment LunarReturn(const Chart& natal, const CivilDate& after, int zone, bool precess);
@@ -94,7 +128,8 @@ Chart Relationship(const Chart& a, const Chart& b, const Settings& s);
 Chart Meld(const Chart& a, const Chart& b, const MeldPlace& place, const Settings& s);
 // Three to fifteen people that the library reads by key (code page 1252, upper case) from the
 // open table `table` (the library's object, with the index on the key attached); the names
-// read are returned in `names` (code page 1252).
+// read are returned in `names` (code page 1252). The library casts their members from the table
+// by its theory: their meld is refused with Swiss Ephemeris (InputError naming --ephemeris).
 Chart Relationship(TLedrix* table, const std::vector<std::string>& keys, const Settings& s,
                    std::vector<std::string>* names);
 Chart Meld(TLedrix* table, const std::vector<std::string>& keys, const MeldPlace& place,

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/model/angles.h"
+
 namespace host {
 namespace {
 
@@ -77,9 +79,26 @@ void BuildView(ChartView* view) {
     HorizonAndPrimeVertical(*work, e.ra, e.decl, &b);
     view->bodies.push_back(b);
   }
+  std::vector<AspectPoint> points = AspectPointsOf(r);
+  // The points asked for, after the record's bodies, and in the chart's own aspects.
+  for (const SkyPoint& p : view->chart->points) {
+    BodyView b;
+    b.index = p.index;
+    b.lon = p.lon;
+    b.lat = p.lat;
+    b.speed = p.speed;
+    b.retro = p.speed < 0;
+    b.house = HouseOf(r, p.lon);
+    double ra = 0, decl = 0;
+    double sid = r.sid_offset;
+    eclip_to_equa(work.get(), modcircle(b.lon - sid), b.lat, &ra, &decl);
+    HorizonAndPrimeVertical(*work, ra, decl, &b);
+    view->bodies.push_back(b);
+    points.push_back({p.index, p.lon, p.speed});
+  }
   AspectSettings settings = view->aspect_settings;
   if (view->harmonic != 1) settings.enabled[kParallel] = settings.enabled[kContraparallel] = false;
-  view->aspects = FindAspects(AspectPointsOf(r), settings);
+  view->aspects = FindAspects(points, settings);
 }
 
 OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& settings,
@@ -94,6 +113,22 @@ OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& s
   ring.asc = asc;
   ring.mc = mc;
   return ring;
+}
+
+std::vector<StarHit> StarConjunctions(const ChartView& view) {
+  const Chart& c = *view.chart;
+  std::vector<std::pair<int, double>> points;
+  for (const BodyView& b : view.bodies) points.push_back({b.index, b.lon});
+  const double asc = c.radix.asc, mc = c.radix.mc;
+  points.push_back({BODY_ASC, asc});
+  points.push_back({BODY_MC, mc});
+  std::vector<StarHit> hits;
+  for (const StarPlace& s : c.stars)
+    for (const auto& [body, lon] : points) {
+      const double orb = SignedSeparation(s.lon, lon);
+      if (std::fabs(orb) <= c.settings.star_orb) hits.push_back({s.name, s.lon, body, orb});
+    }
+  return hits;
 }
 
 std::string HouseNote(const Chart& c) {

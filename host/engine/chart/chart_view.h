@@ -67,6 +67,18 @@ struct ChartView {
   int harmonic = 1;
 };
 
+// A fixed star of the chart within the settings' star orb of one of its points (the bodies
+// shown, the points asked for, the ascendant, the midheaven): orb = point - star, degrees.
+struct StarHit {
+  const char* star;
+  double star_lon = 0;
+  int body = 0;
+  double orb = 0;
+};
+// Given: a view whose bodies are built. Returned: every such conjunction, by star and then in
+// the order of the points.
+std::vector<StarHit> StarConjunctions(const ChartView& view);
+
 // Fills bodies and aspects of `view` from `*view.chart`.
 void BuildView(ChartView* view);
 

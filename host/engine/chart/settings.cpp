@@ -102,8 +102,8 @@ HostSettings ParseSettings(const std::string& text, const std::string& origin) {
       if (t.back() != ']')
         throw InputError(fmt::format("{}: '{}' is not a [section] line", where(), t));
       section = Lower(Trim(t.substr(1, t.size() - 2)));
-      if (section != "orbs" && section != "classes" && section != "aspects")
-        throw InputError(fmt::format("{}: unknown section [{}] (orbs, classes, aspects)", where(), section));
+      if (section != "orbs" && section != "classes" && section != "aspects" && section != "sky")
+        throw InputError(fmt::format("{}: unknown section [{}] (orbs, classes, aspects, sky)", where(), section));
       continue;
     }
     size_t eq = t.find('=');
@@ -136,6 +136,11 @@ HostSettings ParseSettings(const std::string& text, const std::string& origin) {
     } else if (section == "aspects") {
       if (key != "use") throw InputError(fmt::format("{}: unknown name (use)", field));
       SelectAspects(value, field, &a);
+    } else if (section == "sky") {
+      if (key == "ephemeris") out.ephemeris = ParseSkySource(field, value);
+      else if (key == "ayanamsa") out.ayanamsa = ParseAyanamsa(field, value);
+      else if (key == "bodies") out.points = ParsePoints(field, value);
+      else throw InputError(fmt::format("{}: unknown name (ephemeris, ayanamsa, bodies)", field));
     } else {
       throw InputError(fmt::format("{}: '{}' comes before any [section]", where(), t));
     }
@@ -165,6 +170,8 @@ std::string SettingsHelp() {
   s += "\n  [classes] factor per body class, the larger of a pair's two applies; defaults:";
   for (int c = 0; c < kBodyClasses; ++c) s += fmt::format(" {} {:g}{}", BodyClassKey(c), d.factor[c], c + 1 < kBodyClasses ? "," : "");
   s += "\n  [aspects] use = all | major | a comma list of aspects (default all)\n";
+  s += "  [sky] ephemeris = theory | swiss (default theory); ayanamsa = a name of --ayanamsa "
+       "(makes charts sidereal); bodies = a list of --bodies\n";
   return s;
 }
 

@@ -14,17 +14,30 @@
 //   luminaries = 1.5       personal, social, outer, points, angles (the larger of the pair's two)
 //   [aspects]
 //   use = major            "all", "major", or a comma list of aspect keys
+//   [sky]                  what charts are computed from, unless a command's flags say:
+//   ephemeris = swiss      theory (the library's own, the default) or swiss (Swiss Ephemeris)
+//   ayanamsa = lahiri      the ayanamsa of sidereal charts (as --ayanamsa; naming one makes
+//                          every chart sidereal)
+//   bodies = chiron, lilith  points added to every chart (as --bodies)
 #ifndef HOST_SETTINGS_H
 #define HOST_SETTINGS_H
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/chart/aspects.h"
+#include "engine/sky/ayanamsa.h"
+#include "engine/sky/points.h"
+#include "engine/sky/sky_source.h"
 
 namespace host {
 
 struct HostSettings {
   AspectSettings aspects = AspectSettings::Defaults();
+  std::optional<SkySource> ephemeris;  // [sky] ephemeris, when the file names one
+  std::optional<Ayanamsa> ayanamsa;    // [sky] ayanamsa
+  std::vector<int> points;             // [sky] bodies (sky/points.h)
 };
 
 // The path of the settings file (it need not exist).

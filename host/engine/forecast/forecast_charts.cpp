@@ -17,6 +17,8 @@
 #include "engine/chart/settings.h"
 #include "engine/text/text_codec.h"
 #include "engine/chart/zodiac.h"
+#include "engine/sky/era_limits.h"
+#include "engine/sky/swiss_sky.h"
 
 namespace host {
 namespace {
@@ -54,6 +56,8 @@ SkySettings SkyOf(const Settings& s) {
   k.sidereal = s.sidereal;
   k.mean_node = s.mean_node;
   k.solar_terms = s.solar_terms;
+  k.source = s.ephemeris;
+  k.ayanamsa = s.ayanamsa;
   return k;
 }
 
@@ -173,26 +177,42 @@ BirthSource ReturnSource(BirthSource where, const ReturnClock& clock, const Zone
   return where;
 }
 
+std::vector<std::string> ReturnWarnings(const Settings& s, const std::vector<ReturnMoment>& list) {
+  if (list.empty()) return {};
+  auto jd = [](const ReturnMoment& m) { return DayNumber(m.date, m.time, m.zone) + 2415020.0; };
+  return EraWarnings(s.ephemeris, jd(list.front()), jd(list.back()));
+}
+
+std::string ReturnNotesText(const Settings& s, const std::vector<ReturnMoment>& list) {
+  std::string text = fmt::format("Ephemeris: {}\n", SkySourceTitle(s.ephemeris));
+  for (const std::string& w : ReturnWarnings(s, list)) text += w + "\n";
+  return text;
+}
+
 nlohmann::json ReturnMomentJson(bool solar, const Person& person, const ReturnMoment& m,
-                                bool precess, const nlohmann::json& return_place) {
+                                bool precess, const nlohmann::json& return_place,
+                                const Settings& s) {
   UniversalMoment ut = UniversalTimeOf(DayNumber(m.date, m.time, m.zone));
   nlohmann::json j = {{"kind", solar ? "solar return" : "lunar return"},
                       {"person", PersonJson(person)},
                       {"moment", MomentJson(m)},
                       {"universal_time", {{"date", ShowDate(ut.date)}, {"time", ShowTime(ut.time)}}},
                       {"julian_day", ut.julian_day},
-                      {"precess", precess}};
+                      {"precess", precess},
+                      {"ephemeris", SkySourceKey(s.ephemeris)},
+                      {"warnings", ReturnWarnings(s, {m})}};
   if (!return_place.empty()) j["return_place"] = return_place;
   return j;
 }
 
 nlohmann::json LunarReturnsJson(const std::vector<ReturnMoment>& list, const Person& person,
-                                int count, bool precess) {
+                                int count, bool precess, const Settings& s) {
   nlohmann::json returns = nlohmann::json::array();
   for (const ReturnMoment& m : list)
     returns.push_back({{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}});
   return nlohmann::json{{"kind", "lunar returns"}, {"person", PersonJson(person)}, {"count", count},
-                        {"precess", precess}, {"returns", returns}};
+                        {"precess", precess}, {"returns", returns},
+                        {"ephemeris", SkySourceKey(s.ephemeris)}, {"warnings", ReturnWarnings(s, list)}};
 }
 
 ReturnChart CastReturnChart(bool solar, const Person& person, const Person& at,
@@ -300,6 +320,11 @@ TransitPeriod FindPeriodTransits(const Chart& natal, const Settings& s, const Cl
     if (!(k == 2 && no_moon)) q.bodies.push_back(k);
   for (const AspectPoint& pt : ChartPoints(natal.radix, true)) q.targets.push_back({pt.body, pt.lon});
   q.angles = std::move(angles);
+  if (s.ephemeris == SkySource::kSwiss) {
+    CheckSwissSpan(fmt::format("{} '{}'", f.from, f.from_text), q.from_jd + 2415020.0);
+    CheckSwissSpan(fmt::format("{} '{}'", f.to, f.to_text), q.to_jd + 2415020.0);
+  }
+  p.warnings = EraWarnings(s.ephemeris, q.from_jd + 2415020.0, q.to_jd + 2415020.0);
   Sky sky(SkyOf(s));
   p.events = FindTransits(sky, q);
   return p;
@@ -332,14 +357,18 @@ nlohmann::json TransitPeriodJson(const TransitPeriod& p, const Person& person, c
   }
   nlohmann::json aspects = nlohmann::json::array();
   for (const TransitAngle& a : p.query.angles) aspects.push_back(Aspect(a.kind).key);
+  nlohmann::json settings = {{"zodiac", s.sidereal ? "sidereal" : "tropical"},
+                             {"node", s.mean_node ? "mean" : "true"},
+                             {"solar_terms", s.solar_terms},
+                             {"ephemeris", SkySourceKey(s.ephemeris)}};
+  if (s.sidereal) settings["ayanamsa"] = AyanamsaKey(s.ayanamsa);
   return {{"kind", "transit period"},
           {"person", PersonJson(person)},
           {"from", ShowDate(p.from)},
           {"to", ShowDate(p.to)},
           {"clock", p.clock_name},
-          {"settings", {{"zodiac", s.sidereal ? "sidereal" : "tropical"},
-                        {"node", s.mean_node ? "mean" : "true"},
-                        {"solar_terms", s.solar_terms}}},
+          {"settings", settings},
+          {"warnings", p.warnings},
           {"aspects", aspects},
           {"events", list}};
 }

@@ -112,11 +112,19 @@ std::string ReturnMomentText(const ReturnMoment& m, const ReturnClock& clock,
 // place, or nothing) with the zone's name and reading when the clock is a zone's.
 BirthSource ReturnSource(BirthSource where, const ReturnClock& clock, const ZoneReading& reading);
 
-// The JSON of a return's moment alone, and of a list of lunar returns.
+// The JSON of a return's moment alone, and of a list of lunar returns, searched with the
+// settings `s`: with the source named ("ephemeris") and the warnings of the theory's eras
+// ("warnings", ReturnWarnings).
 nlohmann::json ReturnMomentJson(bool solar, const Person& person, const ReturnMoment& m,
-                                bool precess, const nlohmann::json& return_place);
+                                bool precess, const nlohmann::json& return_place,
+                                const Settings& s);
 nlohmann::json LunarReturnsJson(const std::vector<ReturnMoment>& list, const Person& person,
-                                int count, bool precess);
+                                int count, bool precess, const Settings& s);
+// The warnings of the theory's eras from the first moment of `list` to the last (EraWarnings).
+std::vector<std::string> ReturnWarnings(const Settings& s, const std::vector<ReturnMoment>& list);
+// The lines that follow a return's moment or a list of them in the text output: the
+// source ("Ephemeris: the library's theory") and the warnings, each ended by a line feed.
+std::string ReturnNotesText(const Settings& s, const std::vector<ReturnMoment>& list);
 
 // The return chart: `at` is the natal record with the return's moment `m` and the place it is
 // cast for. The view's kind, title and lines are set; its bodies and aspects are not (BuildView).
@@ -162,6 +170,8 @@ struct TransitPeriod {
   std::string clock_name;
   TransitQuery query;
   std::vector<TransitEvent> events;
+  // The theory used beyond its documented windows somewhere in the period (EraWarnings).
+  std::vector<std::string> warnings;
 };
 
 // The aspects a period is searched for: the major five, or those `chosen` enables when the

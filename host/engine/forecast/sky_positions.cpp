@@ -3,6 +3,7 @@
 #include "engine/forecast/sky_positions.h"
 
 #include "engine/model/angles.h"
+#include "engine/sky/swiss_sky.h"
 
 #include <cmath>
 #include <cstring>
@@ -45,7 +46,25 @@ void Sky::Earth() { planets_->planpos(1); }
 // used here, so they may hold anything.
 void Sky::Moon() { moon_->calc_moon(); }
 
+namespace {
+
+constexpr double kDayNumberEpoch = 2415020.0;
+
+SkyChoice ChoiceOf(const SkySettings& s) {
+  return SkyChoice{s.source, s.sidereal, s.ayanamsa, s.mean_node};
+}
+
+// Degrees to add to the theory's sidereal longitudes for the settings' ayanamsa.
+double Shift(const SkySettings& s, double jd) {
+  if (!s.sidereal || s.source != SkySource::kTheory) return 0.0;
+  return TheoryAyanamsaShift(s.ayanamsa, jd + kDayNumberEpoch);
+}
+
+}  // namespace
+
 double Sky::Longitude(int body, double jd) {
+  if (settings_.source == SkySource::kSwiss)
+    return SwissLongitude(ChoiceOf(settings_), body, jd + kDayNumberEpoch, nullptr);
   Frame(jd);
   RADIX& r = *radix_;
   if (body == 2 || body == 11) {
@@ -55,10 +74,16 @@ double Sky::Longitude(int body, double jd) {
     if (body >= 3) planets_->planpos(static_cast<int16_t>(body));
   }
   double lon = r.lon[body];
-  return lon;
+  const double shift = Shift(settings_, jd);
+  return shift == 0.0 ? lon : modcircle(lon + shift);
 }
 
 double Sky::Speed(int body, double jd) {
+  if (settings_.source == SkySource::kSwiss) {
+    double speed = 0;
+    SwissLongitude(ChoiceOf(settings_), body, jd + kDayNumberEpoch, &speed);
+    return speed;
+  }
   if (body == 2 || body == 11) {
     double later = Longitude(body, jd + 0.5), earlier = Longitude(body, jd - 0.5);
     return SignedSeparation(earlier, later);
@@ -69,14 +94,19 @@ double Sky::Speed(int body, double jd) {
 }
 
 void Sky::AllLongitudes(double jd, double lon[kLastSkyBody + 1]) {
+  if (settings_.source == SkySource::kSwiss) {
+    for (int k = kFirstSkyBody; k <= kLastSkyBody; ++k) lon[k] = Longitude(k, jd);
+    return;
+  }
   Frame(jd);
   RADIX& r = *radix_;
   Earth();
   for (int k = 3; k <= 10; ++k) planets_->planpos(static_cast<int16_t>(k));
   Moon();
+  const double shift = Shift(settings_, jd);
   for (int k = kFirstSkyBody; k <= kLastSkyBody; ++k) {
     double v = r.lon[k];
-    lon[k] = v;
+    lon[k] = shift == 0.0 ? v : modcircle(v + shift);
   }
 }
 

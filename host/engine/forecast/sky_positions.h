@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Where the Sun, the Moon, the planets and the lunar node stand at any instant, through the
-// calculation library's own theory: the positions the forecasting charts (transits,
+// calculation library's own theory or Swiss Ephemeris (sky/swiss_sky.h): the positions the forecasting charts (transits,
 // progressions) search and compare with a natal chart.
 //
 // Instants are day numbers: the Julian day minus 2415020.0, universal time (the chart record's
@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "engine/sky/sky_source.h"
 #include "orbexa.h"
 
 namespace host {
@@ -25,6 +26,10 @@ struct SkySettings {
   // The theory's optional solar terms (nutation and the Sun's perturbations) on the Sun and
   // the planets; they do not touch the Moon or the node.
   bool solar_terms = false;
+  // Swiss Ephemeris instead of the theory (solar_terms then unread), and the ayanamsa of a
+  // sidereal sky (Fagan-Bradley: the library's own offset).
+  SkySource source = SkySource::kTheory;
+  Ayanamsa ayanamsa;
 };
 
 class Sky {

@@ -87,7 +87,10 @@ nlohmann::json ChartJson(const ChartView& v) {
   if (v.harmonic != 1) j["harmonic"] = v.harmonic;
   j["settings"] = {{"zodiac", c.defaults.sidereal ? "sidereal" : "tropical"},
                    {"houses", HouseSystemName(c.defaults.house_system)},
-                   {"node", c.defaults.mean_node ? "mean" : "true"}};
+                   {"node", c.defaults.mean_node ? "mean" : "true"},
+                   {"ephemeris", SkySourceKey(c.settings.ephemeris)}};
+  if (c.defaults.sidereal) j["settings"]["ayanamsa"] = AyanamsaKey(c.settings.ayanamsa);
+  j["warnings"] = c.warnings;
   double jd = r.jd, ut = r.ut, zone = r.zone, geolat = r.geolat, geolon = r.geolon;
   double tcent = r.tcent, sid = r.sid_offset, obliq = r.obliq, ramc = r.ramc;
   int16_t state = r.chart_state;
@@ -137,6 +140,19 @@ nlohmann::json ChartJson(const ChartView& v) {
     bodies.push_back(o);
   }
   j["bodies"] = bodies;
+  if (c.settings.stars) {
+    const std::vector<StarHit> hits = StarConjunctions(v);
+    nlohmann::json stars = nlohmann::json::array();
+    for (const StarPlace& s : c.stars) {
+      nlohmann::json conj = nlohmann::json::array();
+      for (const StarHit& h : hits)
+        if (h.star == s.name) conj.push_back({{"body", BodyKey(h.body)}, {"orb", h.orb}});
+      stars.push_back({{"name", s.name}, {"designation", s.designation + 1}, {"longitude", s.lon}, {"latitude", s.lat},
+                       {"conjunctions", conj}});
+    }
+    j["stars"] = stars;
+    j["star_orb"] = c.settings.star_orb;
+  }
   nlohmann::json aspects = nlohmann::json::array();
   for (const AspectView& a : v.aspects) {
     aspects.push_back({{"a", BodyKey(a.a)},

@@ -22,13 +22,6 @@ std::string Pad(const std::string& s, size_t width, bool right = false) {
   return right ? pad + s : s + pad;
 }
 
-std::string SettingsLine(const Chart& c) {
-  std::string s = c.defaults.sidereal ? "Sidereal zodiac" : "Tropical zodiac";
-  std::string hs = HouseSystemName(c.defaults.house_system);
-  hs[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(hs[0])));
-  s += fmt::format(", {} houses, {} node", hs, c.defaults.mean_node ? "mean" : "true");
-  return s;
-}
 
 }  // namespace
 
@@ -37,7 +30,8 @@ std::string TextReport(const ChartView& v) {
   const RADIX& r = c.radix;
   std::string out = v.title + "\n";
   for (const std::string& line : v.lines) out += line + "\n";
-  out += SettingsLine(c) + "\n";
+  out += SettingsTitle(c.settings) + "\n";
+  for (const std::string& w : c.warnings) out += w + "\n";
   if (c.defaults.sidereal) {
     double off = r.sid_offset;
     out += fmt::format("Sidereal offset {} (ayanamsa {:.4f}\u00B0)\n", ShowSignedDm(off), -off);
@@ -84,6 +78,15 @@ std::string TextReport(const ChartView& v) {
   for (const AspectView& a : v.aspects) {
     out += Pad(BodyName(a.a), 10) + Pad(a.name, 15) + Pad(BodyName(a.b), 10) + "orb " +
            ShowSignedDm(a.orb) + (a.applying ? " applying" : " separating") + "\n";
+  }
+  if (c.settings.stars) {
+    out += fmt::format("\nFixed stars conjunct the chart's points (orb {})\n",
+                       ShowSignedDm(c.settings.star_orb).substr(1));
+    const std::vector<StarHit> hits = StarConjunctions(v);
+    if (hits.empty()) out += "(none within orb)\n";
+    for (const StarHit& h : hits)
+      out += Pad(h.star, 14) + Pad(ShowZodiac(h.star_lon), 12) + Pad(BodyName(h.body), 12) +
+             "orb " + ShowSignedDm(h.orb) + "\n";
   }
   return out;
 }

@@ -356,7 +356,7 @@ def run_a_solar_return(driver, orbexa, env, base, shots):
     wait(driver, lambda d: "year=2025" in d.current_url and d.find_elements(By.ID, "moment"),
          "the solar return of 2025")
     said = run_orbexa(orbexa, env, "return", "solar", "ANA", "--year", "2025")
-    check(said.rstrip("\n").endswith(": " + text_of(driver, "#moment")),
+    check(said.split("\n")[0].endswith(": " + text_of(driver, "#moment")),
           "the solar return at the command line's instant: " + text_of(driver, "#moment"))
     wait(driver, lambda d: d.execute_script(
         "var i = document.getElementById('wheel'); return i && i.complete && i.naturalWidth > 0;"),

@@ -298,6 +298,31 @@ TEST_F(ForecastPages, TheClientPageShowsTheLotsMidpointsAndDeclinations) {
     EXPECT_EQ(r->status, 422) << path;
     EXPECT_NE(r->body.find(message), std::string::npos) << path << "\n" << r->body;
   }
+// The chart page's settings choose the sky source, the ayanamsa and the points, and name them.
+TEST_F(ForecastPages, TheChartPageTakesTheSkySourceTheAyanamsaAndThePoints) {
+  auto page = Get("/client?key=ANA&ephemeris=swiss&ayanamsa=lahiri&bodies=lilith,chiron");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("Sidereal zodiac (Lahiri), Placidus houses, true node, Swiss Ephemeris"),
+            std::string::npos);
+  EXPECT_NE(page->body.find("<td>Chiron"), std::string::npos);
+  EXPECT_NE(page->body.find("<td>Lilith"), std::string::npos);
+  EXPECT_EQ(page->body.find("era-warning"), std::string::npos);
+  EXPECT_NE(page->body.find("href=\"/client/return?key=ANA&amp;ephemeris=swiss&amp;ayanamsa=lahiri&amp;bodies=lilith%2Cchiron\""),
+            std::string::npos);
+  // The forecasting pages name the source, and warn where the theory leaves its windows.
+  auto period = Get("/client/period?key=ANA&from=2039-06-01&to=2040-03-01");
+  ASSERT_TRUE(period);
+  EXPECT_NE(period->body.find("id=\"sky-source\">Ephemeris: the library&#39;s theory<"), std::string::npos)
+      << period->body.substr(0, 4000);
+  EXPECT_NE(period->body.find("class=\"note era-warning\">Warning: the theory&#39;s Jupiter"), std::string::npos);
+  auto swiss = Get("/client/period?key=ANA&from=2039-06-01&to=2040-03-01&ephemeris=swiss");
+  ASSERT_TRUE(swiss);
+  EXPECT_NE(swiss->body.find("Ephemeris: Swiss Ephemeris"), std::string::npos);
+  EXPECT_EQ(swiss->body.find("era-warning"), std::string::npos);
+  auto refused = Get("/client?key=ANA&bodies=chiron");
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->status, 200);
 }
 
 }  // namespace
