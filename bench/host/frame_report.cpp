@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The theory's angles and cusps end to end against Swiss Ephemeris at the same instant and
 // place: the library takes the mean sidereal time and the mean obliquity where libswe takes the
 // true ones (with the nutation), so the difference is the frame's as well as the formulas'.

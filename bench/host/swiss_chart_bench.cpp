@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole chart with the Swiss Ephemeris source (CastChart: the library's chart of the record,
 // then every position, the heliocentric table, the angles and cusps from libswe through the
 // module) against a minimal C routine calling libswe for the same quantities (eleven bodies with

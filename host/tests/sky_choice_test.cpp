@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sky source and the ayanamsa as the program takes them: flags and the settings file, the
 // source named in the text and the JSON, the era warnings of the theory in charts and transit
 // periods, and the refusals (exit 2, naming the field and the value, or the files' span).

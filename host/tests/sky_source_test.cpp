@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sky sources against Swiss Ephemeris called directly: the Swiss source's bodies, houses
 // of every system, angles and ayanamsas at dates from 1000 to 2400 and latitudes to 66, its
 // returns at the crossings; the theory's ayanamsas from 1800 to 2100; the era warnings exactly

@@ -251,8 +251,11 @@ std::string SkyNotes(const Forecast& f) {
     case ForecastKind::kSynastry:
       for (const auto& c : f.synastry->charts) add(c->warnings);
       break;
+    // Directions move the natal points by an arc of the natal chart's own sky.
+    case ForecastKind::kDirections: add(f.client->chart->warnings); break;
     case ForecastKind::kRelationship:
-    case ForecastKind::kMeld: add(f.combined_view->chart->warnings); break;
+    case ForecastKind::kMeld:
+    case ForecastKind::kHarmonic: add(f.combined_view->chart->warnings); break;
   }
   std::string out = "<p class=\"line\" id=\"sky-source\">" +
                     E(fmt::format("Ephemeris: {}", SkySourceTitle(s.ephemeris))) + "</p>\n";

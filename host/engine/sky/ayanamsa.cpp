@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ayanamsas; see ayanamsa.h.
 #include "engine/sky/ayanamsa.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ayanamsas of a sidereal chart: the distance of the sidereal zodiac's origin from the
 // vernal point, by the definitions astrologers use. The calculation library's own sidereal
 // offset is Fagan-Bradley's; the others are given to both sky sources where their definition is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The theory's documented windows; see era_limits.h.
 #include "engine/sky/era_limits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the library's theory keeps its documented accuracy (docs/accuracy.md): the Sun, the
 // Moon, Mercury to Mars and the node were measured against Swiss Ephemeris from 1700 to 2110;
 // Jupiter to Pluto hold their minute of arc only from 1780 to 2040, where their tabulated

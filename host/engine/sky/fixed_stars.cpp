@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed stars; see fixed_stars.h.
 #include "engine/sky/fixed_stars.h"
 

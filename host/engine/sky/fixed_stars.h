@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed stars astrologers read in a chart, from the star file of Swiss Ephemeris
 // (sefstars.txt): their places at the chart's instant, and their conjunctions to the chart's
 // points within an orb.

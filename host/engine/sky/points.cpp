@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart's further points; see points.h.
 #include "engine/sky/points.h"
 

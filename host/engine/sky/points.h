@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart's points beyond the record's fifteen, chosen per chart (--bodies, the settings
 // file's [sky] bodies): the centaurs Chiron and Pholus and the four asteroids of the old
 // astrology (Swiss Ephemeris only: the theory has no orbits for them), and the black moon Lilith,

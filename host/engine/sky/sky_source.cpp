@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of the sky sources; see sky_source.h.
 #include "engine/sky/sky_source.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which ephemeris a chart is computed from: the calculation library's own theory (the default:
 // fast, and within its documented minutes of arc from 1780 to 2040) or Swiss Ephemeris (the
 // module of swiss_module.h, to the arcsecond over the span of its data files).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Swiss Ephemeris module (liborbexa-swiss.so): Debian's libswe behind the plain seam of
 // swiss_module.h. This file and the library it links are under AGPL-3.0 where shipped together.
 #include "engine/sky/swiss_module.h"

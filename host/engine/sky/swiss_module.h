@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the program and its Swiss Ephemeris module (liborbexa-swiss.so, Debian's
 // libswe inside), loaded only by a command given `--ephemeris swiss`: the program itself never
 // links libswe, whose licence (AGPL-3.0) then applies to a build only where the module is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Swiss Ephemeris source; see swiss_sky.h.
 #include "engine/sky/swiss_sky.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Swiss Ephemeris source of the engine: chart records, single positions and the Sun's and
 // the Moon's crossings computed by the Swiss module (swiss_module.h), loaded at the first call.
 // Instants are Julian days of universal time unless a contract says day number (the chart

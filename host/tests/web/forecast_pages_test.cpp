@@ -298,6 +298,8 @@ TEST_F(ForecastPages, TheClientPageShowsTheLotsMidpointsAndDeclinations) {
     EXPECT_EQ(r->status, 422) << path;
     EXPECT_NE(r->body.find(message), std::string::npos) << path << "\n" << r->body;
   }
+}
+
 // The chart page's settings choose the sky source, the ayanamsa and the points, and name them.
 TEST_F(ForecastPages, TheChartPageTakesTheSkySourceTheAyanamsaAndThePoints) {
   auto page = Get("/client?key=ANA&ephemeris=swiss&ayanamsa=lahiri&bodies=lilith,chiron");
