@@ -45,14 +45,14 @@ bool ClientRows::Matches(size_t i, const std::string& wanted) const {
          all.substr(e.place, e.end - e.place).find(wanted) != std::string_view::npos;
 }
 
-void ClientRows::Load(ChartTable& table) {
-  if (table.ledrix() == nullptr) {  // a default table not made yet
-    Forget();
-    return;
-  }
+bool ClientRows::Current(ChartTable& table) const {
+  if (table.ledrix() == nullptr) return records_.empty();  // a default table not made yet
+  return reusable_ && platform::SameStamp(StampOf(*table.ledrix()), stamp_);
+}
+
+ClientRows::ClientRows(ChartTable& table) {
+  if (table.ledrix() == nullptr) return;  // a default table not made yet
   const platform::FileStamp now = StampOf(*table.ledrix());
-  if (reusable_ && platform::SameStamp(now, stamp_)) return;
-  Forget();
   const size_t count = static_cast<size_t>(table.Count());
   records_.reserve(count);
   entries_.reserve(count);
@@ -74,12 +74,5 @@ void ClientRows::Load(ChartTable& table) {
 }
 
 ClientRow ClientRows::row(size_t i) const { return RowOf(records_[i], entries_[i].deleted); }
-
-void ClientRows::Forget() {
-  records_ = {};
-  entries_ = {};
-  folded_ = {};
-  reusable_ = false;
-}
 
 }  // namespace host::web

@@ -23,14 +23,19 @@ struct ClientRow {
 
 // Every record of a table in key order, deleted ones too, as rows of the list. For search, the
 // key, name and place of all rows, folded as `table find` folds them (SearchFolded), lie in one
-// buffer, so that a search over many rows reads memory in order.
+// buffer, so that a search over many rows reads memory in order. Once read the rows do not
+// change: many threads may search one set at once, while a newer set replaces it for later
+// requests (see Practice::List).
 class ClientRows {
 public:
-  // Reads the rows of `table`, or keeps those read last when the table file's stamp is the one
-  // they were read at and that stamp was settled (no later write can give the file the same
-  // one). `table` is open for reading, so that its lock keeps writers out while the stamp is
-  // taken and the records are read.
-  void Load(ChartTable& table);
+  // Reads the rows of `table` (open for reading, so that its lock keeps writers out while the
+  // stamp is taken and the records are read); no rows for a default table not made yet.
+  explicit ClientRows(ChartTable& table);
+
+  // Whether these rows are still those of `table` (open for reading): its file's stamp is the
+  // one they were read at and that stamp was settled (no later write can give the file the
+  // same one).
+  bool Current(ChartTable& table) const;
 
   size_t size() const { return entries_.size(); }
   // Row `i` as shown (made from its record when asked: a page shows few rows).
@@ -39,9 +44,6 @@ public:
   // True when row `i` matches the folded search text `wanted` (SearchFolded): its key begins
   // with it, or its name or its place holds it. Every row matches an empty text.
   bool Matches(size_t i, const std::string& wanted) const;
-
-  // Drops the rows.
-  void Forget();
 
 private:
   struct Entry {

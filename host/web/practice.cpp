@@ -62,15 +62,23 @@ ClientList Practice::List(const std::string& query, bool with_deleted, size_t fi
   ClientList list;
   list.first = first;
   const std::string wanted = SearchFolded(query);
-  std::lock_guard<std::mutex> lock(mu_);
-  ChartTable table(where_, Access::kRead);
-  rows_.Load(table);
-  for (size_t i = 0, n = rows_.size(); i < n; ++i) {
-    const bool deleted = rows_.deleted(i);
+  std::shared_ptr<const ClientRows> rows;
+  {
+    std::shared_lock<TableLock> shared(table_lock_);
+    ChartTable table(where_, Access::kRead);
+    std::lock_guard<std::mutex> lock(rows_mu_);
+    // One reader reads a changed table; the others wait for its rows rather than each reading
+    // every record again.
+    if (!rows_ || !rows_->Current(table)) rows_ = std::make_shared<const ClientRows>(table);
+    rows = rows_;
+  }
+  // The search runs over rows that no one changes, with the table let go.
+  for (size_t i = 0, n = rows->size(); i < n; ++i) {
+    const bool deleted = rows->deleted(i);
     if (deleted) ++list.deleted;
     if (deleted && !with_deleted) continue;
-    if (!rows_.Matches(i, wanted)) continue;
-    if (list.total >= first && list.rows.size() < count) list.rows.push_back(rows_.row(i));
+    if (!rows->Matches(i, wanted)) continue;
+    if (list.total >= first && list.rows.size() < count) list.rows.push_back(rows->row(i));
     ++list.total;
   }
   return list;
@@ -78,7 +86,7 @@ ClientList Practice::List(const std::string& query, bool with_deleted, size_t fi
 
 std::optional<ClientFields> Practice::Fields(const std::string& key, bool* deleted) {
   std::string k = ToTableKey("key", key);
-  std::lock_guard<std::mutex> lock(mu_);
+  std::shared_lock<TableLock> shared(table_lock_);
   ChartTable table(where_, Access::kRead);
   if (!table.Seek(k)) return std::nullopt;
   if (deleted) *deleted = table.CurrentDeleted();
@@ -91,16 +99,16 @@ std::unique_ptr<ClientChart> Practice::Chart(const std::string& key, const Chart
   auto c = std::make_unique<ClientChart>();
   RecordBlock block;
   {
-    std::lock_guard<std::mutex> lock(mu_);
+    std::shared_lock<TableLock> shared(table_lock_);
     ChartTable table(where_, Access::kRead);
     if (!table.Seek(k)) return nullptr;
     c->deleted = table.CurrentDeleted();
     block = table.Current();
-    c->person = FromBlock(block);
-    c->view.title = PersonTitle(c->person);
-    if (c->deleted) return c;
-    c->chart = std::make_unique<host::Chart>(CastChart(block, settings));
   }
+  c->person = FromBlock(block);
+  c->view.title = PersonTitle(c->person);
+  if (c->deleted) return c;
+  c->chart = std::make_unique<host::Chart>(CastChart(block, settings));
   ChartView& view = c->view;
   view.kind = "natal";
   view.lines = {BirthLine("Born", c->person), UniversalTimeLine(c->chart->radix)};
@@ -115,7 +123,7 @@ std::unique_ptr<host::Chart> Practice::Combined(const std::vector<std::string>& 
                                                 const MeldPlace& place, const ChartChoice& choice,
                                                 std::vector<std::string>* names) {
   const Settings settings = SettingsOf(choice);
-  std::lock_guard<std::mutex> lock(mu_);
+  std::shared_lock<TableLock> shared(table_lock_);
   ChartTable table(where_, Access::kRead);
   return CastCombined(table, keys, meld, place, settings, names);
 }
@@ -186,7 +194,7 @@ ClientCheck Practice::Save(const std::string& old_key, const ClientFields& f, st
   const Person& p = checked.person;
 
   RecordBlock b = ToBlock(p);
-  std::lock_guard<std::mutex> lock(mu_);
+  std::unique_lock<TableLock> alone(table_lock_);
   if (old_key.empty()) {
     ChartTable table(where_, Access::kCreate);
     if (table.Seek(b.key)) {
@@ -215,7 +223,7 @@ ClientCheck Practice::Save(const std::string& old_key, const ClientFields& f, st
 
 bool Practice::SetDeleted(const std::string& key, bool deleted) {
   std::string k = ToTableKey("key", key);
-  std::lock_guard<std::mutex> lock(mu_);
+  std::unique_lock<TableLock> alone(table_lock_);
   ChartTable table(where_, Access::kWrite);
   if (!table.Seek(k)) return false;
   if (table.CurrentDeleted() == deleted)
@@ -225,7 +233,7 @@ bool Practice::SetDeleted(const std::string& key, bool deleted) {
 }
 
 std::string Practice::ExportCsv(bool with_deleted) {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::shared_lock<TableLock> shared(table_lock_);
   ChartTable table(where_, Access::kRead);
   std::string text = CsvLine(CsvHeader());
   table.ForEach([&](const RecordBlock& b, bool deleted) {
@@ -235,7 +243,7 @@ std::string Practice::ExportCsv(bool with_deleted) {
 }
 
 Practice::Imported Practice::ImportCsv(const std::string& csv) {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::unique_lock<TableLock> alone(table_lock_);
   const ImportOutcome outcome =
       host::ImportCsv([&] { return csv; }, "standard input", where_, ImportOptions{}, nullptr);
   Imported r;
@@ -252,7 +260,7 @@ Practice::Imported Practice::ImportCsv(const std::string& csv) {
 }
 
 int32_t Practice::Pack() {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::unique_lock<TableLock> alone(table_lock_);
   ChartTable table(where_, Access::kWrite);
   int32_t before = table.Count();
   table.Pack();

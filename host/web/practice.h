@@ -3,10 +3,12 @@
 // the chart assembly of the command-line host goes through here, so the pages never hold a
 // table or parser rule of their own.
 //
-// One Practice serves every request of the server. Its calls are serialised by a mutex (the
-// table and calculation libraries keep state of their own, and a process's byte-range locks do
-// not exclude its own threads); each call opens the table, and the library's locks keep it
-// consistent with other programs (a command-line `table add`) working on it at the same time.
+// One Practice serves every request of the server, from many threads at once. The calls that
+// only read (List, Fields, Chart, Combined, ExportCsv) share the table and run side by side; a
+// change (Save, SetDeleted, ImportCsv, Pack) has it alone, as a command-line writer has the
+// file. Each call opens the table, and the library's locks keep it consistent with other
+// programs (a command-line `table add`) working on it at the same time. Charts are cast after
+// the table is let go: the calculation library keeps no state between calls.
 #ifndef HOST_WEB_PRACTICE_H
 #define HOST_WEB_PRACTICE_H
 
@@ -14,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@
 #include "engine/forecast/forecast_charts.h"
 #include "web/client_fields.h"
 #include "web/client_rows.h"
+#include "web/table_lock.h"
 
 namespace host::web {
 
@@ -131,8 +135,9 @@ public:
 
 private:
   TablePath where_;
-  std::mutex mu_;      // the table and the libraries
-  ClientRows rows_;    // under mu_
+  TableLock table_lock_;  // readers share it, a change has it alone
+  std::mutex rows_mu_;    // the reading of a newer list; the readers of one share it unlocked
+  std::shared_ptr<const ClientRows> rows_;  // the list read last, under rows_mu_
   std::mutex atlas_mu_;
   std::optional<Atlas> atlas_;  // mapped at the first lookup, under atlas_mu_
 };

@@ -10,6 +10,7 @@
 
 #include "engine/text/errors.h"
 #include "engine/modules/module_loader.h"
+#include "engine/practice/progress.h"
 #include "web/form.h"
 #include "web/http_module.h"
 #include "web/web_app.h"
@@ -100,6 +101,7 @@ void Handle(void* context, const Request& request, Response* answer) noexcept {
 
 void Serve(Practice& practice, const ServeOptions& options, std::FILE* out) {
   HttpServeFunction serve = LoadHttpModule();
+  Progress::ShowOnTerminal(false);
   Side side{practice, options, RandomToken(kTokenBytes), out, nullptr, false};
   HttpServeCall call;
   call.listen = options.listen;
