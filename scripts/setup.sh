@@ -15,8 +15,9 @@ PACKAGES=(
   # command-line host
   libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin librsvg2-dev libcairo2-dev
   libhowardhinnant-date-dev tzdata lld
-  # the web application of the host (orbexa serve), and the browser its tests drive
-  libcpp-httplib-dev chromium chromium-driver python3-selenium
+  # the web application of the host (orbexa serve: libmicrohttpd; cpp-httplib is the HTTP
+  # client of its tests and benchmark), and the browser its tests drive
+  libcpp-httplib-dev libmicrohttpd-dev chromium chromium-driver python3-selenium
   # test oracles, peers and tools (never linked into a shipped library)
   libswe-dev swe-basic-data python3-dbf libshp-dev libsqlite3-dev sqlite3
   xvfb xdotool imagemagick x11-utils libxml2-utils

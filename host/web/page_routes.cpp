@@ -262,7 +262,7 @@ bool OpensFromAddress(const std::string& path) {
 
 size_t BodyLimit(const std::string& path) {
   for (const PageRoute& r : kRoutes)
-    if (path == r.path && r.body == RouteBody::kFormOrUpload) return kMaxImportBytes;
+    if (path == r.path && r.body == RouteBody::kFormOrUpload) return kMaxUploadBytes;
   return kMaxFormBytes;
 }
 
