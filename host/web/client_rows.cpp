@@ -1,6 +1,7 @@
 // The client list held in memory; see client_rows.h.
 #include "web/client_rows.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "engine/model/birth_data.h"
@@ -47,7 +48,20 @@ bool ClientRows::Matches(size_t i, const std::string& wanted) const {
 
 bool ClientRows::Current(ChartTable& table) const {
   if (table.ledrix() == nullptr) return records_.empty();  // a default table not made yet
-  return reusable_ && platform::SameStamp(StampOf(*table.ledrix()), stamp_);
+  return Current(StampOf(*table.ledrix()));
+}
+
+bool ClientRows::Current(const platform::FileStamp& now) const {
+  return reusable_ && platform::SameStamp(now, stamp_);
+}
+
+bool ClientRows::Keepable(ChartTable& table) {
+  return table.ledrix() == nullptr || StampOf(*table.ledrix()).settled;
+}
+
+size_t ClientRows::Find(const std::string& key) const {
+  auto it = by_key_.find(ComparedKey(key));
+  return it == by_key_.end() ? records_.size() : it->second;
 }
 
 ClientRows::ClientRows(ChartTable& table) {
@@ -56,7 +70,11 @@ ClientRows::ClientRows(ChartTable& table) {
   const size_t count = static_cast<size_t>(table.Count());
   records_.reserve(count);
   entries_.reserve(count);
+  by_key_.reserve(count);
   table.ForEach([&](const RecordBlock& b, bool deleted) {
+    // The first of keys that compare equal is the one the table's seek finds.
+    by_key_.emplace(ComparedKey(std::string(b.key, strnlen(b.key, sizeof b.key))),
+                    static_cast<uint32_t>(records_.size()));
     records_.push_back(b);
     Entry e;
     e.deleted = deleted;

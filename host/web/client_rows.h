@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/practice/chart_table.h"
@@ -36,6 +37,10 @@ public:
   // one they were read at and that stamp was settled (no later write can give the file the
   // same one).
   bool Current(ChartTable& table) const;
+  // The same, from the stamp of the table file as it is now (taken without the table open).
+  bool Current(const platform::FileStamp& now) const;
+  // Whether rows read from `table` now could be kept (its file's stamp is settled).
+  static bool Keepable(ChartTable& table);
 
   size_t size() const { return entries_.size(); }
   // Row `i` as shown (made from its record when asked: a page shows few rows).
@@ -45,6 +50,11 @@ public:
   // with it, or its name or its place holds it. Every row matches an empty text.
   bool Matches(size_t i, const std::string& wanted) const;
 
+  // The row of the record whose key is `key` (code page 1252, upper case), compared as the
+  // table compares keys (ComparedKey); size() when there is none.
+  size_t Find(const std::string& key) const;
+  const RecordBlock& record(size_t i) const { return records_[i]; }
+
 private:
   struct Entry {
     uint32_t key, name, place, end;  // offsets of the folded texts in folded_
@@ -53,6 +63,7 @@ private:
   std::vector<RecordBlock> records_;
   std::vector<Entry> entries_;
   std::string folded_;
+  std::unordered_map<std::string, uint32_t> by_key_;  // ComparedKey of each record: its row
   platform::FileStamp stamp_;
   bool reusable_ = false;
 };

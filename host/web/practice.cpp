@@ -24,6 +24,7 @@
 #include "engine/text/text_codec.h"
 #include "engine/text/transliterate.h"
 #include "engine/wheel/wheel_render.h"
+#include "file_io.h"
 #include "ledrix.h"
 
 namespace host::web {
@@ -58,19 +59,54 @@ Settings SettingsOf(const ChartChoice& c) {
 
 Practice::Practice(const TablePath& where) : where_(where) {}
 
+std::shared_ptr<const ClientRows> Practice::SettledRows() {
+  // While the file keeps the stamp the rows were read at, they are the table as it is (no
+  // writer has touched it since), and the table is not opened: opening it maps its files, and
+  // each unmapping stops every thread of the server for the processor caches' sake.
+  platform::File file(platform::OpenForReading(ResolvedTablePath(where_.path).c_str()));
+  platform::FileStamp now;
+  if (!file.IsOpen() || !platform::GetFileStamp(file.Get(), &now)) return nullptr;
+  std::lock_guard<std::mutex> lock(rows_mu_);
+  return rows_ && rows_->Current(now) ? rows_ : nullptr;
+}
+
+std::shared_ptr<const ClientRows> Practice::RowsOf(ChartTable& table) {
+  std::lock_guard<std::mutex> lock(rows_mu_);
+  // One reader reads a changed table; the others wait for its rows rather than each reading
+  // every record again.
+  if (!rows_ || !rows_->Current(table)) rows_ = std::make_shared<const ClientRows>(table);
+  return rows_;
+}
+
+std::optional<std::pair<RecordBlock, bool>> Practice::Record(const std::string& k) {
+  if (std::shared_ptr<const ClientRows> rows = SettledRows()) {
+    const size_t i = rows->Find(k);
+    if (i == rows->size()) return std::nullopt;
+    return std::make_pair(rows->record(i), rows->deleted(i));
+  }
+  std::shared_lock<TableLock> shared(table_lock_);
+  ChartTable table(where_, Access::kRead);
+  // Just after a change the stamp may not tell the next one yet: the record is looked up in
+  // the table, and the rows are read once it has settled.
+  if (!ClientRows::Keepable(table)) {
+    if (!table.Seek(k)) return std::nullopt;
+    return std::make_pair(table.Current(), table.CurrentDeleted());
+  }
+  std::shared_ptr<const ClientRows> rows = RowsOf(table);
+  const size_t i = rows->Find(k);
+  if (i == rows->size()) return std::nullopt;
+  return std::make_pair(rows->record(i), rows->deleted(i));
+}
+
 ClientList Practice::List(const std::string& query, bool with_deleted, size_t first, size_t count) {
   ClientList list;
   list.first = first;
   const std::string wanted = SearchFolded(query);
-  std::shared_ptr<const ClientRows> rows;
-  {
+  std::shared_ptr<const ClientRows> rows = SettledRows();
+  if (!rows) {
     std::shared_lock<TableLock> shared(table_lock_);
     ChartTable table(where_, Access::kRead);
-    std::lock_guard<std::mutex> lock(rows_mu_);
-    // One reader reads a changed table; the others wait for its rows rather than each reading
-    // every record again.
-    if (!rows_ || !rows_->Current(table)) rows_ = std::make_shared<const ClientRows>(table);
-    rows = rows_;
+    rows = RowsOf(table);
   }
   // The search runs over rows that no one changes, with the table let go.
   for (size_t i = 0, n = rows->size(); i < n; ++i) {
@@ -86,25 +122,20 @@ ClientList Practice::List(const std::string& query, bool with_deleted, size_t fi
 
 std::optional<ClientFields> Practice::Fields(const std::string& key, bool* deleted) {
   std::string k = ToTableKey("key", key);
-  std::shared_lock<TableLock> shared(table_lock_);
-  ChartTable table(where_, Access::kRead);
-  if (!table.Seek(k)) return std::nullopt;
-  if (deleted) *deleted = table.CurrentDeleted();
-  return FieldsOf(FromBlock(table.Current()));
+  const std::optional<std::pair<RecordBlock, bool>> found = Record(k);
+  if (!found) return std::nullopt;
+  if (deleted) *deleted = found->second;
+  return FieldsOf(FromBlock(found->first));
 }
 
 std::unique_ptr<ClientChart> Practice::Chart(const std::string& key, const ChartChoice& choice) {
   std::string k = ToTableKey("key", key);
   Settings settings = SettingsOf(choice);
   auto c = std::make_unique<ClientChart>();
-  RecordBlock block;
-  {
-    std::shared_lock<TableLock> shared(table_lock_);
-    ChartTable table(where_, Access::kRead);
-    if (!table.Seek(k)) return nullptr;
-    c->deleted = table.CurrentDeleted();
-    block = table.Current();
-  }
+  const std::optional<std::pair<RecordBlock, bool>> found = Record(k);
+  if (!found) return nullptr;
+  c->deleted = found->second;
+  const RecordBlock& block = found->first;
   c->person = FromBlock(block);
   c->view.title = PersonTitle(c->person);
   if (c->deleted) return c;

@@ -8,7 +8,9 @@
 // change (Save, SetDeleted, ImportCsv, Pack) has it alone, as a command-line writer has the
 // file. Each call opens the table, and the library's locks keep it consistent with other
 // programs (a command-line `table add`) working on it at the same time. Charts are cast after
-// the table is let go: the calculation library keeps no state between calls.
+// the table is let go: the calculation library keeps no state between calls. The list, a
+// client's fields and chart come from the rows held in memory (ClientRows) while the table
+// file is as they were read from it.
 #ifndef HOST_WEB_PRACTICE_H
 #define HOST_WEB_PRACTICE_H
 
@@ -19,6 +21,7 @@
 #include <shared_mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/atlas/atlas.h"
@@ -134,6 +137,14 @@ public:
   static std::vector<std::string> HouseSystems();
 
 private:
+  // The rows read last when the table file is still as they were read from it, else null.
+  std::shared_ptr<const ClientRows> SettledRows();
+  // The rows of `table` (open for reading): those read last, or read again when it changed.
+  std::shared_ptr<const ClientRows> RowsOf(ChartTable& table);
+  // The record of key `k` (code page 1252) and whether it is marked deleted; nothing when no
+  // record has that key.
+  std::optional<std::pair<RecordBlock, bool>> Record(const std::string& k);
+
   TablePath where_;
   TableLock table_lock_;  // readers share it, a change has it alone
   std::mutex rows_mu_;    // the reading of a newer list; the readers of one share it unlocked
