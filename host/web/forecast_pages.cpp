@@ -233,7 +233,8 @@ std::string MadeBody(const Forecast& f, const PageInfo& info) {
     case ForecastKind::kProgress: {
       const Progression& p = *f.progression;
       return Lines(p.progressed_view.lines) + Downloads(f, info) + WheelImage(f, info) +
-             Tables(PositionsTable(p.progressed_view), HitsTable(p.hits, "Progressed", "natal"));
+             Tables(PositionsTable(p.progressed_view),
+                    AnglesAndCusps(*p.progressed_view.chart) + HitsTable(p.hits, "Progressed", "natal"));
     }
     case ForecastKind::kSynastry: {
       const SynastryCharts& s = *f.synastry;

@@ -91,10 +91,8 @@ std::string PositionsTable(const ChartView& view) {
   return s + "</table>\n";
 }
 
-namespace {
-
-std::string AnglesAndCusps(const ClientChart& c) {
-  const RADIX& r = c.chart->radix;
+std::string AnglesAndCusps(const Chart& chart) {
+  const RADIX& r = chart.radix;
   // The record is packed: copy its doubles before anything binds a reference to them.
   const double asc = r.asc, mc = r.mc, vertex = r.vertex, eastpoint = r.eastpoint;
   const struct {
@@ -113,11 +111,10 @@ std::string AnglesAndCusps(const ClientChart& c) {
                      k, E(ShowZodiac(a)), k + 6, E(ShowZodiac(b)));
   }
   s += "</table>\n";
-  if (!c.house_note.empty()) s += "<p class=\"note\">" + E(c.house_note) + "</p>\n";
+  const std::string note = HouseNote(chart);
+  if (!note.empty()) s += "<p class=\"note\">" + E(note) + "</p>\n";
   return s;
 }
-
-}  // namespace
 
 std::string AspectsTable(const ChartView& view) {
   std::string s = "<h2>Aspects</h2>";
@@ -213,7 +210,7 @@ std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoic
           "<a id=\"json\" href=\"/client/chart.json?" + E(query) + "\">JSON</a></div>\n";
   body += ForecastLinks(p.key, choice);
   body += "<div class=\"chart\"><div><img id=\"wheel\" alt=\"Chart wheel\" src=\"/client/wheel.svg?" +
-          E(query) + "\"></div><div class=\"tables\"><div>" + PositionsTable(c.view) + "</div><div>" + AnglesAndCusps(c) +
+          E(query) + "\"></div><div class=\"tables\"><div>" + PositionsTable(c.view) + "</div><div>" + AnglesAndCusps(*c.chart) +
           "</div><div>" + AspectsTable(c.view) + "</div>" +
           "</div></div>\n";
   return Layout(f, p.key, body);
@@ -276,15 +273,26 @@ std::string PackPage(const PageFrame& f, size_t deleted) {
 
 std::string ImportPage(const PageFrame& f, const std::string& message) {
   std::string body = "<h1>Import clients from a CSV file</h1>\n";
-  if (!message.empty())
-    body += "<p class=\"banner\" id=\"refused\">Nothing was imported: <span id=\"import-error\">" +
-            E(message) + "</span></p>\n";
+  if (!message.empty()) {
+    // The import's lines (its bad rows, then its reason), one to a line.
+    std::string lines;
+    for (size_t at = 0; at <= message.size();) {
+      size_t end = message.find('\n', at);
+      if (end == std::string::npos) end = message.size();
+      lines += (lines.empty() ? "" : "<br>") + E(message.substr(at, end - at));
+      at = end + 1;
+    }
+    body += "<p class=\"banner\" id=\"refused\" role=\"alert\">Nothing was imported: <span id=\"import-error\">" +
+            lines + "</span></p>\n";
+  }
   body += "<p class=\"note\">A header row naming the columns key, name, place, country, date, time, "
           "zone, longitude, latitude, source, notes (in any order; place, country, source and notes "
           "may be left out), UTF-8, at most 4 MiB. Every row is checked first: one bad row, and "
           "nothing is imported.</p>\n"
           "<form method=\"post\" action=\"/import\" enctype=\"multipart/form-data\">" + CsrfField(f) +
-          "<input type=\"file\" id=\"csv\" name=\"csv\" accept=\".csv,text/csv\"> "
+          "<label for=\"csv\">CSV file</label> "
+          "<input type=\"file\" id=\"csv\" name=\"csv\" accept=\".csv,text/csv\"" +
+          std::string(message.empty() ? "" : " aria-describedby=\"import-error\"") + "> "
           "<button id=\"upload\" type=\"submit\">Import</button> <a href=\"/\">Cancel</a></form>\n";
   return Layout(f, "Import", body);
 }

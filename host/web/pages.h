@@ -56,6 +56,9 @@ std::string Layout(const PageFrame& f, const std::string& title, const std::stri
 // aspects.
 std::string PositionsTable(const ChartView& view);
 std::string AspectsTable(const ChartView& view);
+// Its angles (ascendant, midheaven, vertex, east point) and house cusps, with the note of the
+// cusps' fallback to Porphyry when they fell back.
+std::string AnglesAndCusps(const Chart& chart);
 
 // The query that asks for client `key`'s chart with `choice` ("key=ANA&houses=koch").
 std::string ChartQuery(const std::string& key, const ChartChoice& choice);

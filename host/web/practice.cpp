@@ -280,13 +280,21 @@ Practice::Imported Practice::ImportCsv(const std::string& csv) {
   Imported r;
   r.done = outcome.status == 0;
   r.bad_input = outcome.status == 2;
-  // What the command would have said: its report, or its lines on standard error without the
-  // program's name before the first.
-  std::string said = r.done ? outcome.said : RefusalLines(outcome);
-  for (const char* prefix : {"orbexa: error: ", "orbexa: failed: "})
-    if (said.rfind(prefix, 0) == 0) said.erase(0, std::strlen(prefix));
-  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
-  r.message = said;
+  // What the command would have said: its report, or its lines on standard error, each line
+  // without the program's name and the kind of line that the terminal needs before it.
+  const std::string said = r.done ? outcome.said : RefusalLines(outcome);
+  std::string message;
+  for (size_t at = 0; at < said.size();) {
+    size_t end = said.find('\n', at);
+    if (end == std::string::npos) end = said.size();
+    std::string line = said.substr(at, end - at);
+    for (const char* prefix : {"orbexa: error: ", "orbexa: failed: ", "orbexa: skipped: "})
+      if (line.rfind(prefix, 0) == 0) line.erase(0, std::strlen(prefix));
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    message += (message.empty() ? "" : "\n") + line;
+    at = end + 1;
+  }
+  r.message = message;
   return r;
 }
 
