@@ -91,6 +91,24 @@ std::string PositionsTable(const ChartView& view) {
   return s + "</table>\n";
 }
 
+std::string WheelFigure(const ChartView& view, const std::string& svg_address) {
+  std::string alt = "Chart wheel: " + view.title + ". ";
+  auto bodies = [](const std::vector<BodyView>& list) {
+    std::string s;
+    for (const BodyView& b : list)
+      s += (s.empty() ? "" : ", ") + std::string(BodyName(b.index)) + " " + ShowZodiac(b.lon) +
+           (b.retro ? " retrograde" : "") + " in house " + std::to_string(b.house);
+    return s;
+  };
+  alt += bodies(view.bodies) + ".";
+  if (view.chart) {
+    const double asc = view.chart->radix.asc, mc = view.chart->radix.mc;
+    alt += " Ascendant " + ShowZodiac(asc) + ", midheaven " + ShowZodiac(mc) + ".";
+  }
+  if (view.outer) alt += " Outer ring: " + bodies(view.outer->bodies) + ".";
+  return "<img id=\"wheel\" alt=\"" + E(alt) + "\" src=\"" + E(svg_address + "&part=wheel") + "\">";
+}
+
 std::string AnglesAndCusps(const Chart& chart) {
   const RADIX& r = chart.radix;
   // The record is packed: copy its doubles before anything binds a reference to them.
@@ -174,8 +192,9 @@ std::string ListResults(const ListQuery& q, const ClientList& list) {
 std::string ListPage(const PageFrame& f, const ListQuery& q, const ClientList& list) {
   std::string body =
       "<h1>Clients</h1>\n<form class=\"search\" method=\"get\" action=\"/\">"
+      "<label for=\"q\">Search clients</label>"
       "<input type=\"search\" id=\"q\" name=\"q\" value=\"" + E(q.q) +
-      "\" placeholder=\"Key, name or place\" autocomplete=\"off\" autofocus>"
+      "\" placeholder=\"Key, name or place\" autocomplete=\"off\" aria-controls=\"results\" autofocus>"
       "<label><input type=\"checkbox\" id=\"deleted\" name=\"deleted\" value=\"1\"" +
       (q.deleted ? " checked" : "") + "> Show deleted</label>"
       "<button type=\"submit\">Search</button><a id=\"export\" href=\"/export.csv\">Export CSV</a>"
@@ -209,8 +228,8 @@ std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoic
           "<a id=\"pdf\" href=\"/client/wheel.pdf?" + E(query) + "\">PDF</a>"
           "<a id=\"json\" href=\"/client/chart.json?" + E(query) + "\">JSON</a></div>\n";
   body += ForecastLinks(p.key, choice);
-  body += "<div class=\"chart\"><div><img id=\"wheel\" alt=\"Chart wheel\" src=\"/client/wheel.svg?" +
-          E(query) + "\"></div><div class=\"tables\"><div>" + PositionsTable(c.view) + "</div><div>" + AnglesAndCusps(*c.chart) +
+  body += "<div class=\"chart\"><div class=\"wheel\">" + WheelFigure(c.view, "/client/wheel.svg?" + query) +
+          "</div><div class=\"tables\"><div>" + PositionsTable(c.view) + "</div><div>" + AnglesAndCusps(*c.chart) +
           "</div><div>" + AspectsTable(c.view) + "</div>" +
           "</div></div>\n";
   return Layout(f, p.key, body);
@@ -234,8 +253,10 @@ std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const
             (name == "place" ? " autocomplete=\"off\" role=\"combobox\" aria-autocomplete=\"list\" "
                                "aria-controls=\"place-list\" aria-expanded=\"false\""
                              : "") +
+            // The hint, and the error when there is one, are what a screen reader says with it.
+            " aria-describedby=\"hint-" + name + (err != errors.end() ? " error-" + name : "") + "\"" +
             (err != errors.end() ? " class=\"bad\" aria-invalid=\"true\"" : "") +
-            "> <span class=\"hint\">" + E(info.hint) + "</span>";
+            "> <span class=\"hint\" id=\"hint-" + name + "\">" + E(info.hint) + "</span>";
     // The places suggested as the name is typed (filled by the page's script).
     if (name == "place") body += "<ul id=\"place-list\" class=\"suggestions\" role=\"listbox\" hidden></ul>";
     if (err != errors.end())

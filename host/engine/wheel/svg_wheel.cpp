@@ -379,6 +379,22 @@ std::string SvgWheel(const ChartView& v) {
   return s;
 }
 
+std::string SvgWheelAlone(const ChartView& v) {
+  const WheelLayout l = LayOutWheel(InputOf(v));
+  const double side = 2 * (l.radii.extent + kMargin);
+  const double dx = side / 2 - kCentreX, dy = side / 2 - kCentreY;
+  std::string s;
+  s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  s += fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0:.0f}\" height=\"{0:.0f}\" "
+                   "viewBox=\"0 0 {0:.0f} {0:.0f}\" font-family=\"DejaVu Sans, sans-serif\">\n",
+                   side);
+  s += fmt::format("<rect x=\"0\" y=\"0\" width=\"{0:.0f}\" height=\"{0:.0f}\" fill=\"#ffffff\"/>\n", side);
+  s += fmt::format("<g transform=\"translate({:.2f} {:.2f})\">\n", dx, dy);
+  s += Wheel(v, l);
+  s += "</g>\n</svg>\n";
+  return s;
+}
+
 void WriteSvgWheel(const ChartView& view, const std::string& path) {
   std::string doc = SvgWheel(view);
   std::string tmp = path + ".tmp";

@@ -11,6 +11,9 @@
 namespace host {
 
 std::string SvgWheel(const ChartView& view);
+// The wheel's square alone, without the column beside it (title, data, aspect grid, legend):
+// for a page that shows those as text, so that the wheel can take the page's whole width.
+std::string SvgWheelAlone(const ChartView& view);
 
 // Writes the wheel to `path` (replaced atomically); MachineError when it cannot be written.
 void WriteSvgWheel(const ChartView& view, const std::string& path);
