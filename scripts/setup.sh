@@ -38,3 +38,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The browser test's accessibility checks: axe-core from npm (MPL-2.0), pinned by the lock file
+# and read offline from host/tests/web/axe/node_modules by browser_test.py.
+axe_dir="$(dirname "$0")/../host/tests/web/axe"
+if [ ! -f "$axe_dir/node_modules/axe-core/axe.min.js" ]; then
+  (cd "$axe_dir" && npm ci --no-audit --no-fund --ignore-scripts --silent)
+fi

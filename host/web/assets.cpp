@@ -12,7 +12,7 @@ header { background: #2c3e50; color: #fff; padding: 0.6em 1.2em; display: flex; 
 header a { color: #fff; text-decoration: none; }
 header .brand { font-weight: bold; font-size: 1.2em; }
 main { padding: 1em 1.2em; max-width: 1280px; }
-footer { color: #777; font-size: 0.8em; padding: 0.5em 1.2em 1.5em; }
+footer { color: #595959; font-size: 0.8em; padding: 0.5em 1.2em 1.5em; }
 h1 { font-size: 1.4em; margin: 0.2em 0 0.4em; }
 h2 { font-size: 1.1em; margin: 1em 0 0.3em; }
 table { border-collapse: collapse; }
@@ -43,6 +43,8 @@ form.client input[type=text] { font-size: 1em; padding: 0.25em; width: 24em; max
   main { padding: 0.8em 0.6em; }
   header { padding: 0.5em 0.6em; }
   table.list td, table.list th { padding: 0.3em 0.4em 0.3em 0.1em; }
+  .chart .tables table { font-size: 0.8em; }
+  .chart .tables th, .chart .tables td { padding: 0.15em 0.35em 0.15em 0; overflow-wrap: anywhere; }
   .hint { display: block; }
 }
 form.client input.bad { border: 2px solid #b03a2e; }
