@@ -78,6 +78,7 @@ ClientRows::ClientRows(ChartTable& table) {
     records_.push_back(b);
     Entry e;
     e.deleted = deleted;
+    deleted_count_ += deleted ? 1 : 0;
     e.key = static_cast<uint32_t>(folded_.size());
     folded_ += SearchFolded(FromTableText(b.key, sizeof b.key));
     e.name = static_cast<uint32_t>(folded_.size());

@@ -46,6 +46,7 @@ public:
   // Row `i` as shown (made from its record when asked: a page shows few rows).
   ClientRow row(size_t i) const;
   bool deleted(size_t i) const { return entries_[i].deleted; }
+  size_t deleted_count() const { return deleted_count_; }
   // True when row `i` matches the folded search text `wanted` (SearchFolded): its key begins
   // with it, or its name or its place holds it. Every row matches an empty text.
   bool Matches(size_t i, const std::string& wanted) const;
@@ -64,6 +65,7 @@ private:
   std::vector<Entry> entries_;
   std::string folded_;
   std::unordered_map<std::string, uint32_t> by_key_;  // ComparedKey of each record: its row
+  size_t deleted_count_ = 0;
   platform::FileStamp stamp_;
   bool reusable_ = false;
 };

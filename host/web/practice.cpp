@@ -108,11 +108,19 @@ ClientList Practice::List(const std::string& query, bool with_deleted, size_t fi
     ChartTable table(where_, Access::kRead);
     rows = RowsOf(table);
   }
+  list.deleted = rows->deleted_count();
+  // Without a search the counts are known: only the rows of the page are looked at.
+  if (wanted.empty()) {
+    list.total = rows->size() - (with_deleted ? 0 : rows->deleted_count());
+    for (size_t i = 0, seen = 0, n = rows->size(); i < n && list.rows.size() < count; ++i) {
+      if (rows->deleted(i) && !with_deleted) continue;
+      if (seen++ >= first) list.rows.push_back(rows->row(i));
+    }
+    return list;
+  }
   // The search runs over rows that no one changes, with the table let go.
   for (size_t i = 0, n = rows->size(); i < n; ++i) {
-    const bool deleted = rows->deleted(i);
-    if (deleted) ++list.deleted;
-    if (deleted && !with_deleted) continue;
+    if (rows->deleted(i) && !with_deleted) continue;
     if (!rows->Matches(i, wanted)) continue;
     if (list.total >= first && list.rows.size() < count) list.rows.push_back(rows->row(i));
     ++list.total;
