@@ -155,8 +155,9 @@ Response ChartDownload(const RouteCall& c, const Download& d) {
   Response r;
   r.content_type = d.type;
   // The chart page shows the wheel alone (its tables are the page's own).
-  r.body = d.make == &Practice::WheelSvg && Value(c.values, "part") == "wheel" ? SvgWheelAlone(chart->view)
-                                                                             : d.make(*chart);
+  r.body = d.make == &Practice::WheelSvg && Value(c.values, "part") == "wheel"
+               ? SvgWheelAlone(chart->view, Value(c.values, "text") == "large" ? WheelText::kLarge : WheelText::kPage)
+               : d.make(*chart);
   if (!d.inline_unless_asked || Value(c.values, "download") == "1")
     r.headers.emplace_back("Content-Disposition",
                            "attachment; filename=\"" + FileStem(chart->person.key) + d.extension + "\"");

@@ -106,7 +106,9 @@ std::string WheelFigure(const ChartView& view, const std::string& svg_address) {
     alt += " Ascendant " + ShowZodiac(asc) + ", midheaven " + ShowZodiac(mc) + ".";
   }
   if (view.outer) alt += " Outer ring: " + bodies(view.outer->bodies) + ".";
-  return "<img id=\"wheel\" alt=\"" + E(alt) + "\" src=\"" + E(svg_address + "&part=wheel") + "\">";
+  // Up to 1000 px of window the wheel is shown narrower than 860 px: its large-text drawing.
+  return "<picture><source media=\"(max-width: 1000px)\" srcset=\"" + E(svg_address + "&part=wheel&text=large") +
+         "\"><img id=\"wheel\" alt=\"" + E(alt) + "\" src=\"" + E(svg_address + "&part=wheel") + "\"></picture>";
 }
 
 std::string AnglesAndCusps(const Chart& chart) {

@@ -273,7 +273,7 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
         Y(b, kZodiacOuter), X(b, kZodiacInner), Y(b, kZodiacInner), kZodiacInner, kZodiacInner,
         X(a, kZodiacInner), Y(a, kZodiacInner), ElementFill(sign));
     double mid = a + 15.0, rm = (kZodiacOuter + kZodiacInner) / 2;
-    s += SvgCentredText(X(mid, rm), Y(mid, rm), 22, SymbolText(SignGlyph(sign)), "fill=\"#333333\"");
+    s += SvgCentredText(X(mid, rm), Y(mid, rm), l.sign_size, SymbolText(SignGlyph(sign)), "fill=\"#333333\"");
   }
   for (int deg = 0; deg < 360; ++deg) {
     double len = deg % 10 == 0 ? 7 : deg % 5 == 0 ? 5 : 2.5;
@@ -379,8 +379,13 @@ std::string SvgWheel(const ChartView& v) {
   return s;
 }
 
-std::string SvgWheelAlone(const ChartView& v) {
-  const WheelLayout l = LayOutWheel(InputOf(v));
+std::string SvgWheelAlone(const ChartView& v, WheelText text) {
+  WheelInput in = InputOf(v);
+  // Shown on a page the wheel is smaller than its file's size: its texts are made larger so
+  // that none is below 11 CSS pixels where the page shows it (see the page's style sheet).
+  in.text_scale = text == WheelText::kLarge ? 2.6 : 1.5;
+  in.degree_labels = text != WheelText::kLarge;
+  const WheelLayout l = LayOutWheel(in);
   const double side = 2 * (l.radii.extent + kMargin);
   const double dx = side / 2 - kCentreX, dy = side / 2 - kCentreY;
   std::string s;

@@ -437,8 +437,8 @@ def every_page_on_a_phone_and_a_desktop(driver, base, shots):
             raise AssertionError("\n".join(faults))
         check(True, "%d pages at %d px: no sideways scrolling, no serious accessibility violation"
               % (len(PAGES), width))
-    # The wheel's smallest text as it is shown (font size times the image's scale), reported.
-    for width in (390, 1280):
+    # The wheel's smallest text as it is shown: its font size times the image's scale.
+    for width in (390, 800, 1001, 1280):
         driver.set_window_size(width, 900)
         driver.get(base + "/client?key=ANA")
         wait(driver, lambda d: d.execute_script(
@@ -446,13 +446,13 @@ def every_page_on_a_phone_and_a_desktop(driver, base, shots):
             "the wheel is drawn")
         shown = driver.execute_script("return document.getElementById('wheel').getBoundingClientRect().width;")
         svg = urllib.request.urlopen(urllib.request.Request(
-            driver.execute_script("return document.getElementById('wheel').src;"),
+            driver.execute_script("return document.getElementById('wheel').currentSrc;"),
             headers={"Cookie": "; ".join("%s=%s" % (c["name"], c["value"]) for c in driver.get_cookies())}),
             timeout=10).read().decode()
         view = float(re.search(r'viewBox="0 0 ([0-9.]+)', svg).group(1))
         smallest = min(float(x) for x in re.findall(r'font-size="([0-9.]+)"', svg))
-        print("note: the wheel is %.0f px wide at a window of %d px; its smallest text %.1f CSS px"
-              % (shown, width, smallest * shown / view), flush=True)
+        check(smallest * shown / view >= 11, "the wheel is %.0f px wide at a window of %d px; its smallest text %.1f CSS px"
+              % (shown, width, smallest * shown / view))
     if shots:
         for width, height, name in ((390, 1700, "web-phone-chart.png"), (1280, 1400, "web-desktop-chart.png")):
             driver.set_window_size(width, height)
