@@ -448,8 +448,16 @@ WheelLayout LayOutWheel(const WheelInput& in) {
     label_lons.push_back(modcircle(in.cusp[k]));
     label_cusp.push_back(k);
   }
-  std::vector<double> label_at = z.labels ? SpreadOnCircle(label_lons, 2 * HalfAngle(cusp_disc, cusp_r))
-                                          : label_lons;
+  std::vector<double> label_at = label_lons;
+  if (z.labels) {
+    label_at = SpreadOnCircle(label_lons, 2 * HalfAngle(cusp_disc, cusp_r));
+  } else {
+    // Only the angles' names stand outside: spread among themselves (far north or south the
+    // angles come close together).
+    const std::vector<double> names_at =
+        SpreadOnCircle({label_lons.begin(), label_lons.begin() + 4}, 2 * HalfAngle(name_disc, name_r));
+    std::copy(names_at.begin(), names_at.end(), label_at.begin());
+  }
   for (size_t i = 0; i < label_lons.size(); ++i) {
     const int cusp = label_cusp[i];
     if (z.labels)
