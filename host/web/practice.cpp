@@ -70,10 +70,12 @@ std::shared_ptr<const ClientRows> Practice::SettledRows() {
   return rows_ && rows_->Current(now) ? rows_ : nullptr;
 }
 
-std::shared_ptr<const ClientRows> Practice::RowsOf(ChartTable& table) {
-  std::lock_guard<std::mutex> lock(rows_mu_);
+std::shared_ptr<const ClientRows> Practice::RowsOf(ChartTable& table, bool wait) {
+  std::unique_lock<std::mutex> lock(rows_mu_, std::defer_lock);
+  if (wait) lock.lock();
+  else if (!lock.try_lock()) return nullptr;
   // One reader reads a changed table; the others wait for its rows rather than each reading
-  // every record again.
+  // every record again (or, wanting one record, seek it in the table meanwhile).
   if (!rows_ || !rows_->Current(table)) rows_ = std::make_shared<const ClientRows>(table);
   return rows_;
 }
@@ -86,13 +88,14 @@ std::optional<std::pair<RecordBlock, bool>> Practice::Record(const std::string& 
   }
   std::shared_lock<TableLock> shared(table_lock_);
   ChartTable table(where_, Access::kRead);
-  // Just after a change the stamp may not tell the next one yet: the record is looked up in
-  // the table, and the rows are read once it has settled.
-  if (!ClientRows::Keepable(table)) {
+  // Just after a change the stamp may not tell the next one yet, and another reader may be
+  // reading the rows: the record is looked up in the table, and the rows are read once it has
+  // settled.
+  std::shared_ptr<const ClientRows> rows = ClientRows::Keepable(table) ? RowsOf(table, false) : nullptr;
+  if (!rows) {
     if (!table.Seek(k)) return std::nullopt;
     return std::make_pair(table.Current(), table.CurrentDeleted());
   }
-  std::shared_ptr<const ClientRows> rows = RowsOf(table);
   const size_t i = rows->Find(k);
   if (i == rows->size()) return std::nullopt;
   return std::make_pair(rows->record(i), rows->deleted(i));
@@ -106,7 +109,7 @@ ClientList Practice::List(const std::string& query, bool with_deleted, size_t fi
   if (!rows) {
     std::shared_lock<TableLock> shared(table_lock_);
     ChartTable table(where_, Access::kRead);
-    rows = RowsOf(table);
+    rows = RowsOf(table, true);
   }
   list.deleted = rows->deleted_count();
   // Without a search the counts are known: only the rows of the page are looked at.

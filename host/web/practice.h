@@ -139,8 +139,9 @@ public:
 private:
   // The rows read last when the table file is still as they were read from it, else null.
   std::shared_ptr<const ClientRows> SettledRows();
-  // The rows of `table` (open for reading): those read last, or read again when it changed.
-  std::shared_ptr<const ClientRows> RowsOf(ChartTable& table);
+  // The rows of `table` (open for reading): those read last, or read again when it changed;
+  // null without `wait` when another reader is reading them.
+  std::shared_ptr<const ClientRows> RowsOf(ChartTable& table, bool wait);
   // The record of key `k` (code page 1252) and whether it is marked deleted; nothing when no
   // record has that key.
   std::optional<std::pair<RecordBlock, bool>> Record(const std::string& k);
