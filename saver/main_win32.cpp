@@ -2,19 +2,24 @@
 // stand-alone program ("/c" or "-c" for the dialog, anything else for the saver):
 //   /s            the saver (as any other command line)
 //   /c:HWND       the dialog, belonging to the window HWND (decimal)
-//   /p HWND       the preview: the saver drawn into the window HWND, its canvas scaled to fill
-//                 it, until that window goes away
+//   /p HWND       the preview: the saver drawn into the window HWND until that window goes
+//                 away
+// In the saver and in the preview the saver's 640 x 480 screen is enlarged (or reduced) as far
+// as it fits whole into the display or the preview window, centred, the margins black.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "casement/dialog.h"
+#include "casement/display.h"
 #include "casement/host_window.h"
 #include "my_app.h"
 #include "my_window.h"
 #include "quorin_module.h"
 
 namespace {
+
+constexpr casement::TSize kScreen{quorin::TMyScrnSavWindow::kScreenWidth, quorin::TMyScrnSavWindow::kScreenHeight};
 
 // A window handle as the system writes it on the command line (decimal); 0 if it is none.
 uintptr_t ParseHandle(const std::string& text) {
@@ -39,11 +44,10 @@ int main(int argc, char** argv) {
     tail = tail.substr(0, 2);
   } else if (argc == 3 && (std::strcmp(argv[1], "/p") == 0 || std::strcmp(argv[1], "-p") == 0)) {
     const uintptr_t preview = ParseHandle(argv[2]);
-    casement::TSize size;
-    if (preview == 0 || !casement::HostWindowSize(preview, &size)) return 1;  // no such window
-    casement::UseHostWindow(preview, quorin::TMyScrnSavWindow::HostScale(size.cx, size.cy));
+    if (preview == 0 || !casement::UseHostWindow(preview, kScreen)) return 1;  // no such window
     tail.clear();
   }
+  if (!casement::InHostWindow()) casement::UseScreenSize(kScreen);
   quorin::TMyScrnSavApp app(quorin::kAppName, tail);
   app.DialogOwner = dialog_owner;
   casement::EnableStandardDialogControls(true, 0);

@@ -34,7 +34,8 @@ void WriteWheels(const ChartView& view, const OutputFlags& out) {
   if (!out.pdf.empty()) WritePdfWheel(view, out.pdf);
 }
 
-void ShowChart(ChartView* view, const OutputFlags& out, const nlohmann::json& extra) {
+void ShowChart(ChartView* view, const OutputFlags& out, const nlohmann::json& extra,
+               const std::string& text_tail) {
   view->local_space = out.local_space;
   view->prime_vertical = out.prime_vertical;
   view->aspect_settings = ChosenAspects(out);
@@ -45,7 +46,7 @@ void ShowChart(ChartView* view, const OutputFlags& out, const nlohmann::json& ex
     j.update(extra);
     PrintExact(j.dump(2) + "\n");
   }
-  else Print(TextReport(*view));
+  else Print(TextReport(*view) + text_tail);
 }
 
 }  // namespace host

@@ -14,9 +14,11 @@
 namespace host {
 
 // Fills the view's bodies and aspects (orbs from the settings file, kinds from --aspects), prints
-// it and writes the wheels asked for. `extra` (an object, may be empty) is merged into the JSON.
+// it and writes the wheels asked for. `extra` (an object, may be empty) is merged into the JSON;
+// `text_tail` follows the text listing.
 void ShowChart(ChartView* view, const OutputFlags& out,
-               const nlohmann::json& extra = nlohmann::json::object());
+               const nlohmann::json& extra = nlohmann::json::object(),
+               const std::string& text_tail = "");
 
 // The aspect settings of the settings file with --aspects applied; InputError for bad ones.
 AspectSettings ChosenAspects(const OutputFlags& out);

@@ -9,12 +9,16 @@
 #include "engine/reports/json_report.h"
 #include "cli/person_from_flags.h"
 #include "engine/places/placed_person.h"
+#include "engine/reports/technique_reports.h"
+#include "engine/techniques/harmonics.h"
 
 namespace host {
 namespace {
 
 struct ChartCommand {
   std::string key;
+  int harmonic = 1;
+  bool lots = false;
   BirthFlags birth;
   ChartFlags chart;
   OutputFlags out;
@@ -22,6 +26,7 @@ struct ChartCommand {
 
 void Run(const ChartCommand& c, const GlobalOptions& global) {
   Settings settings = c.chart.ToSettings();
+  CheckHarmonic("--harmonic", c.harmonic);
   OutputFlags out = c.out;
   out.Check();
   Person person;
@@ -42,6 +47,10 @@ void Run(const ChartCommand& c, const GlobalOptions& global) {
     block = ToBlock(person);
   }
   auto chart = std::make_unique<Chart>(CastChart(block, settings));
+  // The lots are the natal chart's, whatever harmonic is drawn.
+  const std::vector<Lot> lots = Lots(chart->radix);
+  nlohmann::json lots_json = LotsJson(lots, chart->radix);
+  const std::string lots_text = LotsText(lots, chart->radix);
   ChartView view;
   view.kind = "natal";
   view.title = PersonTitle(person);
@@ -50,9 +59,22 @@ void Run(const ChartCommand& c, const GlobalOptions& global) {
   view.lines.push_back(UniversalTimeLine(chart->radix));
   view.person = person;
   view.chart = chart.get();
+  MakeHarmonicChart(chart.get(), &view, c.harmonic);
   nlohmann::json facts = BirthSourceJson(source);
-  ShowChart(&view, out, facts.empty() ? nlohmann::json::object()
-                                      : nlohmann::json{{"birth_source", facts}});
+  nlohmann::json extra = facts.empty() ? nlohmann::json::object() : nlohmann::json{{"birth_source", facts}};
+  if (c.lots) {
+    extra["lots"] = lots_json;
+    // On the wheel, where the lots of the harmonic chart stand: each lot's formula is a sum of
+    // longitudes, so the harmonic of a lot is the lot of the harmonics.
+    for (const Lot& l : lots) {
+      BodyView b;
+      b.index = l.body;
+      b.lon = HarmonicLongitude(l.lon, c.harmonic);
+      b.house = HouseOf(chart->radix, b.lon);
+      view.extra_points.push_back(b);
+    }
+  }
+  ShowChart(&view, out, extra, c.lots ? lots_text : "");
 }
 
 }  // namespace
@@ -63,6 +85,13 @@ void AddChartCommand(CLI::App& app, const GlobalOptions& global) {
       "chart", "A natal chart: of a person in the chart table (orbexa chart ANA) or from birth data "
                "given as flags");
   cmd->add_option("KEY", c->key, "Key of the person in the chart table");
+  cmd->add_option("--harmonic", c->harmonic,
+                  "Cast the harmonic chart N (1 to 360): every longitude times N, modulo 360, with "
+                  "its aspects and wheel (equal houses from the harmonic ascendant)")
+      ->capture_default_str();
+  cmd->add_flag("--lots", c->lots,
+                "Add the lots of the natal chart (Fortune, Spirit, Eros, Necessity, Courage, "
+                "Victory, Nemesis, Marriage) by the day or the night formulas");
   c->birth.Add(cmd, false);
   c->chart.Add(cmd);
   c->out.Add(cmd, true);

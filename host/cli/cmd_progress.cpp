@@ -9,6 +9,8 @@
 #include "cli/chart_output.h"
 #include "cli/commands.h"
 #include "engine/text/errors.h"
+#include "engine/chart/bodies.h"
+#include "engine/forecast/direction_charts.h"
 #include "engine/forecast/forecast_charts.h"
 #include "cli/clock_flags.h"
 #include "engine/forecast/forecast_common.h"
@@ -22,25 +24,67 @@ namespace host {
 namespace {
 
 struct ProgressCommand {
-  std::string key, date;
-  std::optional<std::string> time;
+  std::string key;
+  std::optional<std::string> date, time, from, to;
   ClockFlags clock;
   ChartFlags chart;
   OutputFlags out;
 };
 
+// Every exact aspect of the progressed Sun .. Pluto to the natal points in a period.
+void RunPeriod(const ProgressCommand& c, const Settings& settings, const Person& person,
+               const Chart& natal) {
+  if (!c.from || !c.to)
+    throw InputError(fmt::format("{}: missing (a period needs --from and --to)", c.from ? "--to" : "--from"));
+  if (c.date || c.time) throw InputError("--from: a period takes no --date or --time");
+  if (!c.out.svg.empty() || !c.out.png.empty() || !c.out.pdf.empty())
+    throw InputError("--from: a period is a list; its wheel is drawn at a date (--date)");
+  Clock clock = c.clock.ToClock(person);
+  CivilDate d1 = ParseDate("--from", *c.from), d2 = ParseDate("--to", *c.to);
+  PeriodFields fields;
+  fields.from = "--from";
+  fields.to = "--to";
+  fields.from_text = *c.from;
+  fields.to_text = *c.to;
+  ProgressedPeriod p = FindPeriodProgressions(natal, settings, clock, d1, d2,
+                                              PeriodAngles(!c.out.aspects.empty(), ChosenAspects(c.out)),
+                                              fields);
+  if (c.out.json) {
+    PrintExact(ProgressedPeriodJson(p, person, clock).dump(2) + "\n");
+    return;
+  }
+  std::string s = fmt::format("Exact progressed aspects to the natal chart of {}, {} to {}, on the clock of {}\n\n",
+                              PersonTitle(person), ShowDate(d1), ShowDate(d2), clock.Name());
+  if (p.events.empty()) s += "(none)\n";
+  for (const TransitEvent& e : p.events)
+    s += fmt::format("{}  progressed {:<10} {:<15} natal {:<10} at {}\n",
+                     ShowDate(clock.Local(UtcSecondsOf(e.jd)).date),
+                     std::string(BodyName(e.body)) + (e.speed < 0 ? " R" : ""), Aspect(e.kind).key,
+                     BodyName(e.point), ShowZodiac(e.body_lon));
+  Print(s);
+}
+
 void Run(const ProgressCommand& c, const GlobalOptions& g) {
   Settings settings = c.chart.ToSettings();
+  if (c.from || c.to) {
+    ChartTable table(g.Table(), Access::kRead);
+    RecordBlock block;
+    Person person = LoadPerson(table, c.key, &block);
+    auto natal = std::make_unique<Chart>(CastChart(block, settings));
+    RunPeriod(c, settings, person, *natal);
+    return;
+  }
+  if (!c.date) throw InputError("--date: missing (progressions to a date, or --from and --to)");
   OutputFlags out = c.out;
   out.Check();
-  CivilDate date = ParseDate("--date", c.date);
+  CivilDate date = ParseDate("--date", *c.date);
   ClockTime time = c.time ? ParseTime("--time", *c.time) : ClockTime{12, 0, 0};
   ChartTable table(g.Table(), Access::kRead);
   RecordBlock block;
   Person person = LoadPerson(table, c.key, &block);
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
   Clock clock = c.clock.ToClock(person);
-  Progression p = CastProgression(person, *natal, settings, clock, date, time, "--date", c.date,
+  Progression p = CastProgression(person, *natal, settings, clock, date, time, "--date", *c.date,
                                   "--time", c.time.value_or("12:00"), ChosenAspects(out),
                                   out.local_space, out.prime_vertical);
   const ChartView& view = p.progressed_view;
@@ -65,7 +109,11 @@ void AddProgressCommand(CLI::App& app, const GlobalOptions& global) {
   CLI::App* cmd = app.add_subcommand(
       "progress", "Secondary progressions of a person to a date, with the aspects to the natal chart");
   cmd->add_option("KEY", c->key, "Key of the person in the chart table")->required();
-  cmd->add_option("--date", c->date, "Date to progress to, YYYY-MM-DD")->required();
+  cmd->add_option("--date", c->date, "Date to progress to, YYYY-MM-DD");
+  cmd->add_option("--from", c->from,
+                  "First day of a period: every exact aspect of the progressed Sun .. Pluto to "
+                  "the natal points, timed to the day, YYYY-MM-DD");
+  cmd->add_option("--to", c->to, "Last day of a period, YYYY-MM-DD");
   cmd->add_option("--time", c->time,
                   "Local time of that date, HH:MM (default 12:00), on the clock of --tz or --zone, "
                   "else of the birth place");

@@ -22,6 +22,9 @@ void AddPlaceCommand(CLI::App& app);
 void AddTransitsCommand(CLI::App& app, const GlobalOptions& global);
 void AddProgressCommand(CLI::App& app, const GlobalOptions& global);
 void AddSynastryCommand(CLI::App& app, const GlobalOptions& global);
+void AddDirectionsCommand(CLI::App& app, const GlobalOptions& global);
+void AddMidpointsCommand(CLI::App& app, const GlobalOptions& global);
+void AddProfectionsCommand(CLI::App& app, const GlobalOptions& global);
 void AddServeCommand(CLI::App& app, const GlobalOptions& global);
 
 }  // namespace host

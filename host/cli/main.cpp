@@ -31,6 +31,9 @@ const CommandGroup kCommands[] = {
     {{"transits"}, host::AddTransitsCommand},
     {{"progress"}, host::AddProgressCommand},
     {{"synastry"}, host::AddSynastryCommand},
+    {{"directions"}, host::AddDirectionsCommand},
+    {{"midpoints"}, host::AddMidpointsCommand},
+    {{"profections"}, host::AddProfectionsCommand},
     {{"serve"}, host::AddServeCommand},
 };
 

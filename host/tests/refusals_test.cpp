@@ -127,7 +127,7 @@ TEST_F(Refusals, MistypedCommandsAreNamedWithTheClosest) {
       {{"return", "solr", "ANA", "--year", "2020"}, "return: 'solr' is not a command; did you mean 'solar'?"},
       {{"return", "lunr", "ANA"}, "return: 'lunr' is not a command; did you mean 'lunar'?"},
       {{"horoscope"}, "'horoscope' is not a command (chart, table, return, relationship, meld, place, transits, "
-                      "progress, synastry, serve)"},
+                      "progress, synastry, directions, midpoints, profections, serve)"},
       {{"table", "x\ny"}, "table: 'x\\ny' is not a command ("},
       // A word where the command takes its own argument is not a command name.
       {{"chart", "ANA", "chrt"}, "The following argument was not expected: chrt"},

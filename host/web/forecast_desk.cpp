@@ -13,6 +13,7 @@
 #include "engine/text/errors.h"
 #include "engine/reports/json_report.h"
 #include "engine/text/text_codec.h"
+#include "engine/techniques/harmonics.h"
 #include "engine/zones/time_zone.h"
 
 namespace host::web {
@@ -191,6 +192,48 @@ void MakeProgress(Forecast* f, const FormValues& q, const AspectSettings& aspect
   f->made = true;
 }
 
+void MakeDirections(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+  const Person& person = f->client->person;
+  const MomentFields m = ReadMoment(f, q);
+  DirectionMethod method = DirectionMethod::kSolarArc;
+  const std::string method_text = FieldOr(f, q, "method", "solar-arc");
+  Checked(&f->errors, "method", [&] { method = DirectionMethodOf("method", method_text); });
+  if (!f->errors.empty()) return;
+  try {
+    f->directions = CastDirections(person, *f->client->chart, f->client->chart->settings,
+                                   BirthPlaceClock(person), m.date, m.time, method, "time",
+                                   m.time_text, aspects);
+  } catch (const InputError& e) {
+    Refuse(&f->errors, e, {"date", "time"});
+    return;
+  }
+  f->made = true;
+}
+
+// The harmonic chart of the client, as `chart KEY --harmonic N` casts it.
+void MakeHarmonicPage(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+  const std::string text = FieldOr(f, q, "n", "5");
+  int n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  Checked(&f->errors, "n", [&] {
+    if (ec != std::errc() || end != text.data() + text.size())
+      throw InputError(fmt::format("n: '{}' is not a harmonic from 1 to {}", text, kMostHarmonic));
+    CheckHarmonic("n", n);
+  });
+  if (!f->errors.empty()) return;
+  f->combined = std::make_unique<Chart>(*f->client->chart);
+  ChartView& view = f->combined_view.emplace();
+  view.kind = f->client->view.kind;
+  view.title = f->client->view.title;
+  view.lines = f->client->view.lines;
+  view.person = f->client->view.person;
+  view.chart = f->combined.get();
+  MakeHarmonicChart(f->combined.get(), &view, n);
+  view.aspect_settings = aspects;
+  BuildView(&view);
+  f->made = true;
+}
+
 // The place of a meld chart as typed; the first client's birth place is offered.
 // The place of a meld chart as the form gives it: each field typed, else the client's birth
 // place. A place other than the client's typed without its zone or coordinates takes those not
@@ -308,6 +351,7 @@ const ChartView* Forecast::Wheel() const {
   if (transits) return &transits->natal;
   if (progression) return &progression->natal;
   if (synastry) return &synastry->wheel;
+  if (directions) return &directions->natal;
   if (combined_view) return &*combined_view;
   return nullptr;
 }
@@ -331,8 +375,10 @@ nlohmann::json Forecast::Json() const {
     case ForecastKind::kPeriod: return TransitPeriodJson(*period, person, *clock, client->chart->settings);
     case ForecastKind::kProgress: return ProgressionJson(*progression, person);
     case ForecastKind::kSynastry: return SynastryJson(*synastry);
+    case ForecastKind::kDirections: return DirectionsJson(*directions, person);
     case ForecastKind::kRelationship:
-    case ForecastKind::kMeld: return ChartJson(*combined_view);
+    case ForecastKind::kMeld:
+    case ForecastKind::kHarmonic: return ChartJson(*combined_view);
   }
   return nullptr;
 }
@@ -349,6 +395,8 @@ Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartC
     case ForecastKind::kTransits: MakeTransits(&f, q, aspects); break;
     case ForecastKind::kPeriod: MakePeriod(&f, q, aspects); break;
     case ForecastKind::kProgress: MakeProgress(&f, q, aspects); break;
+    case ForecastKind::kDirections: MakeDirections(&f, q, aspects); break;
+    case ForecastKind::kHarmonic: MakeHarmonicPage(&f, q, aspects); break;
     case ForecastKind::kSynastry: {
       // The second client: nothing is made until one is named.
       const std::string with = FieldOr(&f, q, "with", "");

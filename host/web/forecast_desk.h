@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/forecast/direction_charts.h"
 #include "engine/forecast/forecast_charts.h"
 #include "web/form.h"
 #include "web/practice.h"
@@ -21,7 +22,8 @@
 namespace host::web {
 
 // The forecasting pages, by the name in their path (/client/return, ...).
-enum class ForecastKind { kReturn, kTransits, kPeriod, kProgress, kSynastry, kRelationship, kMeld };
+enum class ForecastKind { kReturn, kTransits, kPeriod, kProgress, kSynastry, kRelationship, kMeld,
+                          kDirections, kHarmonic };
 
 // The longest transit period a page lists: a year of every body is some 1,800 exact aspects
 // (found in a few hundredths of a second), five years some 9,000 rows, about a megabyte of
@@ -53,7 +55,8 @@ struct Forecast {
   std::optional<Clock> clock;  // the clock of the period's instants
   std::optional<Progression> progression;
   std::optional<SynastryCharts> synastry;
-  // A relationship or meld chart.
+  std::optional<DirectionChart> directions;
+  // A relationship or meld chart, or a harmonic chart of the client.
   std::unique_ptr<Chart> combined;
   std::optional<ChartView> combined_view;
 

@@ -54,6 +54,12 @@ const std::vector<PageInfo>& Pages() {
       {ForecastKind::kProgress, "/client/progress", "Progressions", "Progressions of", true,
        {{"date", "Date", "YYYY-MM-DD, the day progressed to"},
         {"time", "Local time", "HH:MM, on the clock of the birth place"}}},
+      {ForecastKind::kDirections, "/client/directions", "Directions", "Directions of", true,
+       {{"date", "Date", "YYYY-MM-DD, the day directed to"},
+        {"time", "Local time", "HH:MM, on the clock of the birth place"},
+        {"method", "Method", "solar-arc, naibod or one-degree"}}},
+      {ForecastKind::kHarmonic, "/client/harmonic", "Harmonic chart", "Harmonic chart of", true,
+       {{"n", "Harmonic", "1 to 360: every longitude times this number"}}},
       {ForecastKind::kSynastry, "/client/synastry", "Synastry", "Synastry of", true,
        {{"with", "With", "the key of the second client", Input::kPartner}}},
       {ForecastKind::kRelationship, "/client/relationship", "Relationship chart", "Relationship chart of",
@@ -239,6 +245,18 @@ std::string MadeBody(const Forecast& f, const PageInfo& info) {
              Tables(PositionsTable(p.progressed_view),
                     AnglesAndCusps(*p.progressed_view.chart) + HitsTable(p.hits, "Progressed", "natal"));
     }
+    case ForecastKind::kDirections: {
+      const DirectionChart& d = *f.directions;
+      std::string points = "<h2>Directed</h2><table id=\"ring\"><tr><th>Point</th><th>Natal</th>"
+                           "<th>Directed</th></tr>\n";
+      for (const DirectedPoint& p : d.points)
+        points += "<tr><td>" + E(BodyName(p.body)) + "</td><td>" + E(ShowZodiac(p.natal)) + "</td><td>" +
+                  E(ShowZodiac(p.lon)) + "</td></tr>\n";
+      return Lines({std::string("Method: ") + DirectionMethodText(d.method),
+                    fmt::format("Arc {} at age {:.2f} years", ShowSignedDm(d.arc), d.age)}) +
+             Downloads(f, info) + WheelImage(f, info) +
+             Tables(points + "</table>\n", HitsTable(d.hits, "Directed", "natal"));
+    }
     case ForecastKind::kSynastry: {
       const SynastryCharts& s = *f.synastry;
       return Lines({s.views[0].lines[0] + " (" + s.views[0].title + ")",
@@ -248,7 +266,8 @@ std::string MadeBody(const Forecast& f, const PageInfo& info) {
                     HitsTable(s.hits, s.views[0].title, "their"));
     }
     case ForecastKind::kRelationship:
-    case ForecastKind::kMeld: {
+    case ForecastKind::kMeld:
+    case ForecastKind::kHarmonic: {
       const ChartView& v = *f.combined_view;
       return Lines(v.lines) + Downloads(f, info) + WheelImage(f, info) +
              Tables(PositionsTable(v), AspectsTable(v));
@@ -265,10 +284,14 @@ std::string MadeTitle(const Forecast& f) {
     case ForecastKind::kTransits: return f.transits->transits.title;
     case ForecastKind::kPeriod: return "Exact transits to the natal chart of " + PersonTitle(f.client->person);
     case ForecastKind::kProgress: return f.progression->progressed_view.title;
+    case ForecastKind::kDirections:
+      return fmt::format("Directions of {} to {}", PersonTitle(f.client->person),
+                         ShowMinute(f.directions->target_clock));
     case ForecastKind::kSynastry:
       return "Synastry of " + f.synastry->views[0].title + " and " + f.synastry->views[1].title;
     case ForecastKind::kRelationship:
-    case ForecastKind::kMeld: return f.combined_view->title;
+    case ForecastKind::kMeld:
+    case ForecastKind::kHarmonic: return f.combined_view->title;
   }
   return "";
 }

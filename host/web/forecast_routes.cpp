@@ -10,7 +10,8 @@ namespace {
 constexpr ForecastKind kKinds[] = {ForecastKind::kReturn,   ForecastKind::kTransits,
                                    ForecastKind::kPeriod,   ForecastKind::kProgress,
                                    ForecastKind::kSynastry, ForecastKind::kRelationship,
-                                   ForecastKind::kMeld};
+                                   ForecastKind::kMeld,     ForecastKind::kDirections,
+                                   ForecastKind::kHarmonic};
 
 enum class Answer { kPage, kSvg, kJson };
 

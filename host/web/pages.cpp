@@ -2,7 +2,14 @@
 #include "web/pages.h"
 #include "engine/chart/bodies.h"
 
+#include <ctime>
+#include <tuple>
+
 #include <fmt/format.h>
+
+#include "engine/chart/settings.h"
+#include "engine/chart/zodiac.h"
+#include "engine/reports/technique_reports.h"
 
 #include "engine/places/place_birth.h"
 #include "engine/chart/zodiac.h"
@@ -80,11 +87,12 @@ std::string SettingsForm(const ClientChart& c, const ChartChoice& choice) {
 
 std::string PositionsTable(const ChartView& view) {
   std::string s = "<h2>Positions</h2><table id=\"positions\"><tr><th>Body</th><th>Position</th>"
-                  "<th class=\"num\">Latitude</th><th class=\"num\">Motion/day</th>"
-                  "<th class=\"num\">House</th></tr>\n";
+                  "<th class=\"num\">Latitude</th><th class=\"num\">Declination</th>"
+                  "<th class=\"num\">Motion/day</th><th class=\"num\">House</th></tr>\n";
   for (const BodyView& b : view.bodies) {
     s += "<tr><td>" + E(std::string(BodyName(b.index)) + (b.retro ? " R" : "")) + "</td><td>" +
          E(ShowZodiac(b.lon)) + "</td><td class=\"num\">" + E(ShowSignedDm(b.lat)) +
+         "</td><td class=\"num\">" + E(ShowSignedDm(b.decl) + (b.out_of_bounds ? " OOB" : "")) +
          "</td><td class=\"num\">" + E(ShowSignedDm(b.speed)) + "</td><td class=\"num\">" +
          std::to_string(b.house) + "</td></tr>\n";
   }
@@ -205,6 +213,48 @@ std::string ListPage(const PageFrame& f, const ListQuery& q, const ClientList& l
   return Layout(f, "Clients", body);
 }
 
+namespace {
+
+// The lots of the natal chart, the bodies on its midpoints and the profections of today.
+std::string TechniquesTables(const ClientChart& c) {
+  const RADIX& r = c.chart->radix;
+  std::string s = std::string("<h2>Lots (") + (IsDayChart(r) ? "day" : "night") +
+                  " chart)</h2><table id=\"lots\">";
+  for (const Lot& l : Lots(r))
+    s += "<tr><td>" + E(l.name) + "</td><td>" + E(ShowZodiac(l.lon)) + "</td><td class=\"num\">" +
+         std::to_string(HouseOf(r, l.lon)) + "</td><td>" + E(l.formula) + "</td></tr>";
+  s += "</table>\n";
+  const double orb = LoadSettings().aspects.midpoint_orb;
+  const MidpointList list = Midpoints(r, orb);
+  s += "<h2>On the midpoints (45\u00B0 dial, orb " + E(ShowSignedDm(orb).substr(1)) +
+       ")</h2><table id=\"midpoints\">";
+  for (const MidpointContact& m : list.contacts)
+    s += "<tr><td>" + E(MidpointName(Midpoint{m.a, m.b, 0})) + "</td><td>" + E(BodyName(m.point)) +
+         "</td><td class=\"num\">" + std::to_string(m.angle) + "\u00B0</td><td class=\"num\">orb " +
+         E(ShowSignedDm(m.orb)) + "</td></tr>";
+  s += "</table>\n";
+  // Today on the universal clock; none before the birth.
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  const CivilDate today{utc.tm_mday, utc.tm_mon + 1, utc.tm_year + 1900};
+  const CivilDate& birth = c.person.date;
+  if (std::tie(today.year, today.month, today.day) >= std::tie(birth.year, birth.month, birth.day)) {
+    const double asc = r.asc;
+    const Profection p = Profect(asc, birth, today);
+    s += "<h2>Profections on " + E(ShowDate(today)) + "</h2><table id=\"profections\">";
+    for (const auto& [what, step] : {std::pair<const char*, const ProfectionStep*>{"Year", &p.annual},
+                                     {"Month", &p.monthly}})
+      s += std::string("<tr><td>") + what + "</td><td>" + E(SignName(step->sign)) +
+           "</td><td class=\"num\">house " + std::to_string(step->house) + "</td><td>ruler " +
+           E(BodyName(step->ruler)) + "</td><td>from " + E(ShowDate(step->from)) + "</td></tr>";
+    s += "</table>\n";
+  }
+  return s;
+}
+
+}  // namespace
+
 std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoice& choice) {
   const Person& p = c.person;
   std::string body = "<h1 id=\"title\">" + E(c.view.title) + "</h1>\n";
@@ -232,7 +282,7 @@ std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoic
   body += ForecastLinks(p.key, choice);
   body += "<div class=\"chart\"><div class=\"wheel\">" + WheelFigure(c.view, "/client/wheel.svg?" + query) +
           "</div><div class=\"tables\"><div>" + PositionsTable(c.view) + "</div><div>" + AnglesAndCusps(*c.chart) +
-          "</div><div>" + AspectsTable(c.view) + "</div>" +
+          "</div><div>" + AspectsTable(c.view) + "</div><div>" + TechniquesTables(c) + "</div>" +
           "</div></div>\n";
   return Layout(f, p.key, body);
 }

@@ -15,14 +15,15 @@ namespace casement {
 bool OpenDisplay();
 bool HaveDisplay();
 
-// X11, for a program drawn for a screen of one size: from now on GetSystemMetrics and the
-// desktop rectangle answer `screen` (both at least 1) instead of the display's size, and a
-// popup window covers the whole display whatever size it is given, showing the program's
-// screen enlarged as far as it fits whole, centred, the margins black (FitScreen,
-// screen_fit.h). Input keeps the display's coordinates: a popup's mouse messages and
-// GetCursorPos are display pixels, so that a move of one pixel still shows. Call after
-// OpenDisplay() and before any window is created; false (nothing changes) without a display
-// or for a size below 1.
+// For a program drawn for a screen of one size: from now on GetSystemMetrics and the desktop
+// rectangle answer `screen` (both at least 1) instead of the display's size, and a popup
+// window covers the whole display whatever size it is given, showing the program's screen
+// enlarged as far as it fits whole, centred, the margins black (FitScreen, screen_fit.h).
+// Input keeps the display's coordinates: a popup's mouse messages and GetCursorPos are
+// display pixels, so that a move of one pixel still shows. Call after OpenDisplay() and
+// before any window is created; false (nothing changes) without a display or for a size
+// below 1. On X11 the popup's frames are enlarged by a presenter (scaled_presenter.h); on
+// Windows its client context draws through a mapping mode that does the same.
 bool UseScreenSize(TSize screen);
 // The size given to UseScreenSize; 0 x 0 while there is none.
 TSize ProgramScreenSize();

@@ -1,10 +1,10 @@
 // Drawing into a window of another program: the window that a screen-saver daemon made for
 // its hack, or the root window (on Windows: the preview window of the screen-saver settings).
-// The program then opens no window of its own; the screen it sees (GetSystemMetrics, the
-// desktop rectangle) is one of its own size, or the host window reduced by a scale, and its
-// top-level popup window draws into the host window, every pixel enlarged by the scale
-// (nearest neighbour). The host window is not the program's: it is never destroyed, moved or
-// given a cursor, and no input is taken from it.
+// The program then opens no top-level window of its own; the screen it sees (GetSystemMetrics,
+// the desktop rectangle) is one of its own size, or the host window reduced by a scale, and
+// its top-level popup window draws into the host window (on Windows, into a child window
+// covering it), every pixel enlarged by the scale. The host window is not the program's: it
+// is never destroyed, moved or given a cursor, and no input is taken from it.
 #ifndef SAVER_CASEMENT_HOST_WINDOW_H
 #define SAVER_CASEMENT_HOST_WINDOW_H
 
@@ -40,9 +40,9 @@ inline TSize ScaledScreen(TSize host, double scale) {
 // Call after OpenDisplay() and before any window is created. False when there is no such
 // window or the scale is not positive; nothing changes then.
 bool UseHostWindow(uintptr_t native, double scale);
-// X11: makes `native` the host window showing a program's screen of exactly `screen` pixels
-// (both at least 1), enlarged as far as it fits whole into the host window, centred, the
-// margins black (FitScreen, screen_fit.h). Call after OpenDisplay() and before any window is
+// Makes `native` the host window showing a program's screen of exactly `screen` pixels (both
+// at least 1), enlarged as far as it fits whole into the host window, centred, the margins
+// black (FitScreen, screen_fit.h). Call after OpenDisplay() and before any window is
 // created. False when there is no such window or the size is not positive; nothing changes.
 bool UseHostWindow(uintptr_t native, TSize screen);
 bool InHostWindow();
@@ -52,7 +52,9 @@ TSize HostScreenSize();
 // The native side of the host window for `owner`; null when it cannot be set up. The window
 // posts WM_CLOSE to `owner` when the host window is destroyed. On X11 frames reach the host
 // window through shared memory (MIT-SHM) where the server offers it to this client, else
-// through the connection.
+// through the connection. On Windows the program draws into a black child window of its own
+// that covers the host window's client area and takes no input: the host's own background
+// never shows through the margins, however often the host repaints.
 std::unique_ptr<NativeWindow> CreateHostedNativeWindow(TWindow& owner);
 
 }  // namespace casement

@@ -11,7 +11,7 @@
 namespace host {
 namespace {
 
-constexpr AspectInfo kInfo[kAspectKinds] = {
+constexpr AspectInfo kInfo[kAllAspectKinds] = {
     {"conjunction", "Conjunction", 0, 8, true, "\u260C"},
     {"opposition", "Opposition", 180, 8, true, "\u260D"},
     {"trine", "Trine", 120, 7, true, "\u25B3"},
@@ -23,6 +23,8 @@ constexpr AspectInfo kInfo[kAspectKinds] = {
     {"sesquiquadrate", "Sesquiquadrate", 135, 2, false, "\u26BC"},
     {"quintile", "Quintile", 72, 1.5, false, "Q"},
     {"biquintile", "Biquintile", 144, 1.5, false, "bQ"},
+    {"parallel", "Parallel", 0, 1, false, "\u2225"},
+    {"contraparallel", "Contraparallel", 0, 1, false, "\u22D5"},
 };
 
 constexpr const char* kClassKeys[kBodyClasses] = {"luminaries", "personal", "social",
@@ -40,10 +42,10 @@ bool BothAngles(int a, int b) { return BodyClassOf(a) == kClassAngles && BodyCla
 
 }  // namespace
 
-const AspectInfo& Aspect(int kind) { return kInfo[std::clamp(kind, 0, kAspectKinds - 1)]; }
+const AspectInfo& Aspect(int kind) { return kInfo[std::clamp(kind, 0, kAllAspectKinds - 1)]; }
 
 std::optional<int> AspectByKey(const std::string& key) {
-  for (int k = 0; k < kAspectKinds; ++k)
+  for (int k = 0; k < kAllAspectKinds; ++k)
     if (key == kInfo[k].key) return k;
   return std::nullopt;
 }
@@ -52,7 +54,7 @@ const char* BodyClassKey(int c) { return c >= 0 && c < kBodyClasses ? kClassKeys
 
 AspectSettings AspectSettings::Defaults() {
   AspectSettings s;
-  for (int k = 0; k < kAspectKinds; ++k) {
+  for (int k = 0; k < kAllAspectKinds; ++k) {
     s.orb[k] = kInfo[k].default_orb;
     s.enabled[k] = true;
   }
@@ -62,7 +64,15 @@ AspectSettings AspectSettings::Defaults() {
 }
 
 double AspectSettings::OrbFor(int kind, int a, int b) const {
+  if (InDeclination(kind)) return orb[kind];
   return orb[kind] * std::max(factor[BodyClassOf(a)], factor[BodyClassOf(b)]);
+}
+
+AspectSettings AspectSettings::WithOneOrb(double one) const {
+  AspectSettings s = *this;
+  s.orb.fill(one);
+  s.factor.fill(1.0);
+  return s;
 }
 
 std::optional<AspectHit> AspectBetween(const AspectPoint& a, const AspectPoint& b,
@@ -90,6 +100,32 @@ std::optional<AspectHit> AspectBetween(const AspectPoint& a, const AspectPoint& 
   return best;
 }
 
+std::optional<AspectHit> ParallelBetween(const AspectPoint& a, const AspectPoint& b,
+                                         const AspectSettings& settings) {
+  if (std::isnan(a.decl) || std::isnan(b.decl)) return std::nullopt;
+  std::optional<AspectHit> best;
+  for (int k : {kParallel, kContraparallel}) {
+    if (!settings.enabled[k]) continue;
+    const bool contra = k == kContraparallel;
+    const double orb = contra ? a.decl + b.decl : a.decl - b.decl;
+    const double rate = contra ? a.decl_speed + b.decl_speed : a.decl_speed - b.decl_speed;
+    const double allowed = settings.OrbFor(k, a.body, b.body);
+    if (std::fabs(orb) > allowed) continue;
+    if (best && std::fabs(best->orb) <= std::fabs(orb)) continue;
+    AspectHit h;
+    h.a = a.body;
+    h.b = b.body;
+    h.kind = k;
+    h.name = kInfo[k].key;
+    h.angle = kInfo[k].angle;
+    h.orb = orb;
+    h.allowed = allowed;
+    h.applying = orb * rate < 0;
+    best = h;
+  }
+  return best;
+}
+
 std::vector<AspectHit> FindAspects(const std::vector<AspectPoint>& points,
                                    const AspectSettings& settings) {
   std::vector<AspectHit> out;
@@ -97,6 +133,11 @@ std::vector<AspectHit> FindAspects(const std::vector<AspectPoint>& points,
     for (size_t j = i + 1; j < points.size(); ++j) {
       if (BothAngles(points[i].body, points[j].body)) continue;
       if (auto h = AspectBetween(points[i], points[j], settings)) out.push_back(*h);
+    }
+  for (size_t i = 0; i < points.size(); ++i)
+    for (size_t j = i + 1; j < points.size(); ++j) {
+      if (BothAngles(points[i].body, points[j].body)) continue;
+      if (auto h = ParallelBetween(points[i], points[j], settings)) out.push_back(*h);
     }
   return out;
 }

@@ -1,6 +1,8 @@
 // The chart's points; see bodies.h.
 #include "engine/chart/bodies.h"
 
+#include "engine/chart/declinations.h"
+
 namespace host {
 namespace {
 
@@ -21,6 +23,14 @@ const std::vector<BodyInfo> kBodies = {
     {BODY_FORTUNE, "Fortune", "fortune", "\u2297", kClassPoints, true, false, false, false},
     {BODY_ASC, "Ascendant", "ascendant", "Asc", kClassAngles, false, true, true, true},
     {BODY_MC, "Midheaven", "midheaven", "MC", kClassAngles, false, true, true, true},
+    {kFirstLotBody, "Lot of Fortune", "lot_fortune", "LFo", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 1, "Lot of Spirit", "lot_spirit", "LSp", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 2, "Lot of Eros", "lot_eros", "LEr", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 3, "Lot of Necessity", "lot_necessity", "LNe", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 4, "Lot of Courage", "lot_courage", "LCo", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 5, "Lot of Victory", "lot_victory", "LVi", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 6, "Lot of Nemesis", "lot_nemesis", "LNm", kClassPoints, false, false, false, false},
+    {kFirstLotBody + 7, "Lot of Marriage", "lot_marriage", "LMa", kClassPoints, false, false, false, false},
 };
 
 std::vector<AspectPoint> PointsOf(const RADIX& r, bool angles, bool BodyInfo::*in_list) {
@@ -28,8 +38,13 @@ std::vector<AspectPoint> PointsOf(const RADIX& r, bool angles, bool BodyInfo::*i
   for (const BodyInfo& b : kBodies) {
     if (!(b.*in_list) || (b.fixed && !angles)) continue;
     // The record is packed: its doubles are copied out one by one.
-    if (b.fixed) points.push_back({b.index, b.index == BODY_ASC ? r.asc : r.mc, 0.0});
-    else points.push_back({b.index, r.lon[b.index], r.speed[b.index]});
+    AspectPoint p;
+    if (b.fixed) p = {b.index, b.index == BODY_ASC ? r.asc : r.mc, 0.0};
+    else p = {b.index, r.lon[b.index], r.speed[b.index]};
+    const double lat = b.fixed ? 0.0 : r.lat[b.index];
+    p.decl = EquatorialOf(r, p.lon, lat).decl;
+    p.decl_speed = DeclinationSpeed(r, p.lon, lat, p.speed);
+    points.push_back(p);
   }
   return points;
 }

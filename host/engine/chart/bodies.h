@@ -25,6 +25,11 @@ struct BodyInfo {
   bool fixed;            // an angle: taken as fixed (speed 0), its longitude the record's asc/mc
 };
 
+// The lots (techniques/lots.h) drawn on a wheel on request, in the order of their set: body
+// numbers of their own beyond the chart record's, in no list of the record's points.
+inline constexpr int kFirstLotBody = 21;
+inline constexpr int kLotBodies = 8;
+
 // Every point of the chart, in the order of the lists: Sun .. Pluto, north node, south node,
 // part of fortune, ascendant, midheaven.
 const std::vector<BodyInfo>& Bodies();
@@ -43,11 +48,12 @@ const std::vector<int>& ShownBodies();
 
 // Given: a computed chart record. Returned: the points of its own aspects (Sun .. Pluto with
 // their daily motions, then the ascendant and the midheaven, fixed), with `angles` false
-// without the angles.
+// without the angles; each with its declination and the declination's daily motion.
 std::vector<AspectPoint> AspectPointsOf(const RADIX& r, bool angles = true);
 // Given: a computed chart record. Returned: the points of the aspects between two charts
 // (Sun .. Pluto and the north node with their daily motions; with `angles` the ascendant and
 // the midheaven, fixed): a transit to the node, or a partner's Sun on it, is read as often.
+// Declinations as AspectPointsOf.
 std::vector<AspectPoint> CrossAspectPointsOf(const RADIX& r, bool angles);
 
 }  // namespace host

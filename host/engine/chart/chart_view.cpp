@@ -1,6 +1,7 @@
 // Building what is shown of a chart; see chart_view.h.
 #include "engine/chart/chart_view.h"
 #include "engine/chart/bodies.h"
+#include "engine/chart/declinations.h"
 #include "orbexa.h"
 
 #include <cmath>
@@ -68,14 +69,16 @@ void BuildView(ChartView* view) {
   view->bodies.clear();
   for (int i : ShownBodies()) {
     BodyView b = BodyOf(r, i, r);
-    // The transforms take tropical ecliptic coordinates: remove the sidereal offset first.
-    double ra = 0, decl = 0;
-    double sid = r.sid_offset;
-    eclip_to_equa(work.get(), modcircle(b.lon - sid), b.lat, &ra, &decl);
-    HorizonAndPrimeVertical(*work, ra, decl, &b);
+    const Equatorial e = EquatorialOf(r, b.lon, b.lat);
+    b.ra = e.ra;
+    b.decl = e.decl;
+    b.out_of_bounds = OutOfBounds(r, e.decl);
+    HorizonAndPrimeVertical(*work, e.ra, e.decl, &b);
     view->bodies.push_back(b);
   }
-  view->aspects = FindAspects(AspectPointsOf(r), view->aspect_settings);
+  AspectSettings settings = view->aspect_settings;
+  if (view->harmonic != 1) settings.enabled[kParallel] = settings.enabled[kContraparallel] = false;
+  view->aspects = FindAspects(AspectPointsOf(r), settings);
 }
 
 OuterRing RingOf(const RADIX& outer, const RADIX& inner, const AspectSettings& settings,

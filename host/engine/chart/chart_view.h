@@ -22,6 +22,10 @@ struct BodyView {
   int house = 0;         // 1..12
   // Horizon (azimuth from the east point through north) and prime vertical coordinates.
   double azimuth = 0, altitude = 0, pv_lon = 0, pv_lat = 0;
+  // Equatorial coordinates of date (declinations.h), degrees, and whether the declination lies
+  // beyond the obliquity.
+  double ra = 0, decl = 0;
+  bool out_of_bounds = false;
 };
 
 // An aspect of the chart (aspects.h): body indexes, kind, name, angle, orb, applying.
@@ -54,6 +58,12 @@ struct ChartView {
   AspectSettings aspect_settings = AspectSettings::Defaults();  // orbs and kinds looked for
   std::optional<OuterRing> outer;  // set: the wheel is a bi-wheel
   bool local_space = false, prime_vertical = false;
+  // Points drawn on the wheel beside the bodies, not listed with them (the lots on request):
+  // index (bodies.h), lon, house.
+  std::vector<BodyView> extra_points;
+  // The harmonic the chart's longitudes were multiplied by (harmonics.h), 1 for the chart
+  // itself. A harmonic chart has no aspects in declination: its places are not the bodies'.
+  int harmonic = 1;
 };
 
 // Fills bodies and aspects of `view` from `*view.chart`.

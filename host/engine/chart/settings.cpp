@@ -42,7 +42,7 @@ bool ParseNumber(const std::string& text, double lo, double hi, double* out) {
 
 std::string AspectKeys() {
   std::string keys;
-  for (int k = 0; k < kAspectKinds; ++k) keys += std::string(k ? ", " : "") + Aspect(k).key;
+  for (int k = 0; k < kAllAspectKinds; ++k) keys += std::string(k ? ", " : "") + Aspect(k).key;
   return keys;
 }
 
@@ -64,10 +64,10 @@ std::string SettingsPath() {
 void SelectAspects(const std::string& list, const std::string& field, AspectSettings* s) {
   std::string all = Lower(Trim(list));
   if (all == "all" || all == "major") {
-    for (int k = 0; k < kAspectKinds; ++k) s->enabled[k] = all == "all" || Aspect(k).major;
+    for (int k = 0; k < kAllAspectKinds; ++k) s->enabled[k] = all == "all" || Aspect(k).major;
     return;
   }
-  std::array<bool, kAspectKinds> enabled{};
+  std::array<bool, kAllAspectKinds> enabled{};
   std::stringstream in(all);
   std::string item;
   bool any = false;
@@ -111,9 +111,19 @@ HostSettings ParseSettings(const std::string& text, const std::string& origin) {
     std::string key = Lower(Trim(t.substr(0, eq))), value = Trim(t.substr(eq + 1));
     std::string field = fmt::format("{}: [{}] {}", where(), section, key);
     if (section == "orbs") {
-      std::optional<int> k = AspectByKey(key);
-      if (!k) throw InputError(fmt::format("{}: not an aspect ({})", field, AspectKeys()));
-      if (!ParseNumber(value, 0, 30, &a.orb[*k]))
+      // The orbs of the moving charts and of the midpoints stand beside those of the aspects.
+      double* orb = key == "progressions" ? &a.progressed_orb
+                    : key == "directions" ? &a.directed_orb
+                    : key == "midpoints"  ? &a.midpoint_orb
+                                          : nullptr;
+      if (!orb) {
+        std::optional<int> k = AspectByKey(key);
+        if (!k)
+          throw InputError(fmt::format("{}: not an aspect ({}) nor progressions, directions, midpoints",
+                                       field, AspectKeys()));
+        orb = &a.orb[*k];
+      }
+      if (!ParseNumber(value, 0, 30, orb))
         throw InputError(fmt::format("{}: '{}' is not an orb in degrees from 0 to 30", field, value));
     } else if (section == "classes") {
       int c = 0;
@@ -148,7 +158,9 @@ std::string SettingsHelp() {
   const AspectSettings d = AspectSettings::Defaults();
   std::string s = fmt::format("Aspect orbs come from {} (missing: the defaults).\n", SettingsPath());
   s += "  [orbs] degrees per aspect; defaults:";
-  for (int k = 0; k < kAspectKinds; ++k) s += fmt::format(" {} {:g}{}", Aspect(k).key, d.orb[k], k + 1 < kAspectKinds ? "," : "");
+  for (int k = 0; k < kAllAspectKinds; ++k) s += fmt::format(" {} {:g},", Aspect(k).key, d.orb[k]);
+  s += fmt::format(" progressions {:g}, directions {:g}, midpoints {:g}", d.progressed_orb,
+                   d.directed_orb, d.midpoint_orb);
   s += "\n  [classes] factor per body class, the larger of a pair's two applies; defaults:";
   for (int c = 0; c < kBodyClasses; ++c) s += fmt::format(" {} {:g}{}", BodyClassKey(c), d.factor[c], c + 1 < kBodyClasses ? "," : "");
   s += "\n  [aspects] use = all | major | a comma list of aspects (default all)\n";

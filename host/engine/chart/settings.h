@@ -5,7 +5,10 @@
 // line; names without case):
 //
 //   [orbs]                 degrees in [0, 30], per aspect (keys as in aspects.h: conjunction,
-//   trine = 6              opposition, ..., semi-sextile, biquintile)
+//   trine = 6              opposition, ..., semi-sextile, biquintile, parallel, contraparallel);
+//   progressions = 1       and the orbs of the progressed and the directed points to the natal
+//   directions = 1         ones (every aspect alike) and of a point to a midpoint
+//   midpoints = 1.5
 //   [classes]              factors in [0, 3] applied to the orbs, per body class: luminaries,
 //   luminaries = 1.5       personal, social, outer, points, angles (the larger of the pair's two)
 //   [aspects]

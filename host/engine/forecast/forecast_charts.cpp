@@ -38,25 +38,6 @@ ReturnMoment OnClock(const ReturnClock& clock, const ReturnMoment& m, ZoneReadin
   return ReturnMoment{held.date, held.time, minutes};
 }
 
-SkySettings SkyOf(const Settings& s) {
-  SkySettings k;
-  k.sidereal = s.sidereal;
-  k.mean_node = s.mean_node;
-  k.solar_terms = s.solar_terms;
-  return k;
-}
-
-// The natal chart of `person` as the inside of a bi-wheel, its bodies and aspects built.
-void BuildNatalView(const Person& person, const Chart& natal, const AspectSettings& aspects, ChartView* nv) {
-  nv->kind = "natal";
-  nv->title = PersonTitle(person);
-  nv->lines = {BirthLine("Born", person), UniversalTimeLine(natal.radix)};
-  nv->person = person;
-  nv->chart = &natal;
-  nv->aspect_settings = aspects;
-  BuildView(nv);
-}
-
 // `ring` drawn as the outer ring of `inner` with the aspects `hits` from it, and its angles.
 void PutRing(const ChartView& ring, const std::vector<AspectHit>& hits, ChartView* inner) {
   inner->outer = OuterRing{ring.title, ring.lines, ring.bodies, hits};
@@ -66,6 +47,24 @@ void PutRing(const ChartView& ring, const std::vector<AspectHit>& hits, ChartVie
 }
 
 }  // namespace
+
+SkySettings SkyOf(const Settings& s) {
+  SkySettings k;
+  k.sidereal = s.sidereal;
+  k.mean_node = s.mean_node;
+  k.solar_terms = s.solar_terms;
+  return k;
+}
+
+void BuildNatalView(const Person& person, const Chart& natal, const AspectSettings& aspects, ChartView* nv) {
+  nv->kind = "natal";
+  nv->title = PersonTitle(person);
+  nv->lines = {BirthLine("Born", person), UniversalTimeLine(natal.radix)};
+  nv->person = person;
+  nv->chart = &natal;
+  nv->aspect_settings = aspects;
+  BuildView(nv);
+}
 
 ReturnClock BirthClock(const Person& p) {
   Clock near = BirthPlaceClock(p);
@@ -310,6 +309,19 @@ std::vector<TransitAngle> PeriodAngles(bool named, const AspectSettings& chosen)
   return out;
 }
 
+void PeriodBounds(const Clock& clock, const CivilDate& from, const CivilDate& to,
+                  const PeriodFields& f, double* from_jd, double* to_jd) {
+  // The period runs from the first day's midnight to the end of the last day, on the clock.
+  int64_t start = clock.DayStart(from), end = clock.DayEnd(to);
+  if (end <= start)
+    throw InputError(fmt::format("{}: '{}' is before {} '{}'", f.to, f.to_text, f.from, f.from_text));
+  *from_jd = DayNumberOf(start);
+  *to_jd = DayNumberOf(end);
+  if (*to_jd - *from_jd > f.most_days)
+    throw InputError(fmt::format("{}: '{}' is more than {} after {} '{}'", f.to, f.to_text, f.most_said,
+                                 f.from, f.from_text));
+}
+
 TransitPeriod FindPeriodTransits(const Chart& natal, const Settings& s, const Clock& clock,
                                  const CivilDate& from, const CivilDate& to, bool no_moon,
                                  std::vector<TransitAngle> angles, const PeriodFields& f) {
@@ -317,16 +329,8 @@ TransitPeriod FindPeriodTransits(const Chart& natal, const Settings& s, const Cl
   p.from = from;
   p.to = to;
   p.clock_name = clock.Name();
-  // The period runs from the first day's midnight to the end of the last day, on the clock.
-  int64_t start = clock.DayStart(from), end = clock.DayEnd(to);
-  if (end <= start)
-    throw InputError(fmt::format("{}: '{}' is before {} '{}'", f.to, f.to_text, f.from, f.from_text));
   TransitQuery& q = p.query;
-  q.from_jd = DayNumberOf(start);
-  q.to_jd = DayNumberOf(end);
-  if (q.to_jd - q.from_jd > f.most_days)
-    throw InputError(fmt::format("{}: '{}' is more than {} after {} '{}'", f.to, f.to_text, f.most_said,
-                                 f.from, f.from_text));
+  PeriodBounds(clock, from, to, f, &q.from_jd, &q.to_jd);
   for (int k = 1; k <= 10; ++k)
     if (!(k == 2 && no_moon)) q.bodies.push_back(k);
   for (const AspectPoint& pt : ChartPoints(natal.radix, true)) q.targets.push_back({pt.body, pt.lon});
@@ -407,7 +411,10 @@ Progression CastProgression(const Person& person, const Chart& natal, const Sett
   ApplyHostSettings(&p.chart->radix, &p.chart->defaults, after);
   p.chart->houses_fell_back = false;
 
-  p.hits = FindCrossAspects(ChartPoints(p.chart->radix, true), ChartPoints(natal.radix, true), aspects);
+  // The progressed points move about a degree a year: their aspects to the natal points
+  // take the progressions' orb, not the natal chart's.
+  p.hits = FindCrossAspects(ChartPoints(p.chart->radix, true), ChartPoints(natal.radix, true),
+                            aspects.WithOneOrb(aspects.progressed_orb));
   p.age = (p.target - p.birth) / kDaysPerProgressedYear;
   p.target_clock = clock.Local(UtcSecondsOf(p.target));
 
@@ -468,10 +475,13 @@ SynastryCharts CastSynastry(std::array<Person, 2> people, std::array<std::unique
   }
   s.hits = FindCrossAspects(ChartPoints(s.charts[0]->radix, true), ChartPoints(s.charts[1]->radix, true),
                             aspects);
-  // The wheel: the second person's chart inside, the first's as the outer ring (the aspects
-  // run from the ring, the first person, to the chart).
-  s.wheel = s.views[1];
-  PutRing(s.views[0], s.hits, &s.wheel);
+  // The wheel: the first person's chart inside, as the text and the JSON list them first; the
+  // second's as the outer ring, whose aspects run from the ring to the chart (the same pairs
+  // as `hits`, seen from the second person).
+  s.wheel = s.views[0];
+  PutRing(s.views[1],
+          FindCrossAspects(ChartPoints(s.charts[1]->radix, true), ChartPoints(s.charts[0]->radix, true), aspects),
+          &s.wheel);
   return s;
 }
 

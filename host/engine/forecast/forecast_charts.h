@@ -26,6 +26,13 @@
 
 namespace host {
 
+// The sky of the charts cast with `s`: the same zodiac, node and solar terms.
+SkySettings SkyOf(const Settings& s);
+// The natal chart of `person` as the inside of a bi-wheel: kind, title, lines, its bodies and
+// aspects (with `aspects`) built.
+void BuildNatalView(const Person& person, const Chart& natal, const AspectSettings& aspects,
+                    ChartView* nv);
+
 // ---- Solar and lunar returns
 
 // The clock a return is shown on: an offset, or a zone whose offset in force at the return's
@@ -166,6 +173,12 @@ struct TransitPeriod {
 // aspects were named.
 std::vector<TransitAngle> PeriodAngles(bool named, const AspectSettings& chosen);
 
+// The day numbers (UT) of a period of days `from` .. `to` on the clock: from the first day's
+// midnight to the end of the last day. InputError naming f.to when the period ends before it
+// begins or is longer than f.most_days.
+void PeriodBounds(const Clock& clock, const CivilDate& from, const CivilDate& to,
+                  const PeriodFields& f, double* from_jd, double* to_jd);
+
 // Every exact aspect of the transiting Sun .. Pluto (without the Moon when `no_moon`) to the
 // natal points in the days `from` .. `to` on the clock (midnight to the end of the last day).
 // InputError naming f.to when the period ends before it begins or is longer than f.most_days.
@@ -188,7 +201,8 @@ struct Progression {
   LocalClock target_clock;                       // the date progressed to, on the clock
   Person at;                                     // the progressed moment at the birth place
   std::unique_ptr<Chart> chart;                  // the progressed chart
-  std::vector<AspectHit> hits;                   // progressed to natal
+  std::vector<AspectHit> hits;                   // progressed to natal, within the
+                                                 // progressions' orb (AspectSettings)
   ChartView progressed_view;                     // the progressed chart (bodies and aspects built)
   ChartView natal;                               // the bi-wheel: natal, the progressed ring
 };
@@ -210,7 +224,7 @@ struct SynastryCharts {
   std::array<std::unique_ptr<Chart>, 2> charts;
   std::array<ChartView, 2> views;  // bodies and aspects built
   std::vector<AspectHit> hits;     // the first's points to the second's
-  ChartView wheel;                 // the second inside, the first as the ring
+  ChartView wheel;                 // the first inside, the second as the ring
 };
 // `charts` are the natal charts of `people`, cast with the same settings.
 SynastryCharts CastSynastry(std::array<Person, 2> people, std::array<std::unique_ptr<Chart>, 2> charts,

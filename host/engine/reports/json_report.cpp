@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/model/birth_data.h"
+#include "engine/chart/declinations.h"
 #include "engine/chart/zodiac.h"
 
 namespace host {
@@ -82,6 +83,7 @@ nlohmann::json ChartJson(const ChartView& v) {
   if (v.person) j["person"] = PersonJson(*v.person);
   if (!v.members.empty()) j["members"] = v.members;
   if (v.moment) j["moment"] = MomentJson(*v.moment);
+  if (v.harmonic != 1) j["harmonic"] = v.harmonic;
   j["settings"] = {{"zodiac", c.defaults.sidereal ? "sidereal" : "tropical"},
                    {"houses", HouseSystemName(c.defaults.house_system)},
                    {"node", c.defaults.mean_node ? "mean" : "true"}};
@@ -103,6 +105,9 @@ nlohmann::json ChartJson(const ChartView& v) {
                  {"midheaven", Position(r.mc)},
                  {"vertex", Position(r.vertex)},
                  {"east_point", Position(r.eastpoint)}};
+  for (auto& angle : j["angles"])
+    angle["declination"] = EquatorialOf(r, angle["longitude"].get<double>(), 0).decl;
+  j["obliquity_degrees"] = ObliquityDegrees(r);
   nlohmann::json cusps = nlohmann::json::array();
   for (int k = 1; k <= 12; ++k) {
     nlohmann::json p = Position(r.cusp[k]);
@@ -122,6 +127,9 @@ nlohmann::json ChartJson(const ChartView& v) {
     o["speed"] = b.speed;
     o["retrograde"] = b.retro;
     o["house"] = b.house;
+    o["right_ascension"] = b.ra;
+    o["declination"] = b.decl;
+    o["out_of_bounds"] = b.out_of_bounds;
     if (v.local_space) o["local_space"] = {{"azimuth", b.azimuth}, {"altitude", b.altitude}};
     if (v.prime_vertical)
       o["prime_vertical"] = {{"longitude", b.pv_lon}, {"latitude", b.pv_lat}};

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/chart/declinations.h"
 #include "engine/chart/zodiac.h"
 
 namespace host {
@@ -42,14 +43,16 @@ std::string TextReport(const ChartView& v) {
   }
   out += "\n";
 
+  // The declination's column ends in "OOB" for a body out of bounds.
   std::string head = Pad("Body", 14) + Pad("Position", 12) + Pad("Latitude", 10, true) +
-                     Pad("Motion/day", 12, true) + "  House";
+                     Pad("Declination", 16, true) + Pad("Motion/day", 12, true) + "  House";
   if (v.local_space) head += Pad("Azimuth", 10, true) + Pad("Altitude", 10, true);
   if (v.prime_vertical) head += Pad("PV long", 10, true) + Pad("PV lat", 10, true);
   out += head + "\n";
   for (const BodyView& b : v.bodies) {
     std::string line = Pad(std::string(BodyName(b.index)) + (b.retro ? " R" : ""), 14) +
                        Pad(ShowZodiac(b.lon), 12) + Pad(ShowSignedDm(b.lat), 10, true) +
+                       Pad(ShowSignedDm(b.decl) + (b.out_of_bounds ? " OOB" : "    "), 16, true) +
                        Pad(ShowSignedDm(b.speed), 12, true) + fmt::format("  {:5d}", b.house);
     if (v.local_space)
       line += fmt::format("{:>10.2f}{:>10.2f}", b.azimuth, b.altitude);
@@ -58,12 +61,14 @@ std::string TextReport(const ChartView& v) {
     out += line + "\n";
   }
 
-  out += "\nAngles\n";
+  out += "\nAngles      Position     Declination\n";
   // The record is packed: copy its doubles before anything binds a reference to them.
   const double asc = r.asc, mc = r.mc, vertex = r.vertex, eastpoint = r.eastpoint;
   const std::pair<const char*, double> angles[] = {
       {"Ascendant", asc}, {"Midheaven", mc}, {"Vertex", vertex}, {"East point", eastpoint}};
-  for (const auto& [name, value] : angles) out += Pad(name, 12) + ShowZodiac(value) + "\n";
+  for (const auto& [name, value] : angles)
+    out += Pad(name, 12) + Pad(ShowZodiac(value), 12) +
+           Pad(ShowSignedDm(EquatorialOf(r, value, 0).decl), 12, true) + "\n";
 
   out += "\nHouse cusps\n";
   for (int k = 1; k <= 6; ++k) {

@@ -176,13 +176,24 @@ double AspectGrid(const ChartView& v, double x0, double y0, std::string* s) {
     *s += fmt::format("<rect x=\"{:.2f}\" y=\"{:.2f}\" width=\"{:g}\" height=\"{:g}\" {}/>\n", x,
                       y, kCell, kCell, cell_style);
   };
-  auto find = [&](int a, int b) -> const AspectView* {
+  auto find_kind = [&](int a, int b, bool in_declination) -> const AspectView* {
     for (const AspectView& h : hits)
-      if ((h.a == a && h.b == b) || (!bi && h.a == b && h.b == a)) return &h;
+      if (InDeclination(h.kind) == in_declination &&
+          ((h.a == a && h.b == b) || (!bi && h.a == b && h.b == a)))
+        return &h;
     return nullptr;
   };
-  auto mark = [&](const AspectView* h, double x, double y) {
+  // A cell shows the pair's aspect in longitude, else its aspect in declination; where the
+  // pair has both, the one in declination stands small in the cell's corner.
+  auto find = [&](int a, int b) -> std::pair<const AspectView*, const AspectView*> {
+    const AspectView* lon = find_kind(a, b, false);
+    const AspectView* decl = find_kind(a, b, true);
+    return lon ? std::pair{lon, decl} : std::pair{decl, static_cast<const AspectView*>(nullptr)};
+  };
+  auto mark = [&](std::pair<const AspectView*, const AspectView*> found, double x, double y) {
+    const AspectView* h = found.first;
     if (!h) return;
+    if (found.second) *s += AspectSymbol(found.second->kind, x + kCell - 4, y + 5, 2.8);
     *s += AspectSymbol(h->kind, x + kCell / 2, y + kCell / 2 - 4, 5.5);
     long m = std::lround(std::fabs(h->orb) * 60);
     *s += SvgCentredText(x + kCell / 2, y + kCell - 5, 7,
@@ -237,6 +248,7 @@ WheelInput InputOf(const ChartView& v) {
   in.mc = r.mc;
   for (int k = 1; k <= 12; ++k) in.cusp[k] = r.cusp[k];
   for (const BodyView& b : v.bodies) in.inner.push_back({b.index, b.lon, b.retro});
+  for (const BodyView& b : v.extra_points) in.inner.push_back({b.index, b.lon, false});
   if (v.outer)
     for (const BodyView& b : v.outer->bodies) in.outer.push_back({b.index, b.lon, b.retro});
   return in;
@@ -300,7 +312,9 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
   const bool bi = v.outer.has_value();
   const double ra = l.radii.house_ring_inner;
   for (const AspectView& a : bi ? v.outer->aspects : v.aspects) {
-    if (a.kind == kConjunction) continue;
+    // A conjunction is the two glyphs side by side; an aspect in declination has no place on
+    // the zodiac to draw between.
+    if (a.kind == kConjunction || InDeclination(a.kind)) continue;
     std::optional<double> la = PointLon(v, a.a, bi), lb = PointLon(v, a.b, false);
     if (!la || !lb) continue;
     s += Line(X(*la, ra), Y(*la, ra), X(*lb, ra), Y(*lb, ra), StrokeOf(a.kind) + " class=\"aspect\"");

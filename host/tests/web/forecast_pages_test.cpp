@@ -74,6 +74,9 @@ TEST_F(ForecastPages, EachDownloadIsWhatTheCommandPrints) {
       {"/client/progress.json?key=NILS&date=2020-02-03&houses=koch",
        {"progress", "NILS", "--date", "2020-02-03", "--houses", "koch", "--json"}},
       {"/client/synastry.json?key=ANA&with=JOAO&sidereal=1", {"synastry", "ANA", "JOAO", "--sidereal", "--json"}},
+      {"/client/harmonic.json?key=ANA&n=7&houses=koch", {"chart", "ANA", "--harmonic", "7", "--houses", "koch", "--json"}},
+      {"/client/directions.json?key=NILS&date=2020-02-03&method=naibod",
+       {"directions", "NILS", "--date", "2020-02-03", "--method", "naibod", "--json"}},
       {"/client/relationship.json?key=ANA&with=JOAO&mean_node=1",
        {"relationship", "ANA", "JOAO", "--mean-node", "--json"}},
       {"/client/meld.json?key=LENA&with=SIGGA&place=Berlin&country=DE&zone=1&lon=13.4&lat=52.5",
@@ -119,7 +122,8 @@ TEST_F(ForecastPages, TheSolarReturnPageShowsTheCommandsInstant) {
   // The chart page links to every forecasting page with its settings.
   auto chart = Get("/client?key=ANA&houses=koch");
   ASSERT_TRUE(chart);
-  for (const char* page : {"return", "transits", "period", "progress", "synastry", "relationship", "meld"})
+  for (const char* page : {"return", "transits", "period", "progress", "directions", "harmonic",
+                           "synastry", "relationship", "meld"})
     EXPECT_NE(chart->body.find(std::string("href=\"/client/") + page + "?key=ANA&amp;houses=koch\""),
               std::string::npos) << page;
 
@@ -270,7 +274,7 @@ std::string AsShown(const std::string& text) { return std::regex_replace(text, s
 
 TEST_F(ForecastPages, ProgressedAnglesAndAMeldAtAPlaceNamedAlone) {
   const std::string said = Cli({"progress", "ANA", "--date", "2025-06-01"});
-  const std::string asc = Find(said, "Ascendant {3}(.*)\n"), mc = Find(said, "Midheaven {3}(.*)\n");
+  const std::string asc = Find(said, "Ascendant {3}(.*? [A-Z][a-z]{2})"), mc = Find(said, "Midheaven {3}(.*? [A-Z][a-z]{2})");
   ASSERT_FALSE(asc.empty()) << said;
   auto page = Get("/client/progress?key=ANA&date=2025-06-01");
   ASSERT_TRUE(page);
@@ -298,6 +302,41 @@ TEST_F(ForecastPages, ProgressedAnglesAndAMeldAtAPlaceNamedAlone) {
   ASSERT_TRUE(nowhere);
   EXPECT_EQ(nowhere->status, 422);
   EXPECT_NE(Find(nowhere->body, "id=\"error-place\">([^<]*)<").find("&#39;Nowhereville&#39;"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The client's page shows what the commands print of the techniques: the lots of
+// `chart --lots`, the bodies on the midpoints of `midpoints`, and each body's declination.
+TEST_F(ForecastPages, TheClientPageShowsTheLotsMidpointsAndDeclinations) {
+  auto page = Get("/client?key=ANA");
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->status, 200);
+  for (const char* id : {"id=\"lots\"", "id=\"midpoints\"", "id=\"profections\"", ">Declination<"})
+    EXPECT_NE(page->body.find(id), std::string::npos) << id;
+  const std::string lots = Cli({"chart", "ANA", "--lots"});
+  // Spirit's place as the listing prints it.
+  const std::string spirit = Find(lots, "\nSpirit +([^ ]+' [A-Z][a-z]{2})");
+  ASSERT_FALSE(spirit.empty()) << lots;
+  // The page escapes the minutes' apostrophe.
+  const std::string shown = std::regex_replace(spirit, std::regex("'"), "&#39;");
+  EXPECT_NE(page->body.find("<td>Spirit</td><td>" + shown + "</td>"), std::string::npos) << shown;
+  const std::string mid = Cli({"midpoints", "ANA"});
+  EXPECT_NE(mid.find("Neptune/Midheaven     = Saturn"), std::string::npos);
+  EXPECT_NE(page->body.find("<td>Neptune/Midheaven</td><td>Saturn</td>"), std::string::npos);
+  // A harmonic or a method of directions the commands refuse is refused beside its field.
+  for (const auto& [path, message] : {std::pair<std::string, std::string>{"/client/harmonic?key=ANA&n=0",
+                                                                          "n: &#39;0&#39; is not a harmonic from 1 to 360"},
+                                      {"/client/harmonic?key=ANA&n=x7", "n: &#39;x7&#39; is not a harmonic"},
+                                      {"/client/directions?key=ANA&method=primary",
+                                       "method: &#39;primary&#39; is not a method of directions"}}) {
+    auto r = Get(path);
+    ASSERT_TRUE(r) << path;
+    EXPECT_EQ(r->status, 422) << path;
+    EXPECT_NE(r->body.find(message), std::string::npos) << path << "\n" << r->body;
+  }
 }
 
 }  // namespace

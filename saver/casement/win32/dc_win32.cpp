@@ -1,11 +1,17 @@
-// Device contexts as GDI device contexts: the client area's (through GetDC; inside a preview
-// window, the preview's, scaled by the mapping mode) and memory contexts compatible with it.
+// Device contexts as GDI device contexts: the client area's (through GetDC) and memory
+// contexts compatible with it. A window that shows the program's screen enlarged (the
+// preview's, or the full-screen popup of a program with a screen of its own size) gets a
+// client context whose mapping mode puts that screen where FitScreen says, clipped to it.
 #include "windows_clean.h"
+
+#include <algorithm>
 
 #include "../dc.h"
 #include "../display.h"
 #include "../host_window.h"
+#include "../screen_fit.h"
 #include "../window.h"
+#include "host_frame_win32.h"
 
 namespace casement {
 
@@ -69,28 +75,51 @@ void TDC::BitBlt(int x, int y, int w, int h, const TDC& src, int sx, int sy, uin
     ::BitBlt(static_cast<HDC>(hdc_), x, y, w, h, static_cast<HDC>(src.hdc_), sx, sy, rop);
 }
 
+namespace {
+
+// The program's screen that `hwnd` shows enlarged; 0 x 0 when it shows its own pixels.
+TSize ShownScreen(HWND hwnd) {
+  if (InHostWindow()) return HostScreenSize();
+  if (ProgramScreenSize().cx > 0 && (GetWindowLongA(hwnd, GWL_STYLE) & 0x80000000u) != 0) return ProgramScreenSize();
+  return {};
+}
+
+// Makes `dc`, drawing onto `window` pixels, draw `screen` where FitScreen puts it: every
+// coordinate scaled by the mapping mode, pixels copied nearest-neighbour. The clipping keeps
+// what lies beyond the screen (the credit line entering from the right) out of the margins.
+void MapScreen(HDC dc, TSize window, TSize screen) {
+  const TScreenFit fit = FitScreen(window, screen);
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, screen.cx, screen.cy, nullptr);
+  SetViewportOrgEx(dc, fit.rect.left, fit.rect.top, nullptr);
+  SetViewportExtEx(dc, fit.rect.Width(), fit.rect.Height(), nullptr);
+  SetStretchBltMode(dc, COLORONCOLOR);
+  SelectClipRgn(dc, nullptr);
+  IntersectClipRect(dc, 0, 0, screen.cx, screen.cy);
+}
+
+}  // namespace
+
+// Inside a preview the context is the preview's image (host_frame_win32.h), which the
+// release copies into the preview; a full-screen popup's margins are its black background.
 TClientDC::TClientDC(TWindow& window) : window_(window) {
   HWND hwnd = reinterpret_cast<HWND>(window.GetNativeHandle());
   if (hwnd == nullptr) return;
-  HDC dc = GetDC(hwnd);
-  if (dc != nullptr && InHostWindow()) {
-    // The program's screen enlarged (or reduced) to the preview window: every coordinate
-    // scaled by the mapping mode, pixels copied nearest-neighbour.
-    const TSize logical = HostScreenSize();
-    RECT r;
-    GetClientRect(hwnd, &r);
-    SetMapMode(dc, MM_ANISOTROPIC);
-    SetWindowExtEx(dc, logical.cx, logical.cy, nullptr);
-    SetViewportExtEx(dc, r.right - r.left, r.bottom - r.top, nullptr);
-    SetStretchBltMode(dc, COLORONCOLOR);
+  HDC dc = InHostWindow() ? HostFrameDC() : GetDC(hwnd);
+  const TSize screen = ShownScreen(hwnd);
+  RECT r{};
+  if (dc != nullptr && screen.cx > 0 && GetClientRect(hwnd, &r) && r.right > 0 && r.bottom > 0) {
+    const TSize client{static_cast<int16_t>(std::min<LONG>(r.right, 32767)),
+                       static_cast<int16_t>(std::min<LONG>(r.bottom, 32767))};
+    MapScreen(dc, client, screen);
   }
   Open(dc);
 }
 
 TClientDC::~TClientDC() {
   if (hdc_ == nullptr) return;
-
-  ReleaseDC(reinterpret_cast<HWND>(window_.GetNativeHandle()), static_cast<HDC>(hdc_));
+  if (InHostWindow()) ShowHostFrame();
+  else ReleaseDC(reinterpret_cast<HWND>(window_.GetNativeHandle()), static_cast<HDC>(hdc_));
   // The frame is on the screen at the display's next refresh.
   GdiFlush();
   WaitForRefresh();

@@ -1,6 +1,9 @@
 // The display on Windows: the system's metrics, cursor and windows; the refresh paced by the
-// clock, since GDI tells no refresh time.
+// clock, since GDI tells no refresh time. A program with a screen of its own size
+// (UseScreenSize) sees that size as the screen; the cursor keeps the display's pixels.
 #include "windows_clean.h"
+
+#include <algorithm>
 
 #include "../display.h"
 #include "../host_window.h"
@@ -10,10 +13,24 @@ namespace casement {
 namespace {
 int g_test_w = 0, g_test_h = 0;
 TPoint g_test_cursor{};
+TSize g_program_screen{};  // 0 x 0: the display's own
 }  // namespace
 
 bool OpenDisplay() { return true; }
 bool HaveDisplay() { return true; }
+
+bool UseScreenSize(TSize screen) {
+  if (screen.cx < 1 || screen.cy < 1) return false;
+  g_program_screen = screen;
+  return true;
+}
+
+TSize ProgramScreenSize() { return g_program_screen; }
+
+TSize DisplaySize() {
+  return {static_cast<int16_t>(std::min(::GetSystemMetrics(SM_CXSCREEN), 32767)),
+          static_cast<int16_t>(std::min(::GetSystemMetrics(SM_CYSCREEN), 32767))};
+}
 
 int GetSystemMetrics(int index) {
   if (g_test_w > 0) return index == SM_CXSCREEN ? g_test_w : index == SM_CYSCREEN ? g_test_h : 0;
@@ -21,6 +38,8 @@ int GetSystemMetrics(int index) {
     const TSize s = HostScreenSize();
     return index == SM_CXSCREEN ? s.cx : index == SM_CYSCREEN ? s.cy : 0;
   }
+  if (g_program_screen.cx > 0)
+    return index == SM_CXSCREEN ? g_program_screen.cx : index == SM_CYSCREEN ? g_program_screen.cy : 0;
   return ::GetSystemMetrics(index);  // the same numbers as the system's
 }
 
@@ -32,7 +51,8 @@ TPoint GetCursorPos() {
 }
 
 TRect GetDesktopRect() {
-  if (InHostWindow() || g_test_w > 0) return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  if (InHostWindow() || g_test_w > 0 || g_program_screen.cx > 0)
+    return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT r{};
   GetWindowRect(GetDesktopWindow(), &r);
   return {r.left, r.top, r.right, r.bottom};

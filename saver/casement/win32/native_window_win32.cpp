@@ -1,11 +1,14 @@
 // The native side of a window on Windows: a window of a class registered from the window's
 // class description, whose messages go to the owner's response table. The owner draws into
-// it through its client context (dc_win32.cpp), so Put has nothing to copy.
+// it through its client context (dc_win32.cpp), so Put has nothing to copy. A popup of a
+// program with a screen of its own size (UseScreenSize) covers the display, which shows that
+// screen enlarged.
 #include "windows_clean.h"
 
 #include <map>
 #include <string>
 
+#include "../display.h"
 #include "../host_window.h"
 #include "../messages.h"
 #include "../native_window.h"
@@ -78,7 +81,7 @@ bool Register(const TWindowClass& wc) {
 
 class Win32Window : public NativeWindow {
  public:
-  Win32Window(TWindow& owner, HWND hwnd) : hwnd_(hwnd) { Owners()[hwnd_] = &owner; }
+  Win32Window(TWindow& owner, HWND hwnd, bool scaled) : hwnd_(hwnd), scaled_(scaled) { Owners()[hwnd_] = &owner; }
   ~Win32Window() override {
     if (Owners().erase(hwnd_) > 0 && IsWindow(hwnd_)) DestroyWindow(hwnd_);
   }
@@ -87,7 +90,10 @@ class Win32Window : public NativeWindow {
     UpdateWindow(hwnd_);
     SetForegroundWindow(hwnd_);
   }
-  void Move(const TRect& r) override { ::MoveWindow(hwnd_, r.left, r.top, r.Width(), r.Height(), TRUE); }
+  void Move(const TRect& r) override {
+    if (scaled_) return;  // it keeps covering the display
+    ::MoveWindow(hwnd_, r.left, r.top, r.Width(), r.Height(), TRUE);
+  }
   void Put(const Surface&, const TRect&) override {}
   void Sync() override { GdiFlush(); }
   void SetCursorHidden(bool) override {}  // the system's cursor count (ShowCursor) does it
@@ -95,6 +101,7 @@ class Win32Window : public NativeWindow {
 
  private:
   HWND hwnd_;
+  bool scaled_;
 };
 
 }  // namespace
@@ -107,10 +114,17 @@ std::unique_ptr<NativeWindow> CreateNativeWindow(TWindow& owner, const TWindowCl
   if (popup && InHostWindow()) return CreateHostedNativeWindow(owner);
   if (!Register(wc)) return nullptr;
   const DWORD style = popup ? 0x80000000u : WS_OVERLAPPEDWINDOW;
-  HWND hwnd = CreateWindowExA(popup ? WS_EX_TOPMOST : 0, wc.name.c_str(), title.c_str(), style, r.left, r.top,
-                              std::max(r.Width(), 1), std::max(r.Height(), 1), nullptr, nullptr, Instance(), nullptr);
+  const bool scaled = popup && ProgramScreenSize().cx > 0;
+  TRect place = r;
+  if (scaled) {
+    const TSize d = DisplaySize();
+    place = {0, 0, d.cx, d.cy};
+  }
+  HWND hwnd = CreateWindowExA(popup ? WS_EX_TOPMOST : 0, wc.name.c_str(), title.c_str(), style, place.left, place.top,
+                              std::max(place.Width(), 1), std::max(place.Height(), 1), nullptr, nullptr, Instance(),
+                              nullptr);
   if (hwnd == nullptr) return nullptr;
-  return std::make_unique<Win32Window>(owner, hwnd);
+  return std::make_unique<Win32Window>(owner, hwnd, scaled);
 }
 
 }  // namespace casement
