@@ -16,8 +16,9 @@ PACKAGES=(
   # command-line host
   libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin librsvg2-dev libcairo2-dev
   libhowardhinnant-date-dev tzdata lld
-  # the web application of the host (orbexa serve), and the browser its tests drive
-  libcpp-httplib-dev chromium chromium-driver python3-selenium
+  # the web application of the host (orbexa serve: libmicrohttpd; cpp-httplib is the HTTP
+  # client of its tests and benchmark), and the browser its tests drive
+  libcpp-httplib-dev libmicrohttpd-dev chromium chromium-driver python3-selenium
   # the Swiss Ephemeris module (AGPL-3.0, its own install component, README "The sky") and its
   # data files: the standard set, 5400 BC to AD 5400; libswe is a test oracle besides
   libswe-dev swe-basic-data swe-standard-data
@@ -42,4 +43,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The browser test's accessibility checks: axe-core from npm (MPL-2.0), pinned by the lock file
+# and read offline from host/tests/web/axe/node_modules by browser_test.py.
+axe_dir="$(dirname "$0")/../host/tests/web/axe"
+if [ ! -f "$axe_dir/node_modules/axe-core/axe.min.js" ]; then
+  (cd "$axe_dir" && npm ci --no-audit --no-fund --ignore-scripts --silent)
 fi

@@ -2,6 +2,7 @@
 // The layout's text boxes hold the ink that librsvg really draws: every kind of text the wheel
 // writes, drawn alone as the wheel draws it, inside the box MeasureText gives it.
 #include <cairo.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -30,7 +31,8 @@ Ink InkOf(const std::string& text, double size, bool bold, int scale) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"120\" "
       "font-family=\"DejaVu Sans, sans-serif\">" +
       SvgCentredText(100, 60, size, text, bold ? "font-weight=\"bold\"" : "") + "</svg>";
-  const std::string path = testing::TempDir() + "/ink.png";
+  // A name of this process's own: test runs of other build trees share the temporary folder.
+  const std::string path = testing::TempDir() + "/ink-" + std::to_string(getpid()) + ".png";
   RenderSvgToPng(svg, path, 200 * scale);
   cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
   std::filesystem::remove(path);

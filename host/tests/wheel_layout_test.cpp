@@ -80,6 +80,9 @@ TEST(WheelLayout, CrowdedChartsStayReadable) {
     const char* name;
     WheelInput in;
     double max_shift;
+    // A quadrant too short for two levels of the page's larger glyphs: they stand closer there
+    // (as the layout's contract says), so the page's drawings are not checked on it.
+    bool too_short_for_larger_texts = false;
   };
   const Case cases[] = {
       {"six bodies in ten degrees",
@@ -95,7 +98,7 @@ TEST(WheelLayout, CrowdedChartsStayReadable) {
       {"ascendant and midheaven three degrees apart, far north",
        Chart(100, 97, Bodies({10, 30, 50, 70, 130, 150, 170, 190, 220, 250, 280, 310, 330})), 5},
       {"seven bodies in a quadrant of twenty degrees",
-       Chart(100, 80, Bodies({81, 83, 86, 89, 92, 95, 98, 150, 190, 220, 250, 280, 330})), 12},
+       Chart(100, 80, Bodies({81, 83, 86, 89, 92, 95, 98, 150, 190, 220, 250, 280, 330})), 12, true},
       {"stellium across 0 Aries and the ascendant",
        Chart(0.5, 270, Bodies({355, 357, 359, 0, 1, 2, 4, 6, 180, 90, 45, 200, 270.2})), 22},
   };
@@ -104,6 +107,21 @@ TEST(WheelLayout, CrowdedChartsStayReadable) {
     WheelLayout l = LayOutWheel(c.in);
     ASSERT_EQ(l.bodies.size(), c.in.inner.size());
     ExpectReadable(l, c.max_shift);
+    // The page's drawings: texts half as large again; glyphs 2.6 times as large without the
+    // degrees. Larger glyphs stand further from their degrees in a crowd (their pointers show
+    // the true degrees), never on each other or on an angle line.
+    if (c.too_short_for_larger_texts) continue;
+    for (const auto& [scale, labels] : {std::pair{1.5, true}, std::pair{2.6, false}}) {
+      SCOPED_TRACE(scale);
+      WheelInput in = c.in;
+      in.text_scale = scale;
+      in.degree_labels = labels;
+      WheelLayout big = LayOutWheel(in);
+      ASSERT_EQ(big.bodies.size(), in.inner.size());
+      ExpectReadable(big, 60);
+      EXPECT_GT(big.radii.house_ring_inner, 40);  // room left for the aspect lines
+      for (const PlacedText& t : big.texts) EXPECT_GE(t.size, 8 * scale * (labels ? 1 : 1.25));
+    }
   }
 }
 
@@ -114,6 +132,13 @@ TEST(WheelLayout, BiWheelRingsStayReadable) {
   ASSERT_EQ(l.bodies.size(), 26u);
   EXPECT_GT(l.radii.outer_ring_outer, kZodiacOuter);
   ExpectReadable(l, 30);
+  // The page's drawings of a bi-wheel.
+  for (const auto& [scale, labels] : {std::pair{1.5, true}, std::pair{2.6, false}}) {
+    SCOPED_TRACE(scale);
+    in.text_scale = scale;
+    in.degree_labels = labels;
+    ExpectReadable(LayOutWheel(in), 60);
+  }
 }
 
 TEST(WheelLayout, CuspsOffTheAnglesHaveLinesAndLabelsOfTheirOwn) {

@@ -7,12 +7,13 @@ namespace host::web {
 const char kStyleSheet[] = R"css(
 body { font-family: "DejaVu Sans", "Liberation Sans", sans-serif; margin: 0; color: #222;
        background: #fafaf7; }
-header { background: #2c3e50; color: #fff; padding: 0.6em 1.2em; display: flex; gap: 1.5em;
-         align-items: baseline; }
+*, *::before, *::after { box-sizing: border-box; }
+header { background: #2c3e50; color: #fff; padding: 0.6em 1.2em; display: flex; gap: 0.5em 1.5em;
+         align-items: baseline; flex-wrap: wrap; }
 header a { color: #fff; text-decoration: none; }
 header .brand { font-weight: bold; font-size: 1.2em; }
 main { padding: 1em 1.2em; max-width: 1280px; }
-footer { color: #777; font-size: 0.8em; padding: 0.5em 1.2em 1.5em; }
+footer { color: #595959; font-size: 0.8em; padding: 0.5em 1.2em 1.5em; }
 h1 { font-size: 1.4em; margin: 0.2em 0 0.4em; }
 h2 { font-size: 1.1em; margin: 1em 0 0.3em; }
 table { border-collapse: collapse; }
@@ -20,12 +21,16 @@ th, td { text-align: left; padding: 0.2em 0.7em 0.2em 0; vertical-align: top; }
 table.list td, table.list th { border-bottom: 1px solid #e4e4e0; padding: 0.35em 1em 0.35em 0.2em; }
 table.list tr.deleted td { color: #999; text-decoration: line-through; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; }
-.search { display: flex; gap: 1em; align-items: center; margin-bottom: 0.8em; }
-.search input[type=search] { font-size: 1.05em; padding: 0.3em; width: 22em; }
+.search { display: flex; gap: 0.6em 1em; align-items: center; margin-bottom: 0.8em; flex-wrap: wrap; }
+.search input[type=search] { font-size: 1.05em; padding: 0.3em; width: 22em; max-width: 100%; }
 .pager { margin: 0.8em 0; display: flex; gap: 1em; }
 .chart { display: flex; flex-direction: column; gap: 1em; }
-.chart img { max-width: 100%; width: 1100px; background: #fff; border: 1px solid #e4e4e0; }
+.chart .wheel img { display: block; width: 100%; max-width: 860px; height: auto; background: #fff;
+                    border: 1px solid #e4e4e0; }
 .chart .tables { display: flex; flex-wrap: wrap; gap: 0 3em; }
+/* A table wider than a narrow screen scrolls in its own box; the page never does. */
+.chart .tables > div, .scroll { max-width: 100%; overflow-x: auto; }
+table.list td { overflow-wrap: anywhere; }
 .actions { display: flex; gap: 0.8em; align-items: center; margin: 0.6em 0; flex-wrap: wrap; }
 .actions form { display: inline; margin: 0; }
 .settings { margin: 0.5em 0; display: flex; gap: 1em; align-items: center; flex-wrap: wrap; }
@@ -33,7 +38,16 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; }
 .error { color: #b03a2e; font-size: 0.9em; }
 .banner { background: #fdf2e9; border: 1px solid #e59866; padding: 0.5em 0.8em; margin: 0.6em 0; }
 form.client label { display: block; font-weight: bold; margin-top: 0.7em; }
-form.client input[type=text] { font-size: 1em; padding: 0.25em; width: 24em; }
+form.client input[type=text] { font-size: 1em; padding: 0.25em; width: 24em; max-width: 100%; }
+:focus-visible { outline: 3px solid #1f6fb2; outline-offset: 2px; }
+@media (max-width: 600px) {
+  main { padding: 0.8em 0.6em; }
+  header { padding: 0.5em 0.6em; }
+  table.list td, table.list th { padding: 0.3em 0.4em 0.3em 0.1em; }
+  .chart .tables table { font-size: 0.8em; }
+  .chart .tables th, .chart .tables td { padding: 0.15em 0.35em 0.15em 0; overflow-wrap: anywhere; }
+  .hint { display: block; }
+}
 form.client input.bad { border: 2px solid #b03a2e; }
 button { font-size: 0.95em; padding: 0.25em 0.8em; }
 ul.suggestions { position: absolute; z-index: 10; list-style: none; margin: 0.1em 0 0; padding: 0;
@@ -57,9 +71,20 @@ ul.suggestions .zone { color: #666; font-size: 0.9em; float: right; margin-left:
 const char kScript[] = R"js(
 (function () {
   'use strict';
-  // The chart's settings take effect as they are chosen (the Show button does it without script).
+  // The chart's settings take effect as they are chosen with the mouse or a finger (the Show
+  // button does it without script). Chosen with the keyboard they wait for the Show button or
+  // Enter: an arrow key in a list is a step through it, not a choice, and a reload would take
+  // the focus away in the middle.
   document.querySelectorAll('form.settings select, form.settings input[type=checkbox]')
-    .forEach(function (e) { e.addEventListener('change', function () { e.form.submit(); }); });
+    .forEach(function (e) {
+      var byKeys = false;
+      e.addEventListener('pointerdown', function () { byKeys = false; });
+      e.addEventListener('keydown', function (ev) {
+        byKeys = ev.key !== 'Enter';
+        if (ev.key === 'Enter' && e.tagName === 'SELECT') { ev.preventDefault(); e.form.submit(); }
+      });
+      e.addEventListener('change', function () { if (!byKeys) e.form.submit(); });
+    });
 
   // A field of several keys: the suggestions complete the last key typed, after the others.
   document.querySelectorAll('input[data-keys=many]').forEach(function (input) {
@@ -122,12 +147,20 @@ const char kScript[] = R"js(
       list.innerHTML = '';
       list.hidden = true;
       place.setAttribute('aria-expanded', 'false');
+      place.removeAttribute('aria-activedescendant');
       chosen = -1;
     }
+    // The option stepped to is the field's active descendant, which a screen reader announces
+    // while the focus stays in the field.
     function mark(i) {
       var all = options();
       chosen = all.length ? (i + all.length) % all.length : -1;
-      all.forEach(function (e, k) { e.setAttribute('aria-selected', k === chosen ? 'true' : 'false'); });
+      all.forEach(function (e, k) {
+        if (!e.id) e.id = 'place-option-' + k;
+        e.setAttribute('aria-selected', k === chosen ? 'true' : 'false');
+      });
+      if (chosen >= 0) place.setAttribute('aria-activedescendant', all[chosen].id);
+      else place.removeAttribute('aria-activedescendant');
     }
     function suggest() {
       var mine = ++placeSeq;
@@ -173,11 +206,15 @@ const char kScript[] = R"js(
       if (ev.key === 'ArrowDown' || ev.key === 'ArrowUp') {
         mark(chosen + (ev.key === 'ArrowDown' ? 1 : -1));
         ev.preventDefault();
-      } else if (ev.key === 'Enter' && chosen >= 0) {
-        choose(options()[chosen]);
+      } else if (ev.key === 'Enter') {
+        // With the suggestions open Enter takes the one stepped to, or only closes them: it
+        // never sends the form from the middle of a choice.
+        if (chosen >= 0) choose(options()[chosen]);
+        else close();
         ev.preventDefault();
       } else if (ev.key === 'Escape') {
         close();
+        ev.preventDefault();
       }
     });
     place.addEventListener('blur', function () { setTimeout(close, 200); });

@@ -2,6 +2,7 @@
 // The client list held in memory; see client_rows.h.
 #include "web/client_rows.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "engine/model/birth_data.h"
@@ -46,21 +47,39 @@ bool ClientRows::Matches(size_t i, const std::string& wanted) const {
          all.substr(e.place, e.end - e.place).find(wanted) != std::string_view::npos;
 }
 
-void ClientRows::Load(ChartTable& table) {
-  if (table.ledrix() == nullptr) {  // a default table not made yet
-    Forget();
-    return;
-  }
+bool ClientRows::Current(ChartTable& table) const {
+  if (table.ledrix() == nullptr) return records_.empty();  // a default table not made yet
+  return Current(StampOf(*table.ledrix()));
+}
+
+bool ClientRows::Current(const platform::FileStamp& now) const {
+  return reusable_ && platform::SameStamp(now, stamp_);
+}
+
+bool ClientRows::Keepable(ChartTable& table) {
+  return table.ledrix() == nullptr || StampOf(*table.ledrix()).settled;
+}
+
+size_t ClientRows::Find(const std::string& key) const {
+  auto it = by_key_.find(ComparedKey(key));
+  return it == by_key_.end() ? records_.size() : it->second;
+}
+
+ClientRows::ClientRows(ChartTable& table) {
+  if (table.ledrix() == nullptr) return;  // a default table not made yet
   const platform::FileStamp now = StampOf(*table.ledrix());
-  if (reusable_ && platform::SameStamp(now, stamp_)) return;
-  Forget();
   const size_t count = static_cast<size_t>(table.Count());
   records_.reserve(count);
   entries_.reserve(count);
+  by_key_.reserve(count);
   table.ForEach([&](const RecordBlock& b, bool deleted) {
+    // The first of keys that compare equal is the one the table's seek finds.
+    by_key_.emplace(ComparedKey(std::string(b.key, strnlen(b.key, sizeof b.key))),
+                    static_cast<uint32_t>(records_.size()));
     records_.push_back(b);
     Entry e;
     e.deleted = deleted;
+    deleted_count_ += deleted ? 1 : 0;
     e.key = static_cast<uint32_t>(folded_.size());
     folded_ += SearchFolded(FromTableText(b.key, sizeof b.key));
     e.name = static_cast<uint32_t>(folded_.size());
@@ -75,12 +94,5 @@ void ClientRows::Load(ChartTable& table) {
 }
 
 ClientRow ClientRows::row(size_t i) const { return RowOf(records_[i], entries_[i].deleted); }
-
-void ClientRows::Forget() {
-  records_ = {};
-  entries_ = {};
-  folded_ = {};
-  reusable_ = false;
-}
 
 }  // namespace host::web

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/practice/chart_table.h"
@@ -24,25 +25,37 @@ struct ClientRow {
 
 // Every record of a table in key order, deleted ones too, as rows of the list. For search, the
 // key, name and place of all rows, folded as `table find` folds them (SearchFolded), lie in one
-// buffer, so that a search over many rows reads memory in order.
+// buffer, so that a search over many rows reads memory in order. Once read the rows do not
+// change: many threads may search one set at once, while a newer set replaces it for later
+// requests (see Practice::List).
 class ClientRows {
 public:
-  // Reads the rows of `table`, or keeps those read last when the table file's stamp is the one
-  // they were read at and that stamp was settled (no later write can give the file the same
-  // one). `table` is open for reading, so that its lock keeps writers out while the stamp is
-  // taken and the records are read.
-  void Load(ChartTable& table);
+  // Reads the rows of `table` (open for reading, so that its lock keeps writers out while the
+  // stamp is taken and the records are read); no rows for a default table not made yet.
+  explicit ClientRows(ChartTable& table);
+
+  // Whether these rows are still those of `table` (open for reading): its file's stamp is the
+  // one they were read at and that stamp was settled (no later write can give the file the
+  // same one).
+  bool Current(ChartTable& table) const;
+  // The same, from the stamp of the table file as it is now (taken without the table open).
+  bool Current(const platform::FileStamp& now) const;
+  // Whether rows read from `table` now could be kept (its file's stamp is settled).
+  static bool Keepable(ChartTable& table);
 
   size_t size() const { return entries_.size(); }
   // Row `i` as shown (made from its record when asked: a page shows few rows).
   ClientRow row(size_t i) const;
   bool deleted(size_t i) const { return entries_[i].deleted; }
+  size_t deleted_count() const { return deleted_count_; }
   // True when row `i` matches the folded search text `wanted` (SearchFolded): its key begins
   // with it, or its name or its place holds it. Every row matches an empty text.
   bool Matches(size_t i, const std::string& wanted) const;
 
-  // Drops the rows.
-  void Forget();
+  // The row of the record whose key is `key` (code page 1252, upper case), compared as the
+  // table compares keys (ComparedKey); size() when there is none.
+  size_t Find(const std::string& key) const;
+  const RecordBlock& record(size_t i) const { return records_[i]; }
 
 private:
   struct Entry {
@@ -52,6 +65,8 @@ private:
   std::vector<RecordBlock> records_;
   std::vector<Entry> entries_;
   std::string folded_;
+  std::unordered_map<std::string, uint32_t> by_key_;  // ComparedKey of each record: its row
+  size_t deleted_count_ = 0;
   platform::FileStamp stamp_;
   bool reusable_ = false;
 };

@@ -97,7 +97,16 @@ void MakeReturn(Forecast* f, Practice& practice, const FormValues& q, const Aspe
   }
   if (!f->errors.empty()) return;
   const ReturnClock clock = ReturnClockOf(place, person);
-  FoundReturns found = FindReturns(natal, person, clock, ask);
+  ask.year_field = "year";
+  ask.after_field = "after";
+  ask.count_field = "count";
+  FoundReturns found;
+  try {
+    found = FindReturns(natal, person, clock, ask);
+  } catch (const InputError& e) {
+    Refuse(&f->errors, e, {ask.solar ? "year" : "after", "count"});
+    return;
+  }
   f->returns = found.moments;
   f->made = true;
   if (!ask.solar && ask.count != 1) return;
@@ -227,14 +236,30 @@ void MakeHarmonicPage(Forecast* f, const FormValues& q, const AspectSettings& as
 }
 
 // The place of a meld chart as typed; the first client's birth place is offered.
-MeldPlaceText MeldFields(Forecast* f, const FormValues& q) {
+// The place of a meld chart as the form gives it: each field typed, else the client's birth
+// place. A place other than the client's typed without its zone or coordinates takes those not
+// typed from the atlas's place of that name, never from the birth place (whose name it would
+// then wear). InputError naming the place when the atlas has none such.
+MeldPlaceText MeldFields(Forecast* f, Practice& practice, const FormValues& q) {
   const Person& a = f->client->person;
+  const std::string typed = Value(q, "place");
+  std::optional<PlacedBirth> found;
+  if (!typed.empty() && typed != a.place &&
+      (Value(q, "zone").empty() || Value(q, "lon").empty() || Value(q, "lat").empty())) {
+    try {
+      found = practice.ReturnPlaceOf(ReturnPlaceText{typed, {}, {}, {}, {}},
+                                     ReturnPlaceFields{"place", "zone", "lon", "lat"}).relocated;
+    } catch (const InputError&) {
+      FieldOr(f, q, "place", a.place);
+      throw;
+    }
+  }
   MeldPlaceText text;
   text.place = FieldOr(f, q, "place", a.place);
-  text.country = FieldOr(f, q, "country", a.country);
-  text.zone = FieldOr(f, q, "zone", ZoneText(a.zone));
-  text.lon = FieldOr(f, q, "lon", LongitudeText(a.lon));
-  text.lat = FieldOr(f, q, "lat", LatitudeText(a.lat));
+  text.country = FieldOr(f, q, "country", found ? found->place.country_code : a.country);
+  text.zone = FieldOr(f, q, "zone", ZoneText(found ? found->zone_minutes : a.zone));
+  text.lon = FieldOr(f, q, "lon", LongitudeText(found ? found->longitude_minutes : a.lon));
+  text.lat = FieldOr(f, q, "lat", LatitudeText(found ? found->latitude_minutes : a.lat));
   return text;
 }
 
@@ -290,7 +315,8 @@ std::vector<std::string> OtherClients(Practice& practice, const std::string& fir
 
 void MakeCombined(Forecast* f, Practice& practice, const FormValues& q, const AspectSettings& aspects) {
   const bool meld = f->kind == ForecastKind::kMeld;
-  const MeldPlaceText text = meld ? MeldFields(f, q) : MeldPlaceText{};
+  MeldPlaceText text;
+  if (meld) Checked(&f->errors, "place", [&] { text = MeldFields(f, practice, q); });
   // The other clients: nothing is made until one is named.
   const std::string with = FieldOr(f, q, "with", "");
   if (with.empty()) return;
@@ -300,7 +326,7 @@ void MakeCombined(Forecast* f, Practice& practice, const FormValues& q, const As
   });
   Person at;
   MeldPlace place;
-  if (meld) {
+  if (meld && f->errors.empty()) {
     try {
       place = ReadMeldPlace(text, MeldPlaceFields{"place", "country", "zone", "lon", "lat"}, &at);
     } catch (const InputError& e) {

@@ -97,11 +97,13 @@ std::string ChoiceFields(const std::string& key, const ChartChoice& c) {
 
 std::string FieldInput(const PageField& pf, const std::string& value, bool bad) {
   const std::string name = pf.name, id = "f-" + name;
-  const std::string invalid = bad ? " class=\"bad\" aria-invalid=\"true\"" : "";
+  // The hint, and the error when there is one, are what a screen reader says with the field.
+  const std::string invalid = " aria-describedby=\"hint-" + name + (bad ? " error-" + name : "") + "\"" +
+                              (bad ? " class=\"bad\" aria-invalid=\"true\"" : "");
   switch (pf.input) {
     case Input::kCheckbox:
       return "<input type=\"checkbox\" id=\"" + id + "\" name=\"" + name + "\" value=\"1\"" +
-             (value == "1" ? " checked" : "") + ">";
+             (value == "1" ? " checked" : "") + invalid + ">";
     case Input::kKind: {
       std::string s = "<select id=\"" + id + "\" name=\"" + name + "\"" + invalid + ">";
       for (const char* k : {"solar", "lunar"})
@@ -131,7 +133,7 @@ std::string FieldsForm(const Forecast& f, const PageInfo& info, const std::vecto
     partner = partner || pf.input == Input::kPartner || pf.input == Input::kPartners;
     s += "<label for=\"f-" + name + "\">" + E(pf.label) + "</label>" +
          FieldInput(pf, v == f.fields.end() ? "" : v->second, err != f.errors.end()) +
-         " <span class=\"hint\">" + E(pf.hint) + "</span>";
+         " <span class=\"hint\" id=\"hint-" + name + "\">" + E(pf.hint) + "</span>";
     if (err != f.errors.end()) s += "<div class=\"error\" id=\"error-" + name + "\">" + E(err->second) + "</div>";
     s += "\n";
   }
@@ -153,8 +155,9 @@ std::string Downloads(const Forecast& f, const PageInfo& info) {
 }
 
 std::string WheelImage(const Forecast& f, const PageInfo& info) {
-  return "<div class=\"chart\"><div><img id=\"wheel\" alt=\"Chart wheel\" src=\"" + std::string(info.path) +
-         ".svg?" + E(ForecastQuery(f)) + "\"></div></div>\n";
+  if (!f.Wheel()) return "";
+  return "<div class=\"chart\"><div class=\"wheel\">" +
+         WheelFigure(*f.Wheel(), std::string(info.path) + ".svg?" + ForecastQuery(f)) + "</div></div>\n";
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -276,7 +279,8 @@ std::string MadeKindBody(const Forecast& f, const PageInfo& info) {
     case ForecastKind::kProgress: {
       const Progression& p = *f.progression;
       return Lines(p.progressed_view.lines) + Downloads(f, info) + WheelImage(f, info) +
-             Tables(PositionsTable(p.progressed_view), HitsTable(p.hits, "Progressed", "natal"));
+             Tables(PositionsTable(p.progressed_view),
+                    AnglesAndCusps(*p.progressed_view.chart) + HitsTable(p.hits, "Progressed", "natal"));
     }
     case ForecastKind::kDirections: {
       const DirectionChart& d = *f.directions;

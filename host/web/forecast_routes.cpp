@@ -85,7 +85,10 @@ std::optional<Response> ForecastGet(ForecastDesk& desk, const PageFrame& frame, 
     return r;
   }
   if (!f.Wheel()) return Answered(404, kPlain, "A list of returns has no wheel; ask for a count of 1.\n");
-  r = Answered(200, "image/svg+xml; charset=utf-8", SvgWheel(*f.Wheel()));
+  // The page shows the wheel alone (its tables are the page's own); the download is whole.
+  r = Answered(200, "image/svg+xml; charset=utf-8",
+               Value(q, "part") != "wheel" ? SvgWheel(*f.Wheel())
+               : SvgWheelAlone(*f.Wheel(), Value(q, "text") == "large" ? WheelText::kLarge : WheelText::kPage));
   // Shown in the page as it is; a file to save on request.
   if (Value(q, "download") == "1")
     r.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + FileName(route->kind, ".svg") + "\"");

@@ -30,8 +30,11 @@ constexpr size_t kMaxFormBytes = 8 * 1024;
 constexpr size_t kMaxFormFields = 32;
 constexpr size_t kMaxFieldNameBytes = 32;
 constexpr size_t kMaxFieldValueBytes = 1024;  // after decoding
-// A CSV file uploaded for import (about 40,000 clients), with the rest of its form.
+// A CSV file uploaded for import (about 40,000 clients): the file itself.
 constexpr size_t kMaxImportBytes = 4 * 1024 * 1024;
+// The whole body of the import's upload: the file, its multipart framing and the rest of its
+// form, so that a file of exactly kMaxImportBytes is taken.
+constexpr size_t kMaxUploadBytes = kMaxImportBytes + 64 * 1024;
 
 using FormValues = std::map<std::string, std::string>;
 

@@ -1,164 +1,422 @@
 // SPDX-License-Identifier: MIT
-// The HTTP module (liborbexa-http.so): cpp-httplib answering through the program's handler; see
-// http_module.h. The only file of the application that knows cpp-httplib.
+// The HTTP module (liborbexa-http.so): libmicrohttpd answering through the program's handler;
+// see http_module.h. The only file of the application that knows the HTTP library.
+//
+// The library waits on every connection with epoll in a few threads, so that a connection that
+// sends nothing, or a byte at a time, costs a socket and a little memory but never a thread.
+// Requests are answered in those threads. Beside the library's own idle deadline (no byte for
+// `keep_alive` seconds), a watch of our own cuts a connection whose request headers have not all
+// come within `header_timeout` seconds of its opening, or of the previous answer plus the idle
+// time: a client dripping a header a byte at a time is otherwise never idle. Connections past
+// the caps (per peer, in all) are answered 503 and closed.
 #include "web/http_module.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <pthread.h>
-#include <sys/socket.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <microhttpd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
-
-#include <httplib.h>
+#include <unordered_map>
 
 namespace host::web {
 namespace {
 
-// The request as it stands; `with_body` false before the body is read.
-Request FromLibrary(const httplib::Request& in, bool with_body) {
-  Request r;
-  r.method = in.method;
-  r.path = in.path;
-  size_t q = in.target.find('?');
-  if (q != std::string::npos) r.query = in.target.substr(q + 1);
-  if (with_body) {
-    r.body = in.body;
-    for (const auto& [name, part] : in.files) r.parts.emplace(name, part.content);
-  }
-  for (const auto& [name, value] : in.headers) {
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    r.headers.emplace(lower, value);  // the first of a repeated header counts
+using Clock = std::chrono::steady_clock;
+
+// One TCP connection, from the library's start notice to its close notice.
+struct Connection {
+  int fd = -1;
+  std::string peer;       // the peer's address, without the port
+  bool over_cap = false;  // answered 503 at its first request
+  // When its next request's headers must all be in; max() while a request is being read
+  // past its headers or answered.
+  Clock::time_point header_deadline = Clock::time_point::max();
+  bool cut = false;  // the watch shut it down
+};
+
+// One request, from its first line to the library's completion notice.
+struct Exchange {
+  Connection* connection = nullptr;
+  std::string uri;  // as sent, %-escapes and all
+  bool admitted = false;
+  bool too_large = false;
+  Request request;
+};
+
+class Server {
+public:
+  explicit Server(HttpServeCall* call) : call_(call), h_(call->handlers) {}
+
+  bool Run();
+
+  // The library's callbacks (static trampolines below).
+  void Started(MHD_Connection* c, void** socket_context);
+  void Closed(void** socket_context);
+  Exchange* Begin(const char* uri, MHD_Connection* c);
+  MHD_Result Access(MHD_Connection* c, const char* url, const char* method, const char* upload,
+                    size_t* upload_size, void** request_context);
+  void Completed(void** request_context);
+
+private:
+  bool Bind(std::string* error);
+  void Watch();
+  MHD_Result Answer(MHD_Connection* c, const Response& r, bool close);
+  static Connection* ConnectionOf(MHD_Connection* c);
+
+  HttpServeCall* call_;
+  const HttpHandlers h_;
+  int listener_ = -1, port_ = 0;
+
+  std::mutex mu_;  // the registry below
+  std::set<Connection*> open_;
+  std::map<std::string, size_t> per_peer_;
+  std::condition_variable watch_wake_;
+  bool stopping_ = false;
+};
+
+// Answers 500 with `what`, or with no body when even that cannot be made.
+Response Failed(const char* what) noexcept {
+  Response r;
+  try {
+    r.status = 500;
+    r.content_type = "text/plain; charset=utf-8";
+    r.body = std::string("The server failed on this request: ") + what + "\n";
+  } catch (...) {
+    r.status = 500;
   }
   return r;
 }
 
-void ToLibrary(const Response& in, httplib::Response& out) {
-  out.status = in.status;
-  for (const auto& [name, value] : in.headers) out.set_header(name, value);
-  out.set_content(in.body, in.content_type);
+std::string PeerOf(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (info == nullptr || info->client_addr == nullptr) return "";
+  char text[INET6_ADDRSTRLEN] = {};
+  const sockaddr* a = info->client_addr;
+  if (a->sa_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text);
+  else if (a->sa_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
+  return text;
 }
 
-// Blocks SIGINT and SIGTERM in the calling thread (and so in the workers it starts), and stops
-// the server when one arrives.
-class StopOnSignal {
-public:
-  explicit StopOnSignal(httplib::Server& server) : server_(server) {
-    sigemptyset(&set_);
-    sigaddset(&set_, SIGINT);
-    sigaddset(&set_, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set_, &old_);
-    waiter_ = std::thread([this] {
-      const timespec tick{0, 100 * 1000 * 1000};
-      bool asked = false;
-      while (!done_) {
-        if (!asked) asked = sigtimedwait(&set_, nullptr, &tick) > 0;
-        else nanosleep(&tick, nullptr);
-        // Asked again at each tick: a signal that came before the server began to listen
-        // finds nothing to stop yet.
-        if (asked) server_.stop();
-      }
-    });
-  }
-  ~StopOnSignal() {
-    done_ = true;
-    waiter_.join();
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  StopOnSignal(const StopOnSignal&) = delete;
-  StopOnSignal& operator=(const StopOnSignal&) = delete;
-
-private:
-  httplib::Server& server_;
-  sigset_t set_, old_;
-  std::atomic<bool> done_{false};
-  std::thread waiter_;
-};
-
-// Answers 500 with `what`, or with no body when even that cannot be made.
-void Failed(httplib::Response& res, const char* what) noexcept {
-  try {
-    res.status = 500;
-    res.set_content(std::string("The server failed on this request: ") + what + "\n",
-                    "text/plain; charset=utf-8");
-  } catch (...) {
-    res.status = 500;
-  }
+Connection* Server::ConnectionOf(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return info ? static_cast<Connection*>(info->socket_context) : nullptr;
 }
 
-bool Serve(HttpServeCall* call) {
-  const HttpHandlers h = call->handlers;
-  httplib::Server server;
-  StopOnSignal stop(server);
-  // Before binding: the socket options are set when the listening socket is made, and the
-  // connections it accepts inherit them.
-  server.set_payload_max_length(call->max_body);
-  server.set_read_timeout(call->read_timeout, 0);
-  server.set_write_timeout(call->write_timeout, 0);
-  server.set_keep_alive_timeout(call->keep_alive);
+void Server::Started(MHD_Connection* c, void** socket_context) {
+  auto* conn = new Connection;
+  const MHD_ConnectionInfo* fd = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+  conn->fd = fd ? fd->connect_fd : -1;
+  conn->peer = PeerOf(c);
+  conn->header_deadline = Clock::now() + std::chrono::seconds(call_->header_timeout);
   // Headers and body go out as separate writes: without this, the body waits for the
   // client's delayed acknowledgement of the headers (40 ms on Linux) on a kept-alive connection.
-  server.set_tcp_nodelay(true);
-  // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, under which a second server of
-  // the same user binds the same port and the kernel splits the connections between the two.
-  server.set_socket_options([](socket_t sock) {
+  if (conn->fd >= 0) {
     int yes = 1;
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
+    setsockopt(conn->fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  }
+  std::lock_guard<std::mutex> lock(mu_);
+  const size_t mine = ++per_peer_[conn->peer];
+  conn->over_cap = open_.size() >= call_->max_connections || mine > call_->max_per_peer;
+  open_.insert(conn);
+  *socket_context = conn;
+}
 
-  int port = call->port;
-  if (port == 0) {
-    port = server.bind_to_any_port(call->listen);
-    if (port < 0) {
-      call->error = "cannot listen on '" + call->listen + "'";
-      return false;
+void Server::Closed(void** socket_context) {
+  auto* conn = static_cast<Connection*>(*socket_context);
+  if (conn == nullptr) return;
+  {
+    // The library closes the socket after this notice: under the lock the watch never shuts
+    // down a descriptor that some later connection has been given.
+    std::lock_guard<std::mutex> lock(mu_);
+    open_.erase(conn);
+    auto it = per_peer_.find(conn->peer);
+    if (it != per_peer_.end() && --it->second == 0) per_peer_.erase(it);
+  }
+  delete conn;
+  *socket_context = nullptr;
+}
+
+Exchange* Server::Begin(const char* uri, MHD_Connection* c) {
+  auto* x = new Exchange;
+  x->connection = ConnectionOf(c);
+  x->uri = uri ? uri : "";
+  return x;
+}
+
+void Server::Completed(void** request_context) {
+  auto* x = static_cast<Exchange*>(*request_context);
+  if (x == nullptr) return;
+  if (x->connection) {
+    std::lock_guard<std::mutex> lock(mu_);
+    // The next request may wait idle for `keep_alive` seconds (the library's deadline), then
+    // has the header time.
+    x->connection->header_deadline =
+        Clock::now() + std::chrono::seconds(call_->keep_alive + call_->header_timeout);
+  }
+  delete x;
+  *request_context = nullptr;
+}
+
+MHD_Result Server::Answer(MHD_Connection* c, const Response& r, bool close) {
+  MHD_Response* out = MHD_create_response_from_buffer(r.body.size(), const_cast<char*>(r.body.data()),
+                                                      MHD_RESPMEM_MUST_COPY);
+  if (out == nullptr) return MHD_NO;
+  MHD_add_response_header(out, "Content-Type", r.content_type.c_str());
+  for (const auto& [name, value] : r.headers) MHD_add_response_header(out, name.c_str(), value.c_str());
+  if (close) MHD_add_response_header(out, "Connection", "close");
+  const MHD_Result queued = MHD_queue_response(c, static_cast<unsigned>(r.status), out);
+  MHD_destroy_response(out);
+  return queued;
+}
+
+MHD_Result CollectHeader(void* cls, MHD_ValueKind, const char* key, const char* value) {
+  std::string lower = key ? key : "";
+  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  static_cast<Request*>(cls)->headers.emplace(lower, value ? value : "");  // the first counts
+  return MHD_YES;
+}
+
+// The fields of a multipart/form-data body, the first of each name.
+struct PartsReader {
+  std::map<std::string, std::string>* parts;
+  std::set<std::string> done;  // names whose first value has ended
+  std::string current;
+};
+
+MHD_Result CollectPart(void* cls, MHD_ValueKind, const char* key, const char*, const char*, const char*,
+                       const char* data, uint64_t off, size_t size) {
+  auto* r = static_cast<PartsReader*>(cls);
+  const std::string name = key ? key : "";
+  if (off == 0 && name != r->current) {
+    if (!r->current.empty()) r->done.insert(r->current);
+    r->current = name;
+    if (r->done.count(name)) return MHD_YES;
+  }
+  if (r->done.count(name)) return MHD_YES;
+  (*r->parts)[name].append(data ? data : "", size);
+  return MHD_YES;
+}
+
+void ReadParts(MHD_Connection* c, Request* request) {
+  PartsReader reader{&request->parts, {}, {}};
+  MHD_PostProcessor* pp = MHD_create_post_processor(c, 64 * 1024, CollectPart, &reader);
+  if (pp == nullptr) return;  // not a body it reads: no parts, and the application says so
+  MHD_post_process(pp, request->body.data(), request->body.size());
+  MHD_destroy_post_processor(pp);
+}
+
+MHD_Result Server::Access(MHD_Connection* c, const char* url, const char* method, const char* upload,
+                          size_t* upload_size, void** request_context) {
+  auto* x = static_cast<Exchange*>(*request_context);
+  if (x == nullptr) return MHD_NO;  // cannot be: Begin made it
+  try {
+    if (!x->admitted) {
+      x->admitted = true;
+      if (x->connection) {
+        std::lock_guard<std::mutex> lock(mu_);
+        x->connection->header_deadline = Clock::time_point::max();
+      }
+      if (x->connection && x->connection->over_cap) {
+        Response busy;
+        busy.status = 503;
+        busy.content_type = "text/plain; charset=utf-8";
+        busy.body = "The server has too many connections open (" + std::to_string(call_->max_connections) +
+                    " in all, " + std::to_string(call_->max_per_peer) +
+                    " from one address); try again in a moment.\n";
+        busy.headers.emplace_back("Retry-After", "1");
+        return Answer(c, busy, true);
+      }
+      Request& r = x->request;
+      r.method = method ? method : "";
+      r.path = url ? url : "";
+      const size_t q = x->uri.find('?');
+      if (q != std::string::npos) r.query = x->uri.substr(q + 1);
+      MHD_get_connection_values(c, MHD_HEADER_KIND, CollectHeader, &r);
+      // Refused on its headers alone (no session, too large), a request costs no more.
+      Response early;
+      if (h_.admit(h_.context, r, &early)) return Answer(c, early, true);
+      const std::string length = r.Header("content-length");
+      if (!length.empty() && std::strtoull(length.c_str(), nullptr, 10) > call_->max_body) {
+        Response big;
+        big.status = 413;
+        big.content_type = "text/plain; charset=utf-8";
+        big.body = "The request is larger than this server takes.\n";
+        return Answer(c, big, true);
+      }
+      return MHD_YES;
     }
-  } else if (!server.bind_to_port(call->listen, port)) {
-    call->error = "cannot listen on " + call->listen + " port " + std::to_string(port) + " (" +
-                  std::strerror(errno) + ")";
+    if (*upload_size != 0) {
+      if (x->request.body.size() + *upload_size > call_->max_body) x->too_large = true;
+      if (!x->too_large) x->request.body.append(upload, *upload_size);
+      *upload_size = 0;
+      return MHD_YES;
+    }
+    if (x->too_large) {
+      Response big;
+      big.status = 413;
+      big.content_type = "text/plain; charset=utf-8";
+      big.body = "The request is larger than this server takes.\n";
+      return Answer(c, big, true);
+    }
+    if (x->request.Header("content-type").rfind("multipart/form-data", 0) == 0) ReadParts(c, &x->request);
+    Response answer;
+    h_.handle(h_.context, x->request, &answer);
+    return Answer(c, answer, false);
+  } catch (const std::exception& e) {
+    return Answer(c, Failed(e.what()), true);
+  } catch (...) {
+    return Answer(c, Failed("an unknown failure"), true);
+  }
+}
+
+// The watch: shuts down the connections whose headers are late. Shutting a socket down (not
+// closing it) leaves the descriptor to the library, which sees the end and closes it.
+void Server::Watch() {
+  std::unique_lock<std::mutex> lock(mu_);
+  while (!stopping_) {
+    watch_wake_.wait_for(lock, std::chrono::milliseconds(250));
+    const Clock::time_point now = Clock::now();
+    for (Connection* conn : open_) {
+      if (conn->cut || conn->fd < 0 || now < conn->header_deadline) continue;
+      ::shutdown(conn->fd, SHUT_RDWR);
+      conn->cut = true;
+    }
+  }
+}
+
+bool Server::Bind(std::string* error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(call_->port);
+  const int rc = getaddrinfo(call_->listen.c_str(), port.c_str(), &hints, &found);
+  if (rc != 0) {
+    *error = "cannot listen on '" + call_->listen + "' (" + gai_strerror(rc) + ")";
     return false;
   }
-  // Nothing thrown here is left to the library's threads: a request this side fails on is
-  // answered 500 here.
-  auto handle = [h](const httplib::Request& req, httplib::Response& res) {
-    try {
-      Response answer;
-      h.handle(h.context, FromLibrary(req, true), &answer);
-      ToLibrary(answer, res);
-    } catch (const std::exception& e) {
-      Failed(res, e.what());
-    } catch (...) {
-      Failed(res, "an unknown failure");
+  int last_error = 0;
+  for (addrinfo* a = found; a != nullptr && listener_ < 0; a = a->ai_next) {
+    const int s = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (s < 0) {
+      last_error = errno;
+      continue;
     }
-  };
-  // The library runs this before it reads a body: a request refused on its headers alone (no
-  // session, too large) costs the server no more than them.
-  server.set_pre_routing_handler([h](const httplib::Request& req, httplib::Response& res) {
-    try {
-      Response answer;
-      if (!h.admit(h.context, FromLibrary(req, false), &answer)) return httplib::Server::HandlerResponse::Unhandled;
-      ToLibrary(answer, res);
-    } catch (const std::exception& e) {
-      Failed(res, e.what());
-    } catch (...) {
-      Failed(res, "an unknown failure");
+    // SO_REUSEADDR only: with SO_REUSEPORT a second server of the same user would bind the
+    // same port and the kernel would split the connections between the two.
+    int yes = 1;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (::bind(s, a->ai_addr, a->ai_addrlen) == 0 && ::listen(s, 4096) == 0) {
+      listener_ = s;
+      sockaddr_storage bound{};
+      socklen_t len = sizeof bound;
+      getsockname(s, reinterpret_cast<sockaddr*>(&bound), &len);
+      port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                                : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    } else {
+      last_error = errno;
+      ::close(s);
     }
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  server.Get(".*", handle);
-  server.Post(".*", handle);
-  server.Put(".*", handle);
-  server.Patch(".*", handle);
-  server.Delete(".*", handle);
-  server.Options(".*", handle);
-  if (!h.on_listening(h.context, port, &call->error)) return false;
-  server.listen_after_bind();
+  }
+  freeaddrinfo(found);
+  if (listener_ >= 0) return true;
+  if (call_->port == 0) *error = "cannot listen on '" + call_->listen + "'";
+  else
+    *error = "cannot listen on " + call_->listen + " port " + port + " (" + std::strerror(last_error) + ")";
+  return false;
+}
+
+// The library's callbacks, each back to the server.
+void OnConnection(void* cls, MHD_Connection* c, void** socket_context, MHD_ConnectionNotificationCode code) {
+  auto* s = static_cast<Server*>(cls);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) s->Started(c, socket_context);
+  else s->Closed(socket_context);
+}
+void* OnRequestLine(void* cls, const char* uri, MHD_Connection* c) { return static_cast<Server*>(cls)->Begin(uri, c); }
+MHD_Result OnAccess(void* cls, MHD_Connection* c, const char* url, const char* method, const char*,
+                    const char* upload, size_t* upload_size, void** request_context) {
+  return static_cast<Server*>(cls)->Access(c, url, method, upload, upload_size, request_context);
+}
+void OnCompleted(void* cls, MHD_Connection*, void** request_context, MHD_RequestTerminationCode) {
+  static_cast<Server*>(cls)->Completed(request_context);
+}
+
+bool Server::Run() {
+  if (!Bind(&call_->error)) return false;
+  // SIGINT and SIGTERM are blocked from here on (before the address is printed: one
+  // that comes as it starts waits for the server) and so in every thread the library starts; this
+  // thread waits for them.
+  sigset_t stop_signals, old;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, &old);
+
+  // Every connection is a descriptor: room for the caps, as far as the system lets us.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = std::min<rlim_t>(files.rlim_max, call_->max_connections + 1024);
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
+  if (!h_.on_listening(h_.context, port_, &call_->error)) {
+    ::close(listener_);
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return false;
+  }
+  const unsigned threads = std::max(8u, std::thread::hardware_concurrency());
+  // The library's own refusal, past our caps, only for a flood the 503 cannot keep up with.
+  const unsigned hard_limit = static_cast<unsigned>(call_->max_connections + 256);
+  MHD_Daemon* daemon = MHD_start_daemon(
+      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC, 0, nullptr, nullptr, OnAccess, this,
+      MHD_OPTION_LISTEN_SOCKET, listener_, MHD_OPTION_THREAD_POOL_SIZE, threads,
+      MHD_OPTION_CONNECTION_LIMIT, hard_limit,
+      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(call_->keep_alive),
+      MHD_OPTION_NOTIFY_CONNECTION, OnConnection, this, MHD_OPTION_URI_LOG_CALLBACK, OnRequestLine, this,
+      MHD_OPTION_NOTIFY_COMPLETED, OnCompleted, this, MHD_OPTION_END);
+  if (daemon == nullptr) {
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    ::close(listener_);
+    call_->error = "the web server could not be started";
+    return false;
+  }
+  std::thread watch([this] { Watch(); });
+  int signal_number = 0;
+  while (sigwait(&stop_signals, &signal_number) != 0) {
+  }
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = true;
+  }
+  watch_wake_.notify_all();
+  watch.join();
+  // No new connections, and the listening socket back (the library would close it too).
+  const MHD_socket listening = MHD_quiesce_daemon(daemon);
+  MHD_stop_daemon(daemon);  // after the requests under way are answered
+  ::close(listening != MHD_INVALID_SOCKET ? listening : listener_);
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return true;
 }
 
@@ -168,7 +426,8 @@ bool Serve(HttpServeCall* call) {
 // The edge of the module: nothing thrown inside it goes out.
 extern "C" __attribute__((visibility("default"))) bool orbexa_http_serve(host::web::HttpServeCall* call) noexcept {
   try {
-    return host::web::Serve(call);
+    host::web::Server server(call);
+    return server.Run();
   } catch (const std::exception& e) {
     try {
       call->error = std::string("the web server failed: ") + e.what();

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The seam between the program and its HTTP module (liborbexa-http.so, cpp-httplib inside).
+// The seam between the program and its HTTP module (liborbexa-http.so, libmicrohttpd inside).
 //
-// The module is loaded only by `orbexa serve`: cpp-httplib brings OpenSSL, zlib and brotli
-// with it, and loading them costs every other command milliseconds of start-up. Both sides are
+// The module is loaded only by `orbexa serve`: the HTTP library brings its TLS libraries with
+// it, and loading them costs every other command milliseconds of start-up. Both sides are
 // built together by the same compiler, so standard strings and containers may cross as data;
 // exceptions may not, in either direction: the program carries its own copy of the C++
 // runtime and the module uses the system's, and neither can catch what the other throws. So
@@ -40,7 +40,13 @@ struct HttpServeCall {
   std::string listen;  // address to bind
   int port = 0;        // 0: one the system picks
   size_t max_body = 0;  // bytes; a longer body is answered 413 unread
-  time_t read_timeout = 10, write_timeout = 10, keep_alive = 5;  // seconds
+  // Seconds: a connection's request headers must all be in within `header_timeout` of its
+  // opening (or of the previous answer plus `keep_alive`); a connection that sends or takes
+  // nothing for `keep_alive` seconds (waiting for a request, or stalled in one) is closed.
+  time_t header_timeout = 10, keep_alive = 5;
+  // Connections open at once: past `max_connections` in all or `max_per_peer` from one
+  // address, a connection's request is answered 503 and the connection closed.
+  size_t max_connections = 6000, max_per_peer = 1500;
   HttpHandlers handlers;
   // Returned: why it failed (the call returns false), else empty.
   std::string error;

@@ -13,6 +13,7 @@
 #include "web/assets.h"
 #include "web/forecast_routes.h"
 #include "web/form_parts.h"
+#include "engine/wheel/svg_wheel.h"
 #include "web/responses.h"
 
 namespace host::web {
@@ -157,7 +158,10 @@ Response ChartDownload(const RouteCall& c, const Download& d) {
     return HtmlResponse(404, MessagePage(c.frame, "Deleted", "key: '" + key + "' is marked deleted; recall it first"));
   Response r;
   r.content_type = d.type;
-  r.body = d.make(*chart);
+  // The chart page shows the wheel alone (its tables are the page's own).
+  r.body = d.make == &Practice::WheelSvg && Value(c.values, "part") == "wheel"
+               ? SvgWheelAlone(chart->view, Value(c.values, "text") == "large" ? WheelText::kLarge : WheelText::kPage)
+               : d.make(*chart);
   if (!d.inline_unless_asked || Value(c.values, "download") == "1")
     r.headers.emplace_back("Content-Disposition",
                            "attachment; filename=\"" + FileStem(chart->person.key) + d.extension + "\"");
@@ -266,7 +270,7 @@ bool OpensFromAddress(const std::string& path) {
 
 size_t BodyLimit(const std::string& path) {
   for (const PageRoute& r : kRoutes)
-    if (path == r.path && r.body == RouteBody::kFormOrUpload) return kMaxImportBytes;
+    if (path == r.path && r.body == RouteBody::kFormOrUpload) return kMaxUploadBytes;
   return kMaxFormBytes;
 }
 

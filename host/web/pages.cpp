@@ -108,10 +108,28 @@ std::string PositionsTable(const ChartView& view) {
   return s + "</table>\n";
 }
 
-namespace {
+std::string WheelFigure(const ChartView& view, const std::string& svg_address) {
+  std::string alt = "Chart wheel: " + view.title + ". ";
+  auto bodies = [](const std::vector<BodyView>& list) {
+    std::string s;
+    for (const BodyView& b : list)
+      s += (s.empty() ? "" : ", ") + std::string(BodyName(b.index)) + " " + ShowZodiac(b.lon) +
+           (b.retro ? " retrograde" : "") + " in house " + std::to_string(b.house);
+    return s;
+  };
+  alt += bodies(view.bodies) + ".";
+  if (view.chart) {
+    const double asc = view.chart->radix.asc, mc = view.chart->radix.mc;
+    alt += " Ascendant " + ShowZodiac(asc) + ", midheaven " + ShowZodiac(mc) + ".";
+  }
+  if (view.outer) alt += " Outer ring: " + bodies(view.outer->bodies) + ".";
+  // Up to 1000 px of window the wheel is shown narrower than 860 px: its large-text drawing.
+  return "<picture><source media=\"(max-width: 1000px)\" srcset=\"" + E(svg_address + "&part=wheel&text=large") +
+         "\"><img id=\"wheel\" alt=\"" + E(alt) + "\" src=\"" + E(svg_address + "&part=wheel") + "\"></picture>";
+}
 
-std::string AnglesAndCusps(const ClientChart& c) {
-  const RADIX& r = c.chart->radix;
+std::string AnglesAndCusps(const Chart& chart) {
+  const RADIX& r = chart.radix;
   // The record is packed: copy its doubles before anything binds a reference to them.
   const double asc = r.asc, mc = r.mc, vertex = r.vertex, eastpoint = r.eastpoint;
   const struct {
@@ -130,11 +148,10 @@ std::string AnglesAndCusps(const ClientChart& c) {
                      k, E(ShowZodiac(a)), k + 6, E(ShowZodiac(b)));
   }
   s += "</table>\n";
-  if (!c.house_note.empty()) s += "<p class=\"note\">" + E(c.house_note) + "</p>\n";
+  const std::string note = HouseNote(chart);
+  if (!note.empty()) s += "<p class=\"note\">" + E(note) + "</p>\n";
   return s;
 }
-
-}  // namespace
 
 std::string AspectsTable(const ChartView& view) {
   std::string s = "<h2>Aspects</h2>";
@@ -197,8 +214,9 @@ std::string ListResults(const ListQuery& q, const ClientList& list) {
 std::string ListPage(const PageFrame& f, const ListQuery& q, const ClientList& list) {
   std::string body =
       "<h1>Clients</h1>\n<form class=\"search\" method=\"get\" action=\"/\">"
+      "<label for=\"q\">Search clients</label>"
       "<input type=\"search\" id=\"q\" name=\"q\" value=\"" + E(q.q) +
-      "\" placeholder=\"Key, name or place\" autocomplete=\"off\" autofocus>"
+      "\" placeholder=\"Key, name or place\" autocomplete=\"off\" aria-controls=\"results\" autofocus>"
       "<label><input type=\"checkbox\" id=\"deleted\" name=\"deleted\" value=\"1\"" +
       (q.deleted ? " checked" : "") + "> Show deleted</label>"
       "<button type=\"submit\">Search</button><a id=\"export\" href=\"/export.csv\">Export CSV</a>"
@@ -275,8 +293,8 @@ std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoic
           "<a id=\"pdf\" href=\"/client/wheel.pdf?" + E(query) + "\">PDF</a>"
           "<a id=\"json\" href=\"/client/chart.json?" + E(query) + "\">JSON</a></div>\n";
   body += ForecastLinks(p.key, choice);
-  body += "<div class=\"chart\"><div><img id=\"wheel\" alt=\"Chart wheel\" src=\"/client/wheel.svg?" +
-          E(query) + "\"></div><div class=\"tables\"><div>" + PositionsTable(c.view) + "</div><div>" + AnglesAndCusps(c) +
+  body += "<div class=\"chart\"><div class=\"wheel\">" + WheelFigure(c.view, "/client/wheel.svg?" + query) +
+          "</div><div class=\"tables\"><div>" + PositionsTable(c.view) + "</div><div>" + AnglesAndCusps(*c.chart) +
           "</div><div>" + AspectsTable(c.view) + "</div><div>" + TechniquesTables(c) + "</div>" +
           "</div></div>\n";
   return Layout(f, p.key, body);
@@ -300,8 +318,10 @@ std::string ClientFormPage(const PageFrame& f, const std::string& old_key, const
             (name == "place" ? " autocomplete=\"off\" role=\"combobox\" aria-autocomplete=\"list\" "
                                "aria-controls=\"place-list\" aria-expanded=\"false\""
                              : "") +
+            // The hint, and the error when there is one, are what a screen reader says with it.
+            " aria-describedby=\"hint-" + name + (err != errors.end() ? " error-" + name : "") + "\"" +
             (err != errors.end() ? " class=\"bad\" aria-invalid=\"true\"" : "") +
-            "> <span class=\"hint\">" + E(info.hint) + "</span>";
+            "> <span class=\"hint\" id=\"hint-" + name + "\">" + E(info.hint) + "</span>";
     // The places suggested as the name is typed (filled by the page's script).
     if (name == "place") body += "<ul id=\"place-list\" class=\"suggestions\" role=\"listbox\" hidden></ul>";
     if (err != errors.end())
@@ -339,15 +359,26 @@ std::string PackPage(const PageFrame& f, size_t deleted) {
 
 std::string ImportPage(const PageFrame& f, const std::string& message) {
   std::string body = "<h1>Import clients from a CSV file</h1>\n";
-  if (!message.empty())
-    body += "<p class=\"banner\" id=\"refused\">Nothing was imported: <span id=\"import-error\">" +
-            E(message) + "</span></p>\n";
+  if (!message.empty()) {
+    // The import's lines (its bad rows, then its reason), one to a line.
+    std::string lines;
+    for (size_t at = 0; at <= message.size();) {
+      size_t end = message.find('\n', at);
+      if (end == std::string::npos) end = message.size();
+      lines += (lines.empty() ? "" : "<br>") + E(message.substr(at, end - at));
+      at = end + 1;
+    }
+    body += "<p class=\"banner\" id=\"refused\" role=\"alert\">Nothing was imported: <span id=\"import-error\">" +
+            lines + "</span></p>\n";
+  }
   body += "<p class=\"note\">A header row naming the columns key, name, place, country, date, time, "
           "zone, longitude, latitude, source, notes (in any order; place, country, source and notes "
           "may be left out), UTF-8, at most 4 MiB. Every row is checked first: one bad row, and "
           "nothing is imported.</p>\n"
           "<form method=\"post\" action=\"/import\" enctype=\"multipart/form-data\">" + CsrfField(f) +
-          "<input type=\"file\" id=\"csv\" name=\"csv\" accept=\".csv,text/csv\"> "
+          "<label for=\"csv\">CSV file</label> "
+          "<input type=\"file\" id=\"csv\" name=\"csv\" accept=\".csv,text/csv\"" +
+          std::string(message.empty() ? "" : " aria-describedby=\"import-error\"") + "> "
           "<button id=\"upload\" type=\"submit\">Import</button> <a href=\"/\">Cancel</a></form>\n";
   return Layout(f, "Import", body);
 }

@@ -57,6 +57,13 @@ std::string Layout(const PageFrame& f, const std::string& title, const std::stri
 // aspects.
 std::string PositionsTable(const ChartView& view);
 std::string AspectsTable(const ChartView& view);
+// The wheel of `view` as the page shows it: the wheel alone from `svg_address` (an address of
+// the wheel's SVG, with its query; "&part=wheel" is added), its text alternative naming every
+// body's place and house and the angles, as the tables below it give them.
+std::string WheelFigure(const ChartView& view, const std::string& svg_address);
+// Its angles (ascendant, midheaven, vertex, east point) and house cusps, with the note of the
+// cusps' fallback to Porphyry when they fell back.
+std::string AnglesAndCusps(const Chart& chart);
 
 // The query that asks for client `key`'s chart with `choice` ("key=ANA&houses=koch").
 std::string ChartQuery(const std::string& key, const ChartChoice& choice);

@@ -25,6 +25,7 @@
 #include "engine/text/text_codec.h"
 #include "engine/text/transliterate.h"
 #include "engine/wheel/wheel_render.h"
+#include "file_io.h"
 #include "ledrix.h"
 
 namespace host::web {
@@ -66,19 +67,73 @@ Settings SettingsOf(const ChartChoice& c) {
 
 Practice::Practice(const TablePath& where) : where_(where) {}
 
+std::shared_ptr<const ClientRows> Practice::SettledRows() {
+  // While the file keeps the stamp the rows were read at, they are the table as it is (no
+  // writer has touched it since), and the table is not opened: opening it maps its files, and
+  // each unmapping stops every thread of the server for the processor caches' sake.
+  platform::File file(platform::OpenForReading(ResolvedTablePath(where_.path).c_str()));
+  platform::FileStamp now;
+  if (!file.IsOpen() || !platform::GetFileStamp(file.Get(), &now)) return nullptr;
+  std::lock_guard<std::mutex> lock(rows_mu_);
+  return rows_ && rows_->Current(now) ? rows_ : nullptr;
+}
+
+std::shared_ptr<const ClientRows> Practice::RowsOf(ChartTable& table, bool wait) {
+  std::unique_lock<std::mutex> lock(rows_mu_, std::defer_lock);
+  if (wait) lock.lock();
+  else if (!lock.try_lock()) return nullptr;
+  // One reader reads a changed table; the others wait for its rows rather than each reading
+  // every record again (or, wanting one record, seek it in the table meanwhile).
+  if (!rows_ || !rows_->Current(table)) rows_ = std::make_shared<const ClientRows>(table);
+  return rows_;
+}
+
+std::optional<std::pair<RecordBlock, bool>> Practice::Record(const std::string& k) {
+  if (std::shared_ptr<const ClientRows> rows = SettledRows()) {
+    const size_t i = rows->Find(k);
+    if (i == rows->size()) return std::nullopt;
+    return std::make_pair(rows->record(i), rows->deleted(i));
+  }
+  std::shared_lock<TableLock> shared(table_lock_);
+  ChartTable table(where_, Access::kRead);
+  // Just after a change the stamp may not tell the next one yet, and another reader may be
+  // reading the rows: the record is looked up in the table, and the rows are read once it has
+  // settled.
+  std::shared_ptr<const ClientRows> rows = ClientRows::Keepable(table) ? RowsOf(table, false) : nullptr;
+  if (!rows) {
+    if (!table.Seek(k)) return std::nullopt;
+    return std::make_pair(table.Current(), table.CurrentDeleted());
+  }
+  const size_t i = rows->Find(k);
+  if (i == rows->size()) return std::nullopt;
+  return std::make_pair(rows->record(i), rows->deleted(i));
+}
+
 ClientList Practice::List(const std::string& query, bool with_deleted, size_t first, size_t count) {
   ClientList list;
   list.first = first;
   const std::string wanted = SearchFolded(query);
-  std::lock_guard<std::mutex> lock(mu_);
-  ChartTable table(where_, Access::kRead);
-  rows_.Load(table);
-  for (size_t i = 0, n = rows_.size(); i < n; ++i) {
-    const bool deleted = rows_.deleted(i);
-    if (deleted) ++list.deleted;
-    if (deleted && !with_deleted) continue;
-    if (!rows_.Matches(i, wanted)) continue;
-    if (list.total >= first && list.rows.size() < count) list.rows.push_back(rows_.row(i));
+  std::shared_ptr<const ClientRows> rows = SettledRows();
+  if (!rows) {
+    std::shared_lock<TableLock> shared(table_lock_);
+    ChartTable table(where_, Access::kRead);
+    rows = RowsOf(table, true);
+  }
+  list.deleted = rows->deleted_count();
+  // Without a search the counts are known: only the rows of the page are looked at.
+  if (wanted.empty()) {
+    list.total = rows->size() - (with_deleted ? 0 : rows->deleted_count());
+    for (size_t i = 0, seen = 0, n = rows->size(); i < n && list.rows.size() < count; ++i) {
+      if (rows->deleted(i) && !with_deleted) continue;
+      if (seen++ >= first) list.rows.push_back(rows->row(i));
+    }
+    return list;
+  }
+  // The search runs over rows that no one changes, with the table let go.
+  for (size_t i = 0, n = rows->size(); i < n; ++i) {
+    if (rows->deleted(i) && !with_deleted) continue;
+    if (!rows->Matches(i, wanted)) continue;
+    if (list.total >= first && list.rows.size() < count) list.rows.push_back(rows->row(i));
     ++list.total;
   }
   return list;
@@ -86,29 +141,24 @@ ClientList Practice::List(const std::string& query, bool with_deleted, size_t fi
 
 std::optional<ClientFields> Practice::Fields(const std::string& key, bool* deleted) {
   std::string k = ToTableKey("key", key);
-  std::lock_guard<std::mutex> lock(mu_);
-  ChartTable table(where_, Access::kRead);
-  if (!table.Seek(k)) return std::nullopt;
-  if (deleted) *deleted = table.CurrentDeleted();
-  return FieldsOf(FromBlock(table.Current()));
+  const std::optional<std::pair<RecordBlock, bool>> found = Record(k);
+  if (!found) return std::nullopt;
+  if (deleted) *deleted = found->second;
+  return FieldsOf(FromBlock(found->first));
 }
 
 std::unique_ptr<ClientChart> Practice::Chart(const std::string& key, const ChartChoice& choice) {
   std::string k = ToTableKey("key", key);
   Settings settings = SettingsOf(choice);
   auto c = std::make_unique<ClientChart>();
-  RecordBlock block;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    ChartTable table(where_, Access::kRead);
-    if (!table.Seek(k)) return nullptr;
-    c->deleted = table.CurrentDeleted();
-    block = table.Current();
-    c->person = FromBlock(block);
-    c->view.title = PersonTitle(c->person);
-    if (c->deleted) return c;
-    c->chart = std::make_unique<host::Chart>(CastChart(block, settings));
-  }
+  const std::optional<std::pair<RecordBlock, bool>> found = Record(k);
+  if (!found) return nullptr;
+  c->deleted = found->second;
+  const RecordBlock& block = found->first;
+  c->person = FromBlock(block);
+  c->view.title = PersonTitle(c->person);
+  if (c->deleted) return c;
+  c->chart = std::make_unique<host::Chart>(CastChart(block, settings));
   ChartView& view = c->view;
   view.kind = "natal";
   view.lines = {BirthLine("Born", c->person), UniversalTimeLine(c->chart->radix)};
@@ -123,7 +173,7 @@ std::unique_ptr<host::Chart> Practice::Combined(const std::vector<std::string>& 
                                                 const MeldPlace& place, const ChartChoice& choice,
                                                 std::vector<std::string>* names) {
   const Settings settings = SettingsOf(choice);
-  std::lock_guard<std::mutex> lock(mu_);
+  std::shared_lock<TableLock> shared(table_lock_);
   ChartTable table(where_, Access::kRead);
   return CastCombined(table, keys, meld, place, settings, names);
 }
@@ -194,7 +244,7 @@ ClientCheck Practice::Save(const std::string& old_key, const ClientFields& f, st
   const Person& p = checked.person;
 
   RecordBlock b = ToBlock(p);
-  std::lock_guard<std::mutex> lock(mu_);
+  std::unique_lock<TableLock> alone(table_lock_);
   if (old_key.empty()) {
     ChartTable table(where_, Access::kCreate);
     if (table.Seek(b.key)) {
@@ -223,7 +273,7 @@ ClientCheck Practice::Save(const std::string& old_key, const ClientFields& f, st
 
 bool Practice::SetDeleted(const std::string& key, bool deleted) {
   std::string k = ToTableKey("key", key);
-  std::lock_guard<std::mutex> lock(mu_);
+  std::unique_lock<TableLock> alone(table_lock_);
   ChartTable table(where_, Access::kWrite);
   if (!table.Seek(k)) return false;
   if (table.CurrentDeleted() == deleted)
@@ -233,7 +283,7 @@ bool Practice::SetDeleted(const std::string& key, bool deleted) {
 }
 
 std::string Practice::ExportCsv(bool with_deleted) {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::shared_lock<TableLock> shared(table_lock_);
   ChartTable table(where_, Access::kRead);
   std::string text = CsvLine(CsvHeader());
   table.ForEach([&](const RecordBlock& b, bool deleted) {
@@ -243,24 +293,32 @@ std::string Practice::ExportCsv(bool with_deleted) {
 }
 
 Practice::Imported Practice::ImportCsv(const std::string& csv) {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::unique_lock<TableLock> alone(table_lock_);
   const ImportOutcome outcome =
       host::ImportCsv([&] { return csv; }, "standard input", where_, ImportOptions{}, nullptr);
   Imported r;
   r.done = outcome.status == 0;
   r.bad_input = outcome.status == 2;
-  // What the command would have said: its report, or its lines on standard error without the
-  // program's name before the first.
-  std::string said = r.done ? outcome.said : RefusalLines(outcome);
-  for (const char* prefix : {"orbexa: error: ", "orbexa: failed: "})
-    if (said.rfind(prefix, 0) == 0) said.erase(0, std::strlen(prefix));
-  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
-  r.message = said;
+  // What the command would have said: its report, or its lines on standard error, each line
+  // without the program's name and the kind of line that the terminal needs before it.
+  const std::string said = r.done ? outcome.said : RefusalLines(outcome);
+  std::string message;
+  for (size_t at = 0; at < said.size();) {
+    size_t end = said.find('\n', at);
+    if (end == std::string::npos) end = said.size();
+    std::string line = said.substr(at, end - at);
+    for (const char* prefix : {"orbexa: error: ", "orbexa: failed: ", "orbexa: skipped: "})
+      if (line.rfind(prefix, 0) == 0) line.erase(0, std::strlen(prefix));
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    message += (message.empty() ? "" : "\n") + line;
+    at = end + 1;
+  }
+  r.message = message;
   return r;
 }
 
 int32_t Practice::Pack() {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::unique_lock<TableLock> alone(table_lock_);
   ChartTable table(where_, Access::kWrite);
   int32_t before = table.Count();
   table.Pack();

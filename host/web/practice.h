@@ -4,10 +4,14 @@
 // the chart assembly of the command-line host goes through here, so the pages never hold a
 // table or parser rule of their own.
 //
-// One Practice serves every request of the server. Its calls are serialised by a mutex (the
-// table and calculation libraries keep state of their own, and a process's byte-range locks do
-// not exclude its own threads); each call opens the table, and the library's locks keep it
-// consistent with other programs (a command-line `table add`) working on it at the same time.
+// One Practice serves every request of the server, from many threads at once. The calls that
+// only read (List, Fields, Chart, Combined, ExportCsv) share the table and run side by side; a
+// change (Save, SetDeleted, ImportCsv, Pack) has it alone, as a command-line writer has the
+// file. Each call opens the table, and the library's locks keep it consistent with other
+// programs (a command-line `table add`) working on it at the same time. Charts are cast after
+// the table is let go: the calculation library keeps no state between calls. The list, a
+// client's fields and chart come from the rows held in memory (ClientRows) while the table
+// file is as they were read from it.
 #ifndef HOST_WEB_PRACTICE_H
 #define HOST_WEB_PRACTICE_H
 
@@ -15,8 +19,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/atlas/atlas.h"
@@ -26,6 +32,7 @@
 #include "engine/forecast/forecast_charts.h"
 #include "web/client_fields.h"
 #include "web/client_rows.h"
+#include "web/table_lock.h"
 
 namespace host::web {
 
@@ -134,9 +141,19 @@ public:
   static std::vector<std::string> HouseSystems();
 
 private:
+  // The rows read last when the table file is still as they were read from it, else null.
+  std::shared_ptr<const ClientRows> SettledRows();
+  // The rows of `table` (open for reading): those read last, or read again when it changed;
+  // null without `wait` when another reader is reading them.
+  std::shared_ptr<const ClientRows> RowsOf(ChartTable& table, bool wait);
+  // The record of key `k` (code page 1252) and whether it is marked deleted; nothing when no
+  // record has that key.
+  std::optional<std::pair<RecordBlock, bool>> Record(const std::string& k);
+
   TablePath where_;
-  std::mutex mu_;      // the table and the libraries
-  ClientRows rows_;    // under mu_
+  TableLock table_lock_;  // readers share it, a change has it alone
+  std::mutex rows_mu_;    // the reading of a newer list; the readers of one share it unlocked
+  std::shared_ptr<const ClientRows> rows_;  // the list read last, under rows_mu_
   std::mutex atlas_mu_;
   std::optional<Atlas> atlas_;  // mapped at the first lookup, under atlas_mu_
 };

@@ -11,6 +11,7 @@
 
 #include "engine/text/errors.h"
 #include "engine/modules/module_loader.h"
+#include "engine/practice/progress.h"
 #include "web/form.h"
 #include "web/http_module.h"
 #include "web/web_app.h"
@@ -18,11 +19,14 @@
 namespace host::web {
 namespace {
 
-// Seconds a connection may take to send a request or to read an answer; a client that stalls
-// longer is dropped, so that a few stalled connections cannot hold every worker.
-constexpr time_t kReadTimeoutSeconds = 10;
-constexpr time_t kWriteTimeoutSeconds = 10;
+// Seconds a connection has for a request's headers, and may stay silent (idle between requests,
+// or stalled in one); a client slower than that is dropped. Idle and slow connections hold no
+// worker (the module waits on them all at once), so the caps are about sockets and memory: a
+// practice's browsers open a few each, and a thousand idle ones still leave room.
+constexpr time_t kHeaderTimeoutSeconds = 10;
 constexpr time_t kKeepAliveSeconds = 5;
+constexpr size_t kMaxConnections = 6000;
+constexpr size_t kMaxConnectionsPerPeer = 1500;
 
 HttpServeFunction LoadHttpModule() {
   return reinterpret_cast<HttpServeFunction>(
@@ -101,14 +105,16 @@ void Handle(void* context, const Request& request, Response* answer) noexcept {
 
 void Serve(Practice& practice, const ServeOptions& options, std::FILE* out) {
   HttpServeFunction serve = LoadHttpModule();
+  Progress::ShowOnTerminal(false);
   Side side{practice, options, RandomToken(kTokenBytes), out, nullptr, false};
   HttpServeCall call;
   call.listen = options.listen;
   call.port = options.port;
-  call.max_body = kMaxImportBytes;  // the forms' own bound is checked as they are read
-  call.read_timeout = kReadTimeoutSeconds;
-  call.write_timeout = kWriteTimeoutSeconds;
+  call.max_body = kMaxUploadBytes;  // the forms' own bound is checked as they are read
+  call.header_timeout = kHeaderTimeoutSeconds;
   call.keep_alive = kKeepAliveSeconds;
+  call.max_connections = kMaxConnections;
+  call.max_per_peer = kMaxConnectionsPerPeer;
   call.handlers = HttpHandlers{&side, OnListening, Admit, Handle};
   if (!serve(&call)) {
     if (side.bound || options.port == 0) throw MachineError(call.error);

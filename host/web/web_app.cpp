@@ -128,8 +128,8 @@ Response WebApp::Route(const Request& req) {
   FormValues form;
   const PageRoute* route = FindRoute(req.path, req.method);
   if (route && route->body == RouteBody::kFormOrUpload && type.rfind("multipart/form-data", 0) == 0) {
-    if (req.body.size() > kMaxImportBytes) return TextResponse(413, "The file is larger than 4 MiB.\n");
     form = FormValues(req.parts.begin(), req.parts.end());
+    if (Value(form, "csv").size() > kMaxImportBytes) return TextResponse(413, "The file is larger than 4 MiB.\n");
   } else if (type.rfind("application/x-www-form-urlencoded", 0) == 0) {
     form = ParseForm(req.body);
   } else {

@@ -293,9 +293,12 @@ void Atlas::RefuseUnknown(const std::string& field, const std::string& query, ui
     throw InputError(fmt::format("{}: '{}' is not a place of the atlas; without what follows "
                                  "the comma it is found in {}", field, query,
                                  fmt::join(where, ", ")));
+  // The coordinates are named as the field is: flags on the command line, columns and form
+  // fields elsewhere.
+  const char* coordinates = field.rfind("--", 0) == 0 ? "--lon and --lat" : "the longitude and latitude";
   throw InputError(fmt::format("{}: '{}' is not a place of the atlas (places of 1,000 people "
-                               "or more; try the beginning of the name, or --lon and --lat)",
-                               field, query));
+                               "or more; try the beginning of the name, or {})",
+                               field, query, coordinates));
 }
 
 NearestPlace Atlas::Nearest(double latitude, double longitude) const {

@@ -88,8 +88,10 @@ void CheckLunarCount(const std::string& field, int count) {
     throw InputError(fmt::format("{}: '{}' is not a count from 1 to {}", field, count, kMostLunarReturns));
 }
 
-FoundReturns FindReturns(const Chart& natal, const Person& person, const ReturnClock& clock,
-                         const ReturnAsk& ask) {
+namespace {
+
+FoundReturns SearchReturns(const Chart& natal, const Person& person, const ReturnClock& clock,
+                           const ReturnAsk& ask) {
   // The search starts on the birthday of the year (28 February for a 29 February birthday).
   CivilDate birthday{person.date.day, person.date.month, ask.year};
   if (!DateExists(birthday.day, birthday.month, birthday.year)) birthday.day = 28;
@@ -105,6 +107,40 @@ FoundReturns FindReturns(const Chart& natal, const Person& person, const ReturnC
                                             : LunarReturn(natal, ask.after, search, ask.precess),
                                   &found.reading));
   return found;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the returns `ask` wants may fall after the last day counted: a lunar month is at most
+// 28 days, a solar return at most two days from the birthday.
+bool MayPassTheLastDay(const ReturnAsk& ask) {
+  const CivilDate& end = kLastCountedDay;
+  auto day = [](const CivilDate& d) { return to_julian(0, static_cast<int16_t>(d.day), static_cast<int16_t>(d.month), static_cast<int16_t>(d.year)); };
+  if (ask.solar) return ask.year >= end.year;
+  return day(ask.after) + 28.0 * ask.count > day(end);
+}
+
+}  // namespace
+
+FoundReturns FindReturns(const Chart& natal, const Person& person, const ReturnClock& clock,
+                         const ReturnAsk& ask) {
+  try {
+    return SearchReturns(natal, person, clock, ask);
+  } catch (const MachineError&) {
+    // The search cannot show a moment past the calendar's end: what was asked is refused.
+    if (!MayPassTheLastDay(ask)) throw;
+    const std::string last = ShowDate(kLastCountedDay);
+    if (ask.solar)
+      throw InputError(fmt::format("{}: '{}': the solar return falls after {}, the last day counted",
+                                   ask.year_field, ask.year, last));
+    if (ask.count == 1)
+      throw InputError(fmt::format("{}: '{}': the lunar return after it falls after {}, the last day counted",
+                                   ask.after_field, ShowDate(ask.after), last));
+    throw InputError(fmt::format("{}: '{}': the lunar returns after {} run past {}, the last day counted",
+                                 ask.count_field, ask.count, ShowDate(ask.after), last));
+  }
 }
 
 std::string ReturnMomentText(const ReturnMoment& m, const ReturnClock& clock,

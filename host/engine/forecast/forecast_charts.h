@@ -87,10 +87,15 @@ struct ReturnAsk {
   CivilDate after;
   int count = 1;
   bool precess = false;  // move the natal place by the precession since birth
+  // The names of the fields in messages: flags, or the fields of a form.
+  std::string year_field = "--year", after_field = "--after", count_field = "--count";
 };
 
 // InputError "FIELD: 'N' is not a count from 1 to 240" for a count out of range.
 void CheckLunarCount(const std::string& field, int count);
+
+// The last day the calendar of the program counts; a return after it cannot be shown.
+inline constexpr CivilDate kLastCountedDay{31, 12, 9999};
 
 struct FoundReturns {
   std::vector<ReturnMoment> moments;  // on the clock (the record's whole minutes of offset)
@@ -100,7 +105,8 @@ struct FoundReturns {
 // The returns of `ask` for the natal chart of `person` (cast with the settings the search is
 // to use), searched on the clock's offset at noon of the first day searched (the birthday of
 // the year, 28 February for a 29 February birthday; or `after`) and shown on the clock.
-// MachineError when a search finds nothing.
+// InputError naming the year, `after` or the count when a return asked for falls after
+// kLastCountedDay; MachineError when a search finds nothing otherwise.
 FoundReturns FindReturns(const Chart& natal, const Person& person, const ReturnClock& clock,
                          const ReturnAsk& ask);
 

@@ -375,6 +375,12 @@ bool ChartTable::CreateFiles(const std::string& resolved) {
   return true;
 }
 
+std::string ComparedKey(const std::string& key) {
+  std::string padded = key;
+  padded.resize(kKeyLength, ' ');
+  return Folded(padded);
+}
+
 int32_t ChartTable::Count() { return db_ ? db_->DB_reccount() : 0; }
 
 bool ChartTable::Seek(const std::string& key) {
@@ -385,9 +391,7 @@ bool ChartTable::Seek(const std::string& key) {
   db_->DB_seek(k.data());
   if (db_->DB_found() != 1) return false;
   RecordBlock b = Current();
-  std::string found(b.key, strnlen(b.key, sizeof b.key));
-  found.resize(kKeyLength, ' ');
-  return Folded(found) == Folded(padded);
+  return ComparedKey(std::string(b.key, strnlen(b.key, sizeof b.key))) == ComparedKey(key);
 }
 
 void ChartTable::ForEach(const std::function<void(const RecordBlock&, bool)>& fn) {

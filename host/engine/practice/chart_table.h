@@ -61,6 +61,11 @@ class LibraryPaths {
 // record count is not looked at.
 std::string ChartLayoutProblem(const uint8_t* header, size_t available);
 
+// The form in which the table compares keys: `key` (code page 1252, upper case) padded to the
+// key field's length, its accents folded as the index folds them. Two keys name the same record
+// when their forms are equal (ChartTable::Seek).
+std::string ComparedKey(const std::string& key);
+
 // The field list of the chart table (ended by the terminator element) and its key (field 1).
 std::vector<FIELD> ChartTableFields();
 extern const char kChartTableKey[2];

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -11,9 +12,15 @@
 #include "host_hooks.h"
 
 namespace host {
+namespace {
+std::atomic<bool> shown_on_terminal{true};
+}  // namespace
+
+void Progress::ShowOnTerminal(bool show) { shown_on_terminal.store(show); }
 
 Progress::Progress(std::string what, int64_t total)
-    : what_(std::move(what)), total_(total), active_(isatty(STDERR_FILENO) == 1) {
+    : what_(std::move(what)), total_(total),
+      active_(shown_on_terminal.load() && isatty(STDERR_FILENO) == 1) {
   if (active_) {
     TakePump();
     Draw(true);

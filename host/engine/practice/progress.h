@@ -15,6 +15,12 @@ namespace host {
 
 class Progress {
 public:
+  // Whether any Progress of the program draws (true until set). A program whose threads share
+  // the libraries' pump (`orbexa serve`) turns it off before they start: one thread's Progress
+  // would be the pump of every other thread's calculations, and its line would mean nothing
+  // on the server's terminal.
+  static void ShowOnTerminal(bool show);
+
   // `what` names the work ("packing"); `total` is the number of steps expected, 0 if unknown.
   Progress(std::string what, int64_t total);
   ~Progress();

@@ -286,7 +286,7 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
         Y(b, kZodiacOuter), X(b, kZodiacInner), Y(b, kZodiacInner), kZodiacInner, kZodiacInner,
         X(a, kZodiacInner), Y(a, kZodiacInner), ElementFill(sign));
     double mid = a + 15.0, rm = (kZodiacOuter + kZodiacInner) / 2;
-    s += SvgCentredText(X(mid, rm), Y(mid, rm), 22, SymbolText(SignGlyph(sign)), "fill=\"#333333\"");
+    s += SvgCentredText(X(mid, rm), Y(mid, rm), l.sign_size, SymbolText(SignGlyph(sign)), "fill=\"#333333\"");
   }
   for (int deg = 0; deg < 360; ++deg) {
     double len = deg % 10 == 0 ? 7 : deg % 5 == 0 ? 5 : 2.5;
@@ -391,6 +391,27 @@ std::string SvgWheel(const ChartView& v) {
   s += "</g>\n";
   s += column;
   s += "</svg>\n";
+  return s;
+}
+
+std::string SvgWheelAlone(const ChartView& v, WheelText text) {
+  WheelInput in = InputOf(v);
+  // Shown on a page the wheel is smaller than its file's size: its texts are made larger so
+  // that none is below 11 CSS pixels where the page shows it (see the page's style sheet).
+  in.text_scale = text == WheelText::kLarge ? 2.6 : 1.5;
+  in.degree_labels = text != WheelText::kLarge;
+  const WheelLayout l = LayOutWheel(in);
+  const double side = 2 * (l.radii.extent + kMargin);
+  const double dx = side / 2 - kCentreX, dy = side / 2 - kCentreY;
+  std::string s;
+  s += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  s += fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0:.0f}\" height=\"{0:.0f}\" "
+                   "viewBox=\"0 0 {0:.0f} {0:.0f}\" font-family=\"DejaVu Sans, sans-serif\">\n",
+                   side);
+  s += fmt::format("<rect x=\"0\" y=\"0\" width=\"{0:.0f}\" height=\"{0:.0f}\" fill=\"#ffffff\"/>\n", side);
+  s += fmt::format("<g transform=\"translate({:.2f} {:.2f})\">\n", dx, dy);
+  s += Wheel(v, l);
+  s += "</g>\n</svg>\n";
   return s;
 }
 

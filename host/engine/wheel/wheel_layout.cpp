@@ -19,9 +19,22 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kDeg = kPi / 180.0;
 
-// Font sizes, pixels.
+// Font sizes, pixels, at a text scale of 1.
 constexpr double kGlyphSize = 16, kDegreeSize = 9, kMinuteSize = 8, kHouseSize = 10,
-                 kCuspSize = 9, kAngleNameSize = 10;
+                 kCuspSize = 9, kAngleNameSize = 10, kSignSize = 22;
+// The zodiac ring holds its sign glyphs up to this size.
+constexpr double kLargestSign = 28;
+
+// The font sizes of one wheel, and whether its degrees are written.
+struct Sizes {
+  double glyph, degree, minute, house, cusp, angle_name, sign;
+  bool labels;
+};
+Sizes SizesOf(const WheelInput& in) {
+  const double k = in.text_scale > 0 ? in.text_scale : 1;
+  return {kGlyphSize * k, kDegreeSize * k, kMinuteSize * k, kHouseSize * k, kCuspSize * k,
+          kAngleNameSize * k, std::min(kSignSize * k, kLargestSign), in.degree_labels};
+}
 // Room left between two discs, and between a disc and a line, pixels.
 constexpr double kPad = 1.5;
 // A glyph is stepped inwards (onto level 1) rather than pushed further than this from its
@@ -76,14 +89,15 @@ struct Row {
 // The rows of a body's token with the glyph at `glyph_radius`: glyph, degree and sign, minute
 // and R; each row a disc's width below the last (above, `outward`, for the ring outside the
 // zodiac). Sized for the widest texts they can hold.
-std::vector<Row> TokenRows(double glyph_radius, bool outward = false) {
-  const double g = Disc(MeasureText("\u2647\uFE0E", kGlyphSize));
-  const double d = Disc(MeasureText("29\u2653\uFE0E", kDegreeSize));
-  const double m = Disc(MeasureText("59'R", kMinuteSize));
+std::vector<Row> TokenRows(const Sizes& z, double glyph_radius, bool outward = false) {
+  const double g = Disc(MeasureText("\u2647\uFE0E", z.glyph));
+  const double d = Disc(MeasureText("29\u2653\uFE0E", z.degree));
+  const double m = Disc(MeasureText("59'R", z.minute));
   const double step = outward ? 1 : -1;
-  std::vector<Row> rows = {{TextRole::kGlyph, kGlyphSize, glyph_radius, g}};
-  rows.push_back({TextRole::kDegreeSign, kDegreeSize, glyph_radius + step * (g + d + kPad), d});
-  rows.push_back({TextRole::kMinute, kMinuteSize, rows[1].radius + step * (d + m + kPad), m});
+  std::vector<Row> rows = {{TextRole::kGlyph, z.glyph, glyph_radius, g}};
+  if (!z.labels) return rows;
+  rows.push_back({TextRole::kDegreeSign, z.degree, glyph_radius + step * (g + d + kPad), d});
+  rows.push_back({TextRole::kMinute, z.minute, rows[1].radius + step * (d + m + kPad), m});
   return rows;
 }
 
@@ -198,11 +212,11 @@ std::vector<double> SpreadOnCircle(const std::vector<double>& lons, double gap) 
 
 // Lays out one ring of bodies, with one or two levels (the glyph radii given), between the
 // angle walls. Appends the bodies and their texts.
-void LayOutRing(const std::vector<WheelBody>& bodies, bool outer, const Arcs& arcs,
+void LayOutRing(const Sizes& z, const std::vector<WheelBody>& bodies, bool outer, const Arcs& arcs,
                 const std::vector<double>& glyph_radii, double asc, WheelLayout* out) {
   if (bodies.empty()) return;
   std::vector<std::vector<Row>> rows;
-  for (double r : glyph_radii) rows.push_back(TokenRows(r, outer));
+  for (double r : glyph_radii) rows.push_back(TokenRows(z, r, outer));
   std::vector<double> lons;
   for (const WheelBody& b : bodies) lons.push_back(modcircle(b.lon));
   const double gap0 = TokenGap(rows[0]);
@@ -265,6 +279,7 @@ void LayOutRing(const std::vector<WheelBody>& bodies, bool outer, const Arcs& ar
     ZodiacPosition z = ToZodiac(b.lon);
     out->texts.push_back(MakeText(TextRole::kGlyph, b.body, outer, SymbolText(BodyGlyph(b.body)),
                                   asc, p.shown, r[0].radius, r[0].size));
+    if (r.size() < 3) continue;  // the degrees are not written
     out->texts.push_back(MakeText(TextRole::kDegreeSign, b.body, outer,
                                   fmt::format("{}{}", z.degree, SymbolText(SignGlyph(z.sign))),
                                   asc, p.shown, r[1].radius, r[1].size));
@@ -366,22 +381,24 @@ WheelLayout LayOutWheel(const WheelInput& in) {
 
   // The chart's bodies: one ring of two levels inside the zodiac; a bi-wheel's outer ring
   // outside it.
-  const double glyph_disc = Disc(MeasureText("\u2647\uFE0E", kGlyphSize));
+  const Sizes z = SizesOf(in);
+  out.sign_size = z.sign;
+  const double glyph_disc = Disc(MeasureText("\u2647\uFE0E", z.glyph));
   const double glyph0 = kZodiacInner - 12 - glyph_disc;
-  const double glyph1 = TokenBottom(TokenRows(glyph0)) - kPad - glyph_disc;
-  const double band_inner = TokenBottom(TokenRows(glyph1)) - kPad;
-  LayOutRing(in.inner, false, walls, {glyph0, glyph1}, asc, &out);
+  const double glyph1 = TokenBottom(TokenRows(z, glyph0)) - kPad - glyph_disc;
+  const double band_inner = TokenBottom(TokenRows(z, glyph1)) - kPad;
+  LayOutRing(z, in.inner, false, walls, {glyph0, glyph1}, asc, &out);
   double labels_from = kZodiacOuter;
   if (bi) {
     const double outer_glyph = kZodiacOuter + 12 + glyph_disc;
-    LayOutRing(in.outer, true, walls, {outer_glyph}, asc, &out);
-    labels_from = TokenTop(TokenRows(outer_glyph, true)) + kPad;
+    LayOutRing(z, in.outer, true, walls, {outer_glyph}, asc, &out);
+    labels_from = TokenTop(TokenRows(z, outer_glyph, true)) + kPad;
     out.radii.outer_ring_outer = labels_from;
   }
   out.radii.body_band_inner = band_inner;
 
   // House numbers in the ring inside the bodies, at the middle of each house.
-  const double house_disc = Disc(MeasureText("12", kHouseSize));
+  const double house_disc = Disc(MeasureText("12", z.house));
   const double house_r = band_inner - kPad - house_disc;
   out.radii.house_ring_inner = house_r - house_disc - kPad;
   std::vector<double> mids;
@@ -398,7 +415,7 @@ WheelLayout LayOutWheel(const WheelInput& in) {
   for (int k = 1; k <= 12; ++k)
     if (house_fits[k - 1])
       out.texts.push_back(MakeText(TextRole::kHouseNumber, k, false, std::to_string(k), asc,
-                                 house_at[k - 1], house_r, kHouseSize));
+                                 house_at[k - 1], house_r, z.house));
 
   // Outside the zodiac: each angle's degree and name, fixed at the angle; the other cusps'
   // degrees spread between them.
@@ -406,11 +423,12 @@ WheelLayout LayOutWheel(const WheelInput& in) {
     ZodiacPosition z = ToZodiac(lon);
     return fmt::format("{}\u00B0{}{:02d}'", z.degree, SymbolText(SignGlyph(z.sign)), z.minute);
   };
-  const double cusp_disc = Disc(MeasureText("29\u00B0\u2653\uFE0E59'", kCuspSize));
-  const double name_disc = Disc(MeasureText("MC", kAngleNameSize));
+  // Without degrees, the angles' names stand where the degrees would begin.
+  const double cusp_disc = z.labels ? Disc(MeasureText("29\u00B0\u2653\uFE0E59'", z.cusp)) : 0;
+  const double name_disc = Disc(MeasureText("MC", z.angle_name));
   const double cusp_r = labels_from + kLabelsOff + cusp_disc;
-  const double name_r = cusp_r + cusp_disc + name_disc + kPad;
-  out.radii.angle_line_outer = cusp_r - cusp_disc - kPad;
+  const double name_r = z.labels ? cusp_r + cusp_disc + name_disc + kPad : cusp_r + name_disc;
+  out.radii.angle_line_outer = z.labels ? cusp_r - cusp_disc - kPad : cusp_r - kLabelsOff + kPad;
   out.radii.extent = name_r + name_disc;
   const std::pair<int, double> angles[] = {
       {1, asc}, {10, mc}, {7, modcircle(asc + 180)}, {4, modcircle(mc + 180)}};
@@ -431,15 +449,25 @@ WheelLayout LayOutWheel(const WheelInput& in) {
     label_lons.push_back(modcircle(in.cusp[k]));
     label_cusp.push_back(k);
   }
-  std::vector<double> label_at = SpreadOnCircle(label_lons, 2 * HalfAngle(cusp_disc, cusp_r));
+  std::vector<double> label_at = label_lons;
+  if (z.labels) {
+    label_at = SpreadOnCircle(label_lons, 2 * HalfAngle(cusp_disc, cusp_r));
+  } else {
+    // Only the angles' names stand outside: spread among themselves (far north or south the
+    // angles come close together).
+    const std::vector<double> names_at =
+        SpreadOnCircle({label_lons.begin(), label_lons.begin() + 4}, 2 * HalfAngle(name_disc, name_r));
+    std::copy(names_at.begin(), names_at.end(), label_at.begin());
+  }
   for (size_t i = 0; i < label_lons.size(); ++i) {
     const int cusp = label_cusp[i];
-    out.texts.push_back(MakeText(i < 4 ? TextRole::kAngleDegree : TextRole::kCuspLabel, cusp,
-                                 false, degree_text(label_lons[i]), asc, label_at[i], cusp_r,
-                                 kCuspSize));
+    if (z.labels)
+      out.texts.push_back(MakeText(i < 4 ? TextRole::kAngleDegree : TextRole::kCuspLabel, cusp,
+                                   false, degree_text(label_lons[i]), asc, label_at[i], cusp_r,
+                                   z.cusp));
     if (i < 4)
       out.texts.push_back(MakeText(TextRole::kAngleName, cusp, false, names[cusp], asc,
-                                   label_at[i], name_r, kAngleNameSize));
+                                   label_at[i], name_r, z.angle_name));
   }
 
   for (const auto& a : angles)

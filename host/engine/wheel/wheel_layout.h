@@ -76,6 +76,10 @@ struct WheelInput {
   std::array<double, 13> cusp{}; // 1..12, degrees
   std::vector<WheelBody> inner;  // the chart's bodies
   std::vector<WheelBody> outer;  // a bi-wheel's ring outside the zodiac; empty: a single wheel
+  // The texts' size, times the file's (1, or more for a page that shows the wheel small), and
+  // whether the degrees stand beside the glyphs and cusps (false: a page lists them beside it).
+  double text_scale = 1;
+  bool degree_labels = true;
 };
 
 // Radii of the rings, pixels.
@@ -89,6 +93,7 @@ struct WheelRadii {
 
 struct WheelLayout {
   WheelRadii radii;
+  double sign_size = 22;             // font size of the zodiac's sign glyphs, pixels
   std::vector<PlacedText> texts;
   std::vector<PlacedBody> bodies;
   std::vector<Segment> angle_lines;  // AC-DC and MC-IC, each in its two halves

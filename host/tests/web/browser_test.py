@@ -385,6 +385,129 @@ def run_a_relationship_of_three(driver, base):
           "the chart is of the three: " + text_of(driver, "#title"))
 
 
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "axe", "node_modules", "axe-core", "axe.min.js")
+
+# Every kind of page, with what it needs to show its content.
+PAGES = ["/", "/?q=an", "/client?key=ANA", "/client/new", "/client/edit?key=ANA", "/import", "/pack",
+         "/client/return?key=ANA&kind=solar&year=2025", "/client/return?key=ANA&kind=lunar&count=3",
+         "/client/transits?key=ANA&date=2026-01-10", "/client/period?key=ANA&from=2026-01-01&to=2026-03-31",
+         "/client/progress?key=ANA&date=2025-06-01", "/client/directions?key=ANA&date=2025-06-01",
+         "/client/harmonic?key=ANA&n=5", "/client/synastry?key=ANA&with=JOAO",
+         "/client/relationship?key=ANA&with=JOAO", "/client/meld?key=ANA&with=JOAO&place=London",
+         "/client/return?key=ANA&kind=lunar&after=9999-12-31"]
+
+
+def axe_violations(driver, axe_source):
+    """The serious and critical violations axe-core finds in the page, as 'rule: target' texts."""
+    driver.execute_script(axe_source)
+    found = driver.execute_async_script(
+        "var done = arguments[arguments.length - 1];"
+        "axe.run(document, {resultTypes: ['violations']}).then(function (r) {"
+        "  done(r.violations.filter(function (v) { return v.impact === 'serious' || v.impact === 'critical'; })"
+        "    .map(function (v) { return v.id + ': ' + v.nodes.map(function (n) { return n.target.join(' '); })"
+        "    .slice(0, 3).join(', '); }));"
+        "}, function (e) { done(['axe failed: ' + e]); });")
+    return found
+
+
+def every_page_on_a_phone_and_a_desktop(driver, base, shots):
+    """Each page at 390 CSS pixels (a phone) and at 1280: nothing wider than the window, the
+    wheel across the phone's width, no serious or critical accessibility violation."""
+    if not os.path.exists(AXE):
+        raise AssertionError("axe-core is not installed: run scripts/setup.sh (npm ci in %s)"
+                             % os.path.dirname(os.path.dirname(os.path.dirname(AXE))))
+    with open(AXE, encoding="utf-8") as f:
+        axe_source = f.read()
+    faults = []
+    for width, height in ((390, 844), (1280, 900)):
+        driver.set_window_size(width, height)
+        for path in PAGES:
+            driver.get(base + path)
+            wait(driver, lambda d: d.execute_script("return document.readyState") == "complete", path)
+            sizes = driver.execute_script(
+                "var i = document.getElementById('wheel');"
+                "return [document.documentElement.scrollWidth, document.documentElement.clientWidth,"
+                "        i ? i.getBoundingClientRect().width : 0];")
+            if sizes[0] > sizes[1]:
+                faults.append("%s at %d px scrolls sideways: %d px wide in %d" % (path, width, sizes[0], sizes[1]))
+            if width == 390 and sizes[2] and sizes[2] < sizes[1] - 40:
+                faults.append("%s: the wheel is %d px wide on a %d px screen" % (path, sizes[2], sizes[1]))
+            bad = axe_violations(driver, axe_source)
+            if bad:
+                faults.append("%s at %d px: %s" % (path, width, "; ".join(bad)))
+        if faults:
+            raise AssertionError("\n".join(faults))
+        check(True, "%d pages at %d px: no sideways scrolling, no serious accessibility violation"
+              % (len(PAGES), width))
+    # The wheel's smallest text as it is shown: its font size times the image's scale.
+    for width in (390, 800, 1001, 1280):
+        driver.set_window_size(width, 900)
+        driver.get(base + "/client?key=ANA")
+        wait(driver, lambda d: d.execute_script(
+            "var i = document.getElementById('wheel'); return i && i.complete && i.naturalWidth > 0;"),
+            "the wheel is drawn")
+        shown = driver.execute_script("return document.getElementById('wheel').getBoundingClientRect().width;")
+        svg = urllib.request.urlopen(urllib.request.Request(
+            driver.execute_script("return document.getElementById('wheel').currentSrc;"),
+            headers={"Cookie": "; ".join("%s=%s" % (c["name"], c["value"]) for c in driver.get_cookies())}),
+            timeout=10).read().decode()
+        view = float(re.search(r'viewBox="0 0 ([0-9.]+)', svg).group(1))
+        smallest = min(float(x) for x in re.findall(r'font-size="([0-9.]+)"', svg))
+        check(smallest * shown / view >= 11, "the wheel is %.0f px wide at a window of %d px; its smallest text %.1f CSS px"
+              % (shown, width, smallest * shown / view))
+    if shots:
+        for width, height, name in ((390, 1700, "web-phone-chart.png"), (1280, 1400, "web-desktop-chart.png")):
+            driver.set_window_size(width, height)
+            driver.get(base + "/client?key=ANA")
+            wait(driver, lambda d: d.execute_script(
+                "var i = document.getElementById('wheel'); return i && i.complete && i.naturalWidth > 0;"),
+                "the wheel is drawn")
+            driver.save_screenshot(os.path.join(shots, name))
+        driver.set_window_size(390, 844)
+        driver.get(base + "/")
+        driver.save_screenshot(os.path.join(shots, "web-phone-clients.png"))
+    driver.set_window_size(1280, 1000)
+
+
+def by_keyboard_alone(driver, base, orbexa, env):
+    """The forms used with key presses only: a setting stepped through with the arrows and
+    chosen with Enter, a place suggestion stepped to and taken with Enter (which does not send
+    the form), the form sent with Enter."""
+    from selenium.webdriver.common.keys import Keys
+    driver.get(base + "/client?key=ANA")
+    houses = driver.find_element(By.ID, "houses")
+    houses.send_keys(Keys.ARROW_DOWN)
+    time.sleep(0.3)
+    active = driver.execute_script("return document.activeElement.id")
+    check("houses=" not in driver.current_url and active == "houses",
+          "an arrow key in the house systems steps through them: no reload, the focus stays")
+    chosen = houses.get_attribute("value")
+    houses.send_keys(Keys.ENTER)
+    wait(driver, lambda d: ("houses=" + chosen) in d.current_url, "the house system chosen with Enter")
+    check(True, "Enter applies the house system stepped to (%s)" % chosen)
+
+    driver.get(base + "/client/new")
+    wait(driver, lambda d: d.find_elements(By.ID, "f-key"), "the form")
+    driver.find_element(By.ID, "f-key").send_keys("kbd" + Keys.TAB + "Key Board" + Keys.TAB + "1985-04-12" +
+                                                  Keys.TAB + "08:15" + Keys.TAB + "lisb")
+    place = driver.switch_to.active_element
+    check(place.get_attribute("id") == "f-place", "Tab goes from field to field")
+    option = "#place-list li[role=option]"
+    wait(driver, lambda d: d.find_elements(By.CSS_SELECTOR, option), "suggestions for 'lisb'")
+    place.send_keys(Keys.ARROW_DOWN)
+    first = driver.find_elements(By.CSS_SELECTOR, option)[0]
+    check(place.get_attribute("aria-activedescendant") == first.get_attribute("id") and first.get_attribute("id"),
+          "the suggestion stepped to is the field's active descendant")
+    place.send_keys(Keys.ENTER)
+    time.sleep(0.3)
+    check(driver.current_url.endswith("/client/new") and place.get_attribute("value").startswith("Lisb"),
+          "Enter takes the suggestion and does not send the form: " + place.get_attribute("value"))
+    wait(driver, lambda d: "Zone:" in text_of(d, "#check"), "the check of the place chosen")
+    driver.find_element(By.ID, "f-name").send_keys(Keys.ENTER)
+    wait(driver, lambda d: d.find_elements(By.ID, "asc"), "the new client's chart")
+    check(text_of(driver, "#title") == "Key Board (KBD)", "Enter in a field saves the client")
+
+
 def main():
     orbexa, source = os.path.abspath(sys.argv[1]), sys.argv[2]
     shots = os.environ.get("ORBEXA_WEB_SCREENSHOTS")
@@ -403,6 +526,8 @@ def main():
         scenario(driver, orbexa, env, base, address, shots, work)
         run_a_solar_return(driver, orbexa, env, base, shots)
         run_a_relationship_of_three(driver, base)
+        by_keyboard_alone(driver, base, orbexa, env)
+        every_page_on_a_phone_and_a_desktop(driver, base, shots)
         driver.quit()
         driver = None
         server.send_signal(signal.SIGTERM)

@@ -176,6 +176,9 @@ TEST_F(ForecastPages, ARefusedFieldIsNamedBesideItAndNothingIsMade) {
       {"/client/return?key=ANA&kind=lunar&after=2025-13-01", "after", "&#39;2025-13-01&#39;"},
       {"/client/return?key=ANA&kind=lunar&count=241", "count", "&#39;241&#39; is not a count from 1 to 240"},
       {"/client/return?key=ANA&kind=lunar&count=many", "count", "&#39;many&#39;"},
+      // Past the calendar's last day: refused for what was asked, not failed.
+      {"/client/return?key=ANA&kind=lunar&after=9999-12-31", "after", "falls after 9999-12-31"},
+      {"/client/return?key=ANA&kind=lunar&after=9999-11-20&count=3", "count", "run past 9999-12-31"},
       {"/client/return?key=ANA&kind=weekly", "kind", "&#39;weekly&#39;"},
       {"/client/return?key=ANA&kind=solar&year=2025&place=Nowhereville", "place", "&#39;Nowhereville&#39;"},
       {"/client/transits?key=ANA&date=2025-02-30", "date", "&#39;2025-02-30&#39;"},
@@ -263,6 +266,43 @@ TEST_F(ForecastPages, OnlyGetWithTheSessionAndAClientInTheTable) {
   EXPECT_NE(form->body.find("<option value=\"SIGGA\">"), std::string::npos);
   EXPECT_EQ(form->body.find("<option value=\"JOAO\">"), std::string::npos);  // deleted
   EXPECT_NE(form->body.find("id=\"f-zone\" name=\"zone\" value=\"03w00\""), std::string::npos);
+}
+
+// The progressions page shows the progressed angles the command prints, and a meld chart at a
+// place typed by name alone is cast at that place of the atlas, not at the client's birth place.
+// The page's form of a text the command prints: escaped as HTML.
+std::string AsShown(const std::string& text) { return std::regex_replace(text, std::regex("'"), "&#39;"); }
+
+TEST_F(ForecastPages, ProgressedAnglesAndAMeldAtAPlaceNamedAlone) {
+  const std::string said = Cli({"progress", "ANA", "--date", "2025-06-01"});
+  const std::string asc = Find(said, "Ascendant {3}(.*? [A-Z][a-z]{2})"), mc = Find(said, "Midheaven {3}(.*? [A-Z][a-z]{2})");
+  ASSERT_FALSE(asc.empty()) << said;
+  auto page = Get("/client/progress?key=ANA&date=2025-06-01");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(Find(page->body, "id=\"asc\">([^<]*)<"), AsShown(asc)) << said;
+  EXPECT_EQ(Find(page->body, "id=\"mc\">([^<]*)<"), AsShown(mc));
+  EXPECT_NE(page->body.find("id=\"cusps\""), std::string::npos);
+
+  // ANA was born in São Paulo; London typed alone brings London's coordinates and zone.
+  auto meld = Get("/client/meld?key=ANA&with=JOAO&place=London");
+  ASSERT_TRUE(meld);
+  EXPECT_EQ(meld->status, 200) << meld->body.substr(0, 2000);
+  const std::string lat = Find(meld->body, "name=\"lat\" value=\"([^\"]*)\"");
+  const std::string lon = Find(meld->body, "name=\"lon\" value=\"([^\"]*)\"");
+  const std::string zone = Find(meld->body, "name=\"zone\" value=\"([^\"]*)\"");
+  EXPECT_EQ(lat.substr(0, 3), "51n") << meld->body.substr(0, 3000);
+  EXPECT_EQ(lon.substr(0, 5), "000w0");
+  EXPECT_EQ(zone, "00w00");
+  auto json = Get("/client/meld.json?key=ANA&with=JOAO&place=London");
+  ASSERT_TRUE(json);
+  EXPECT_EQ(json->body, Cli({"meld", "ANA", "JOAO", "--place", "London", "--country", "GB", "--zone", zone, "--lon",
+                             lon, "--lat", lat, "--json"}));
+  // A place the atlas does not know is refused beside the field.
+  auto nowhere = Get("/client/meld?key=ANA&with=JOAO&place=Nowhereville");
+  ASSERT_TRUE(nowhere);
+  EXPECT_EQ(nowhere->status, 422);
+  EXPECT_NE(Find(nowhere->body, "id=\"error-place\">([^<]*)<").find("&#39;Nowhereville&#39;"), std::string::npos);
 }
 
 }  // namespace

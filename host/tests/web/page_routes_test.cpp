@@ -192,11 +192,11 @@ TEST_F(RouteTable, ThePrintedAddressSendsTheBrowserOnOnlyToAPage) {
 TEST_F(RouteTable, OnlyTheUploadTakesALargeBody) {
   for (const std::string& path : KnownPaths()) {
     const bool upload = TakesUpload(path);
-    for (size_t length : {web::kMaxFormBytes, web::kMaxFormBytes + 1, web::kMaxImportBytes + 1}) {
+    for (size_t length : {web::kMaxFormBytes, web::kMaxFormBytes + 1, web::kMaxUploadBytes, web::kMaxUploadBytes + 1}) {
       web::Request req = Ask("POST", path);
       req.headers["content-length"] = std::to_string(length);
       const bool refused = app_->Admit(req).has_value();
-      EXPECT_EQ(refused, length > (upload ? web::kMaxImportBytes : web::kMaxFormBytes)) << path << " " << length;
+      EXPECT_EQ(refused, length > (upload ? web::kMaxUploadBytes : web::kMaxFormBytes)) << path << " " << length;
     }
   }
 }

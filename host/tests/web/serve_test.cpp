@@ -334,6 +334,18 @@ TEST_F(Served, ImportIsTheCommandLinesImport) {
   EXPECT_NE(said.find("row 3"), std::string::npos) << r->body;
   EXPECT_NE(said.find("&#39;2000-02-30&#39;"), std::string::npos) << r->body;
   EXPECT_EQ(ListedByCli().find("NEW1"), std::string::npos);
+  // Each bad row on a line of its own, in the form's words: no program name or kind of line
+  // before it, no command-line flag in it.
+  r = upload(csrf_, "key,name,place,date,time,zone,longitude,latitude\nNEW1,One,Nowhereville,2000-01-01,12:00,,,\n"
+                    "NEW2,Two,Lisbon,2000-02-30,12:00,,,\n");
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 422);
+  const std::string lines = Find(r->body, "id=\"import-error\">(.*?)</span>");
+  EXPECT_NE(lines.find("row 2"), std::string::npos) << r->body;
+  EXPECT_NE(lines.find("<br>"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("orbexa:"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("--"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("the longitude and latitude"), std::string::npos) << lines;
   // A key already there, the same.
   r = upload(csrf_, header + "ANA,Again,2000-01-01,12:00,0,0,51.5\n");
   ASSERT_TRUE(r);

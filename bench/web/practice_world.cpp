@@ -1,0 +1,62 @@
+// The practice the web benchmarks serve; see practice_world.h.
+#include "practice_world.h"
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <regex>
+
+namespace benchweb {
+namespace {
+
+int ClientCount() {
+  const char* v = std::getenv("ORBEXA_WEB_BENCH_CLIENTS");
+  int n = v ? std::atoi(v) : 0;
+  return n > 0 ? n : 100000;
+}
+
+}  // namespace
+
+// The example clients and `n` generated ones, imported through the command line.
+World& TheWorld() {
+  // Destroyed at exit, which stops the server.
+  static std::unique_ptr<World> w = [] {
+    auto world = std::make_unique<World>();
+    world->clients = ClientCount();
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> year(1900, 2020), month(1, 12), day(1, 28), hour(0, 23),
+        minute(0, 59), lon(0, 179), lat(0, 60);
+    std::string csv = hosttest::ReadFile(std::string(ORBEXA_SOURCE_DIR) + "/examples/people.csv");
+    const char* names[] = {"Ana", "Bruno", "Chloé", "Dário", "Élise", "Fátima", "Görel", "Hugo"};
+    for (int i = 0; i < world->clients; ++i) {
+      char row[200];
+      std::snprintf(row, sizeof row, "C%06d,%s Test %d,Lisboa,PT,%04d-%02d-%02d,%02d:%02d:00,01e00,%03dw%02d,%02dn%02d,,\n",
+                    i, names[i % 8], i, year(rng), month(rng), day(rng), hour(rng), minute(rng),
+                    lon(rng), minute(rng), lat(rng), minute(rng));
+      csv += row;
+    }
+    // The examples' header is the first line; the generated rows follow it.
+    hosttest::WriteFile(world->box.Path("clients.csv"), csv);
+    hosttest::Result r = world->box.Run({"table", "import", "clients.csv"});
+    if (r.status != 0) {
+      std::fprintf(stderr, "import failed: %s\n", r.err.c_str());
+      std::exit(1);
+    }
+    world->server = std::make_unique<hosttest::ServeProcess>(hosttest::Orbexa(), world->box.dir());
+    httplib::Client c("127.0.0.1", world->server->port());
+    auto res = c.Get("/?token=" + world->server->token());
+    std::smatch m;
+    const std::string set_cookie = res ? res->get_header_value("Set-Cookie") : "";
+    if (!std::regex_search(set_cookie, m, std::regex("^([^;]+)"))) {
+      std::fprintf(stderr, "no session cookie\n");
+      std::exit(1);
+    }
+    world->cookie = m[1];
+    return world;
+  }();
+  return *w;
+}
+
+}  // namespace benchweb
