@@ -17,6 +17,9 @@ PACKAGES=(
   libhowardhinnant-date-dev tzdata lld
   # the web application of the host (orbexa serve), and the browser its tests drive
   libcpp-httplib-dev chromium chromium-driver python3-selenium
+  # the Python package: bindings, the wheel (built offline), NumPy arrays, its tests
+  pybind11-dev python3-dev python3-build python3-setuptools python3-wheel python3-venv
+  python3-numpy python3-pytest
   # test oracles, peers and tools (never linked into a shipped library)
   libswe-dev swe-basic-data python3-dbf libshp-dev libsqlite3-dev sqlite3
   xvfb xdotool imagemagick x11-utils libxml2-utils
