@@ -25,6 +25,7 @@
 #include "engine/reports/json_report.h"
 #include "cli/person_from_flags.h"
 #include "engine/places/placed_person.h"
+#include "engine/practice/person_search.h"
 #include "engine/practice/progress.h"
 #include "engine/practice/table_repair.h"
 #include "engine/text/text_codec.h"
@@ -182,31 +183,15 @@ void RunShow(const TableCommand& c, const GlobalOptions& g) {
   }
 }
 
-// Whether `text` holds `word` at the beginning of one of its words (both folded).
-bool HasWordStartingWith(const std::string& text, const std::string& word) {
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    const unsigned char before = at == 0 ? ' ' : static_cast<unsigned char>(text[at - 1]);
-    if (!std::isalnum(before) && before < 0x80) return true;
-  }
-  return false;
-}
-
 void RunFind(const TableCommand& c, const GlobalOptions& g) {
-  const std::string text = SearchFolded(c.key);
-  if (text.find_first_not_of(' ') == std::string::npos)
-    throw InputError("text: empty (give the beginning of a key, a name, a place or a word of the notes)");
+  const std::string text = SearchText(c.key);
   ChartTable table(g.Table(), Access::kRead);
   nlohmann::json found = nlohmann::json::array();
   std::string out;
   table.ForEach([&](const RecordBlock& b, bool deleted) {
     if (deleted && !c.deleted) return;
     const Person p = FromBlock(b);
-    std::vector<std::string> matched;
-    if (SearchFolded(p.key).compare(0, text.size(), text) == 0) matched.push_back("key");
-    const std::pair<const char*, const std::string*> words[] = {
-        {"name", &p.name}, {"place", &p.place}, {"notes", &p.notes}};
-    for (const auto& [field, value] : words)
-      if (HasWordStartingWith(SearchFolded(*value), text)) matched.push_back(field);
+    const std::vector<std::string> matched = MatchedFields(p, text);
     if (matched.empty()) return;
     if (c.json) {
       nlohmann::json o = ListedJson(p, deleted);
