@@ -22,10 +22,15 @@ from . import _native
 from ._batch import BatchCharts, charts, column, point
 from ._convert import birth_texts as _birth_texts, coordinate as _coordinate
 from ._convert import daylight as _daylight
+from ._forecast import (lunar_return, meld, progressions, relationship, solar_return,
+                        synastry, transit_period, transits)
+from ._table import Table
 from ._version import __version__
 
 __all__ = ["Place", "Record", "Chart", "place", "places", "nearest", "chart", "charts",
-           "BatchCharts", "column", "point", "ASPECTS", "__version__"]
+           "BatchCharts", "column", "point", "ASPECTS", "Table", "solar_return",
+           "lunar_return", "transits", "transit_period", "progressions", "synastry",
+           "relationship", "meld", "__version__"]
 
 #: The aspect kinds in the engine's order; the codes of ``charts()``'s ``aspects`` array.
 ASPECTS = ("conjunction", "opposition", "trine", "square", "sextile", "quincunx",

@@ -35,8 +35,9 @@ struct CastResult {
   host::ChartView view;
   std::optional<host::Person> person;  // the natal person, for the derived charts
   ChartOptions options;
+  std::optional<host::RecordBlock> block;  // the natal record it was cast from
   nlohmann::json json;                 // as `--json` prints it
-  std::vector<std::unique_ptr<host::Chart>> kept;  // other charts the view points at
+  std::shared_ptr<void> kept;          // what the view points at besides `chart`
 };
 
 // Builds the view's bodies and aspects with `options` and its JSON merged with `extra`.

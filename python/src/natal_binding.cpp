@@ -38,6 +38,8 @@ std::optional<std::string> Text(const py::dict& d, const char* key) {
 // The person of birth keywords, as the command line's birth flags make one: date and time
 // required; place looked up when the coordinates or the zone are missing; the zone an offset
 // or a zone of the tz database. The fields of the messages are the keywords.
+}  // namespace
+
 host::PlacedPerson PersonFromKeywords(const py::dict& birth) {
   for (const char* key : {"date", "time"})
     if (!Text(birth, key))
@@ -69,14 +71,12 @@ host::PlacedPerson PersonFromKeywords(const py::dict& birth) {
   return out;
 }
 
-}  // namespace
-
-std::unique_ptr<CastResult> NatalCast(const host::Person& person, const host::BirthSource& source,
-                                      const ChartOptions& options) {
+std::unique_ptr<CastResult> NatalCast(const host::Person& person, const host::RecordBlock& block,
+                                      const host::BirthSource& source, const ChartOptions& options) {
   auto r = std::make_unique<CastResult>();
   r->options = options;
   r->person = person;
-  const host::RecordBlock block = host::ToBlock(person);
+  r->block = block;
   r->chart = std::make_unique<host::Chart>(host::CastChart(block, options.settings));
   host::ChartView& view = r->view;
   view.kind = "natal";
@@ -115,7 +115,8 @@ void AddNatal(py::module_& m) {
 
   m.def("chart", [](const py::dict& birth, const py::dict& options) {
           host::PlacedPerson placed = PersonFromKeywords(birth);
-          return NatalCast(placed.person, placed.source, ReadChartOptions(options));
+          return NatalCast(placed.person, host::ToBlock(placed.person), placed.source,
+                           ReadChartOptions(options));
         }, py::arg("birth"), py::arg("options"));
 
   m.def("places", [](const std::string& query, int limit) {
