@@ -19,7 +19,7 @@ import json as _json
 from typing import Any, Optional
 
 from . import _native
-from ._batch import BatchCharts, charts, column, point
+from ._batch import ASPECT_POINTS, BODIES, BatchCharts, charts, column, point
 from ._convert import birth_texts as _birth_texts, coordinate as _coordinate
 from ._convert import daylight as _daylight
 from ._forecast import (lunar_return, meld, progressions, relationship, solar_return,
@@ -28,7 +28,7 @@ from ._table import Table
 from ._version import __version__
 
 __all__ = ["Place", "Record", "Chart", "place", "places", "nearest", "chart", "charts",
-           "BatchCharts", "column", "point", "ASPECTS", "Table", "solar_return",
+           "BatchCharts", "column", "point", "BODIES", "ASPECT_POINTS", "ASPECTS", "Table", "solar_return",
            "lunar_return", "transits", "transit_period", "progressions", "synastry",
            "relationship", "meld", "__version__"]
 

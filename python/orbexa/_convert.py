@@ -10,11 +10,12 @@ from typing import Any, Optional
 
 
 def _number(value: Any) -> str:
-    # repr gives the shortest text that reads back as the same float.
+    # Fixed notation with twelve decimals (the engine reads no exponents: 6e-05 would be
+    # refused); charts() writes its floats the same way, so that both read the same degrees.
     if isinstance(value, bool):
         raise TypeError(f"expected a number or a text, got {value!r}")
-    if isinstance(value, (int, float)):
-        return repr(float(value)) if isinstance(value, float) else str(value)
+    if isinstance(value, float):
+        return f"{value:.12f}"
     return str(value)
 
 

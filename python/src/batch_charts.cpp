@@ -49,11 +49,11 @@ struct Outputs {
 };
 
 // The person of row i: the moment in UT to the second, the coordinates as typed degrees are
-// read (ParseLongitude and ParseLatitude on the shortest text of the number, as chart() passes
-// a float), zone 0.
+// read (ParseLongitude and ParseLatitude on the number in fixed notation with twelve decimals,
+// as chart() passes a float: the parsers take no exponent), zone 0.
 host::Person RowPerson(double jd_ut, double lon, double lat, size_t row) {
   if (!std::isfinite(jd_ut) || jd_ut < 1721425.5 || jd_ut > 5373484.5)
-    throw host::InputError(fmt::format("jd_ut[{}]: '{}' is not a Julian day of the years 1 to 9999",
+    throw host::InputError(fmt::format("jd_ut[{}]: '{:.12f}' is not a Julian day of the years 1 to 9999",
                                        row, jd_ut));
   host::Person p;
   const host::UniversalMoment m =
@@ -61,8 +61,8 @@ host::Person RowPerson(double jd_ut, double lon, double lat, size_t row) {
   p.date = m.date;
   p.time = m.time;
   p.zone = 0;
-  p.lon = host::ParseLongitude(fmt::format("lon[{}]", row), fmt::format("{}", lon));
-  p.lat = host::ParseLatitude(fmt::format("lat[{}]", row), fmt::format("{}", lat));
+  p.lon = host::ParseLongitude(fmt::format("lon[{}]", row), fmt::format("{:.12f}", lon));
+  p.lat = host::ParseLatitude(fmt::format("lat[{}]", row), fmt::format("{:.12f}", lat));
   return p;
 }
 

@@ -10,7 +10,10 @@ namespace py = pybind11;
 namespace orbexa_python {
 namespace {
 
-// The switches of the cast's settings by keyword: a new switch of Settings is one line here.
+// The cast's settings by keyword: a new field of Settings is one line in one of these tables
+// (and one in the stub, __init__.pyi).
+
+// Switches, True or False.
 struct Switch {
   const char* keyword;
   bool host::Settings::*field;
@@ -22,6 +25,15 @@ constexpr Switch kSwitches[] = {
     {"solar_terms", &host::Settings::solar_terms},
 };
 
+// The settings chosen by name, each read by the engine's own parser of the name.
+struct Choice {
+  const char* keyword;
+  void (*read)(host::Settings* s, const std::string& text);
+};
+constexpr Choice kChoices[] = {
+    {"houses", [](host::Settings* s, const std::string& t) { s->house_system = host::HouseSystemCode("houses", t); }},
+};
+
 }  // namespace
 
 ChartOptions ReadChartOptions(const py::dict& keywords) {
@@ -30,9 +42,7 @@ ChartOptions ReadChartOptions(const py::dict& keywords) {
   for (auto item : keywords) {
     const std::string key = py::cast<std::string>(item.first);
     if (item.second.is_none()) continue;
-    if (key == "houses") {
-      o.settings.house_system = host::HouseSystemCode("houses", py::cast<std::string>(item.second));
-    } else if (key == "aspects") {
+    if (key == "aspects") {
       host::SelectAspects(py::cast<std::string>(item.second), "aspects", &o.aspects);
     } else if (key == "local_space") {
       o.local_space = py::cast<bool>(item.second);
@@ -40,6 +50,11 @@ ChartOptions ReadChartOptions(const py::dict& keywords) {
       o.prime_vertical = py::cast<bool>(item.second);
     } else {
       bool known = false;
+      for (const Choice& c : kChoices) {
+        if (key != c.keyword) continue;
+        c.read(&o.settings, py::cast<std::string>(item.second));
+        known = true;
+      }
       for (const Switch& s : kSwitches) {
         if (key != s.keyword) continue;
         o.settings.*s.field = py::cast<bool>(item.second);

@@ -15,8 +15,8 @@ def sample():
     lon = rng.uniform(-180.0, 180.0, ROWS)
     lat = rng.uniform(-66.0, 66.0, ROWS)
     # the edges: the poles' side of the polar circles (houses fall back), the date line
-    lat[:3] = [80.0, -89.99, 0.0]
-    lon[:3] = [180.0, -180.0, 0.0]
+    lat[:4] = [80.0, -89.99, 0.0, 6.3e-05]
+    lon[:4] = [180.0, -180.0, 0.0, -1e-07]
     return jd, lon, lat
 
 
@@ -33,7 +33,7 @@ def single(jd_ut, lon, lat, **kw):
 def test_rows_equal_single_charts(sample, keywords):
     jd, lon, lat = sample
     r = orbexa.charts(jd, lon, lat, **keywords)
-    for i in list(range(0, ROWS, 15)) + [0, 1, 2]:
+    for i in list(range(0, ROWS, 15)) + [1, 2, 3]:
         d = single(jd[i], lon[i], lat[i], **keywords)
         assert r.jd_ut[i] == d["record"]["julian_day"]
         for k, b in enumerate(d["bodies"]):
@@ -75,7 +75,7 @@ def test_refusals_name_the_row(sample):
     jd, lon, lat = (a.copy() for a in sample)
     lon[200] = 181.0
     lat[250] = np.nan
-    with pytest.raises(ValueError, match=r"^lon\[200\]: '181' lies beyond 180 degrees"):
+    with pytest.raises(ValueError, match=r"^lon\[200\]: '181.000000000000' lies beyond 180 degrees"):
         orbexa.charts(jd, lon, lat)
     with pytest.raises(ValueError, match=r"^jd_ut\[0\]"):
         orbexa.charts([np.inf], [0.0], [0.0])
