@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# CI stage: charts, returns and relationship charts on eight threads under ThreadSanitizer,
+# CI stage: charts, returns and relationship charts on eight threads under ThreadSanitizer (the
+# library's, and the engine's natal casts as the Python package runs them),
 # results equal to one thread's; one table read and written from several threads. Builds only
 # what those tests need, in build-tsan/.
 set -euo pipefail
@@ -7,6 +8,7 @@ cd "$(dirname "$0")/.."
 
 cmake -S . -B build-tsan -G Ninja -DORBEXA_SANITIZE_THREAD=ON -DORBEXA_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build-tsan -j4 chart_threads_test table_threads_test
+ninja -C build-tsan -j4 chart_threads_test table_threads_test engine_threads_test
 TSAN_OPTIONS="halt_on_error=1" timeout 300 build-tsan/tests/chart_threads_test
 TSAN_OPTIONS="halt_on_error=1" timeout 300 build-tsan/tests/table_threads_test
+TSAN_OPTIONS="halt_on_error=1" timeout 300 build-tsan/tests/engine_threads_test

@@ -21,7 +21,7 @@ from typing import Any, Optional
 from . import _native
 from ._batch import ASPECT_POINTS, BODIES, BatchCharts, charts, column, point
 from ._convert import birth_texts as _birth_texts, coordinate as _coordinate
-from ._convert import daylight as _daylight
+from ._convert import daylight_of as _daylight_of
 from ._forecast import (lunar_return, meld, progressions, relationship, solar_return,
                         synastry, transit_period, transits)
 from ._table import Table
@@ -173,7 +173,8 @@ def chart(date: Any = None, time: Any = None, *, place: Optional[str] = None,
 
     date, time: the local date and clock time: texts ("1995-03-21", "14:30", "14:30:05"),
         datetime.date / datetime.time, or a datetime as date (its time, and the zone of an
-        aware one: a zoneinfo.ZoneInfo by name, any other tzinfo by its offset).
+        aware one: a zoneinfo.ZoneInfo by name, its fold choosing the reading of a repeated
+        hour; any other tzinfo by its offset).
     place, country: a place of the atlas ("Lisbon, PT"); gives the coordinates and the zone
         unless lon, lat or zone are given.
     lon, lat: degrees, east and north positive (or the table's texts "046w38", "23s33").
@@ -193,7 +194,7 @@ def chart(date: Any = None, time: Any = None, *, place: Optional[str] = None,
     tz database or a module cannot be read); TypeError for a keyword the engine has not."""
     d, t, z = _birth_texts(date, time, zone)
     birth = {"date": d, "time": t, "zone": z, "lon": _coordinate(lon), "lat": _coordinate(lat),
-             "place": place, "country": country, "dst": _daylight(dst), "name": name,
+             "place": place, "country": country, "dst": _daylight_of(date, dst), "name": name,
              "key": key}
     cast = _native.chart(birth, _options(houses, aspects, local_space, prime_vertical, settings))
     return Chart(cast)

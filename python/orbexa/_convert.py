@@ -66,6 +66,17 @@ def birth_texts(date: Any, time: Any, zone: Any) -> tuple[Optional[str], Optiona
             zone_text(zone))
 
 
+def daylight_of(date: Any, dst: Any) -> Optional[str]:
+    """dst= as a text; when not given, that of an aware datetime in a named zone: its own
+    dst(), in which Python's fold chooses between the two readings of a repeated hour."""
+    if dst is None and isinstance(date, _dt.datetime) and date.tzinfo is not None \
+            and isinstance(getattr(date.tzinfo, "key", None), str):
+        d = date.dst()
+        if d is not None:
+            return "yes" if d else "no"
+    return daylight(dst)
+
+
 def coordinate(value: Any) -> Optional[str]:
     """lon= or lat=: degrees (east and north positive) or a text the engine reads."""
     return None if value is None else _number(value)

@@ -7,7 +7,7 @@ from typing import Any, Iterator, Optional
 import json as _json
 
 from . import _native
-from ._convert import birth_texts, coordinate, daylight
+from ._convert import birth_texts, coordinate, daylight_of
 
 
 class Table:
@@ -93,7 +93,7 @@ class Table:
         d, t, z = birth_texts(date, time, zone)
         birth = {"key": key, "date": d, "time": t, "zone": z, "lon": coordinate(lon),
                  "lat": coordinate(lat), "place": place, "country": country,
-                 "dst": daylight(dst), "name": name, "source": source, "notes": notes}
+                 "dst": daylight_of(date, dst), "name": name, "source": source, "notes": notes}
         return Record(_json.loads(self._t.add(birth)))
 
     def chart(self, key: str, *, houses: Optional[str] = None, aspects: Optional[str] = None,

@@ -61,6 +61,12 @@ def test_datetimes_with_their_zones():
     assert named.to_dict() == cli_json("chart", "--date", "1995-03-21", "--time", "14:30:00",
                                        "--zone", "America/Sao_Paulo", "--lon", "-46.633",
                                        "--lat", "-23.55")
+    # the repeated hour of London's autumn: Python's fold says which reading
+    for fold, dst in ((0, "yes"), (1, "no")):
+        twice = dt.datetime(2021, 10, 31, 1, 30, fold=fold, tzinfo=zoneinfo.ZoneInfo("Europe/London"))
+        assert orbexa.chart(twice, place="London, GB").to_dict() == cli_json(
+            "chart", "--date", "2021-10-31", "--time", "01:30:00", "--place", "London, GB",
+            "--zone", "Europe/London", "--dst", dst)
     fixed = orbexa.chart(at.replace(tzinfo=dt.timezone(dt.timedelta(hours=5, minutes=30))),
                          lon=77.2, lat=28.6)
     assert fixed.person.zone == "05e30"
