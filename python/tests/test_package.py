@@ -48,3 +48,14 @@ def test_version_is_the_projects():
     with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
         version = re.search(r"project\(orbexa VERSION ([0-9.]+)", f.read()).group(1)
     assert orbexa.__version__ == version
+
+
+def test_the_program_run_through_path_finds_its_atlas(tmp_path):
+    # The loader names the program by argv[0], a bare name when it was found through PATH:
+    # its files are found from the program's real place.
+    env = dict(os.environ, PATH=os.path.join(BUILD, "bin") + os.pathsep + os.environ["PATH"])
+    env.pop("ORBEXA_ATLAS", None)
+    p = subprocess.run(["orbexa", "chart", "--date", "1988-07-14", "--time", "06:45", "--place",
+                        "Lisbon, PT", "--zone", "Europe/Lisbon", "--json"], cwd=tmp_path, env=env,
+                       capture_output=True, text=True)
+    assert p.returncode == 0, p.stderr

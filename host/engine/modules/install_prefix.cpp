@@ -2,6 +2,7 @@
 #include "engine/modules/install_prefix.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <system_error>
 
@@ -11,12 +12,18 @@ std::filesystem::path InstallPrefix() {
   // The address of this very function is inside the engine: in the program when the archive is
   // linked, in liborbexa-engine.so when the library is (a Python interpreter, another program).
   // /proc/self/exe would name the interpreter there, not the engine.
+  // The loader names a library by the path it opened; the program itself it names by argv[0],
+  // which may be a bare name found through PATH, so the program is read from /proc/self/exe.
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&InstallPrefix), &info) == 0 || info.dli_fname == nullptr)
+  link_map* map = nullptr;
+  if (dladdr1(reinterpret_cast<void*>(&InstallPrefix), &info, reinterpret_cast<void**>(&map),
+              RTLD_DL_LINKMAP) == 0)
     return std::filesystem::path(".");
+  const bool in_program = map == nullptr || map->l_name == nullptr || map->l_name[0] == 0;
   std::error_code ec;
-  std::filesystem::path file = std::filesystem::canonical(info.dli_fname, ec);
-  if (ec) file = std::filesystem::absolute(info.dli_fname, ec);
+  std::filesystem::path file = in_program ? std::filesystem::read_symlink("/proc/self/exe", ec)
+                                          : std::filesystem::canonical(map->l_name, ec);
+  if (ec) return std::filesystem::path(".");
   std::filesystem::path folder = file.parent_path();
   // An installed library in a library folder of more than one level climbs all of it.
   const std::filesystem::path libdir(ORBEXA_INSTALL_LIBDIR);

@@ -9,7 +9,8 @@
 namespace host {
 
 // The installation prefix of the engine's code: the folder above the file that holds it.
-// Given: the path of that file as the dynamic loader has it (dladdr of an engine function):
+// Given: the file the dynamic loader loaded the engine's code from (dladdr1 of an engine
+// function; /proc/self/exe when that is the program itself):
 //   the program that links the engine's archive, <prefix>/bin/orbexa;
 //   liborbexa-engine.so in <prefix>/<library folder> (the installation's library folder, which
 //   may have two levels, lib/x86_64-linux-gnu) or in <prefix>/lib (the build tree, a Python
