@@ -141,12 +141,13 @@ py::dict Charts(py::array_t<double, py::array::c_style | py::array::forcecast> j
     std::atomic<size_t> next{0};
     std::mutex failed_lock;
     size_t failed_row = n;
+    std::atomic<size_t> first_failed{n};  // blocks beyond it are not begun
     std::exception_ptr failure;
     auto work = [&] {
       constexpr size_t kBlock = 256;
       for (;;) {
         const size_t begin = next.fetch_add(kBlock);
-        if (begin >= n) return;
+        if (begin >= n || begin > first_failed.load()) return;
         const size_t end = std::min(n, begin + kBlock);
         for (size_t i = begin; i < end; ++i) {
           try {
@@ -154,6 +155,7 @@ py::dict Charts(py::array_t<double, py::array::c_style | py::array::forcecast> j
           } catch (...) {
             std::lock_guard<std::mutex> hold(failed_lock);
             if (i < failed_row) failed_row = i, failure = std::current_exception();
+            first_failed.store(failed_row);
             return;
           }
         }
