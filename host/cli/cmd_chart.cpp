@@ -9,6 +9,7 @@
 #include "engine/reports/json_report.h"
 #include "cli/person_from_flags.h"
 #include "engine/places/placed_person.h"
+#include "engine/chart/natal_view.h"
 
 namespace host {
 namespace {
@@ -42,14 +43,7 @@ void Run(const ChartCommand& c, const GlobalOptions& global) {
     block = ToBlock(person);
   }
   auto chart = std::make_unique<Chart>(CastChart(block, settings));
-  ChartView view;
-  view.kind = "natal";
-  view.title = PersonTitle(person);
-  view.lines = {BirthLine("Born", person)};
-  for (std::string& line : SourceLines(source)) view.lines.push_back(std::move(line));
-  view.lines.push_back(UniversalTimeLine(chart->radix));
-  view.person = person;
-  view.chart = chart.get();
+  ChartView view = NatalView(person, source, *chart);
   nlohmann::json facts = BirthSourceJson(source);
   ShowChart(&view, out, facts.empty() ? nlohmann::json::object()
                                       : nlohmann::json{{"birth_source", facts}});

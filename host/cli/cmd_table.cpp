@@ -70,14 +70,6 @@ void AppendListLine(const Person& p, bool deleted, std::string* out) {
   if (!p.country.empty()) out->append(" (").append(p.country).append(")");
 }
 
-// A person as list --json, export --json and find --json give it: the fields of the CSV
-// columns (and the numbers beside them), and whether it is marked deleted.
-nlohmann::json ListedJson(const Person& p, bool deleted) {
-  nlohmann::json o = PersonJson(p);
-  o["deleted"] = deleted;
-  return o;
-}
-
 std::string ShowPerson(const Person& p, bool deleted) {
   std::string s;
   auto line = [&](const char* label, const std::string& v) { s += fmt::format("{:<11}{}\n", label, v); };

@@ -8,7 +8,7 @@
 
 #include "engine/atlas/atlas.h"
 #include "engine/places/placed_person.h"
-#include "engine/reports/chart_lines.h"
+#include "engine/chart/natal_view.h"
 #include "engine/reports/json_report.h"
 #include "engine/text/errors.h"
 #include "engine/wheel/svg_wheel.h"
@@ -78,14 +78,7 @@ std::unique_ptr<CastResult> NatalCast(const host::Person& person, const host::Re
   r->person = person;
   r->block = block;
   r->chart = std::make_unique<host::Chart>(host::CastChart(block, options.settings));
-  host::ChartView& view = r->view;
-  view.kind = "natal";
-  view.title = host::PersonTitle(person);
-  view.lines = {host::BirthLine("Born", person)};
-  for (std::string& line : host::SourceLines(source)) view.lines.push_back(std::move(line));
-  view.lines.push_back(host::UniversalTimeLine(r->chart->radix));
-  view.person = person;
-  view.chart = r->chart.get();
+  r->view = host::NatalView(person, source, *r->chart);
   nlohmann::json facts = host::BirthSourceJson(source);
   FinishCast(r.get(), facts.empty() ? nlohmann::json::object()
                                     : nlohmann::json{{"birth_source", facts}});

@@ -26,13 +26,6 @@ namespace py = pybind11;
 namespace orbexa_python {
 namespace {
 
-// A person as `table list --json` gives one.
-nlohmann::json ListedJson(const host::Person& p, bool deleted) {
-  nlohmann::json o = host::PersonJson(p);
-  o["deleted"] = deleted;
-  return o;
-}
-
 class NativeTable {
  public:
   explicit NativeTable(const std::optional<std::string>& path) {
@@ -53,7 +46,7 @@ class NativeTable {
     host::ChartTable table(where_, host::Access::kRead);
     nlohmann::json a = nlohmann::json::array();
     table.ForEach([&](const host::RecordBlock& b, bool is_deleted) {
-      if (!is_deleted || deleted) a.push_back(ListedJson(host::FromBlock(b), is_deleted));
+      if (!is_deleted || deleted) a.push_back(host::ListedJson(host::FromBlock(b), is_deleted));
     });
     return a.dump();
   }
@@ -67,7 +60,7 @@ class NativeTable {
       const host::Person p = host::FromBlock(b);
       const std::vector<std::string> matched = host::MatchedFields(p, folded);
       if (matched.empty()) return;
-      nlohmann::json o = ListedJson(p, is_deleted);
+      nlohmann::json o = host::ListedJson(p, is_deleted);
       o["matched"] = matched;
       found.push_back(o);
     });
@@ -77,7 +70,7 @@ class NativeTable {
   std::string Get(const std::string& key) {
     host::ChartTable table(where_, host::Access::kRead);
     host::RecordBlock block;
-    return ListedJson(host::LoadPerson(table, key, &block), false).dump();
+    return host::ListedJson(host::LoadPerson(table, key, &block), false).dump();
   }
 
   // As `table add`: the key checked first, the person settled from the keywords, the key
@@ -95,7 +88,7 @@ class NativeTable {
                                          table.path(),
                                          table.CurrentDeleted() ? " (deleted; recall or pack it first)" : ""));
     table.Append(b);
-    return ListedJson(host::FromBlock(b), false).dump();
+    return host::ListedJson(host::FromBlock(b), false).dump();
   }
 
   std::unique_ptr<CastResult> Chart(const std::string& key, const py::dict& options) {
