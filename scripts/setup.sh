@@ -22,6 +22,9 @@ PACKAGES=(
   # the Swiss Ephemeris module (AGPL-3.0, its own install component, README "The sky") and its
   # data files: the standard set, 5400 BC to AD 5400; libswe is a test oracle besides
   libswe-dev swe-basic-data swe-standard-data
+  # the Python package: bindings, the wheel (built offline), NumPy arrays, its tests
+  pybind11-dev python3-dev python3-build python3-setuptools python3-wheel python3-venv
+  python3-numpy python3-pytest
   # test oracles, peers and tools (never linked into a shipped library)
   python3-dbf libshp-dev libsqlite3-dev sqlite3
   xvfb xdotool imagemagick x11-utils libxml2-utils

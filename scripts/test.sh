@@ -20,3 +20,7 @@ cmake --build "$dir" -j"$(nproc)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+# The Python package (not built under the sanitizers): its tests compare it with build/bin/orbexa.
+if [ "$dir" = build ]; then
+  ORBEXA_BUILD_DIR="$(pwd)/$dir" /usr/bin/python3 -m pytest -q -p no:cacheprovider python/tests
+fi

@@ -12,6 +12,7 @@
 #include "engine/places/placed_person.h"
 #include "engine/reports/technique_reports.h"
 #include "engine/techniques/harmonics.h"
+#include "engine/chart/natal_view.h"
 
 namespace host {
 namespace {
@@ -52,14 +53,7 @@ void Run(const ChartCommand& c, const GlobalOptions& global) {
   const std::vector<Lot> lots = Lots(chart->radix);
   nlohmann::json lots_json = LotsJson(lots, chart->radix);
   const std::string lots_text = LotsText(lots, chart->radix);
-  ChartView view;
-  view.kind = "natal";
-  view.title = PersonTitle(person);
-  view.lines = {BirthLine("Born", person)};
-  for (std::string& line : SourceLines(source)) view.lines.push_back(std::move(line));
-  view.lines.push_back(UniversalTimeLine(chart->radix));
-  view.person = person;
-  view.chart = chart.get();
+  ChartView view = NatalView(person, source, *chart);
   MakeHarmonicChart(chart.get(), &view, c.harmonic);
   nlohmann::json facts = BirthSourceJson(source);
   nlohmann::json extra = facts.empty() ? nlohmann::json::object() : nlohmann::json{{"birth_source", facts}};

@@ -27,6 +27,7 @@
 #include "cli/person_from_flags.h"
 #include "cli/streamed_output.h"
 #include "engine/places/placed_person.h"
+#include "engine/practice/person_search.h"
 #include "engine/practice/progress.h"
 #include "engine/practice/table_repair.h"
 #include "engine/text/text_codec.h"
@@ -70,14 +71,6 @@ void AppendListLine(const Person& p, bool deleted, std::string* out) {
   out->append("  ");
   out->append(p.place);
   if (!p.country.empty()) out->append(" (").append(p.country).append(")");
-}
-
-// A person as list --json, export --json and find --json give it: the fields of the CSV
-// columns (and the numbers beside them), and whether it is marked deleted.
-nlohmann::json ListedJson(const Person& p, bool deleted) {
-  nlohmann::json o = PersonJson(p);
-  o["deleted"] = deleted;
-  return o;
 }
 
 std::string ShowPerson(const Person& p, bool deleted) {
@@ -153,19 +146,8 @@ void RunShow(const TableCommand& c, const GlobalOptions& g) {
   }
 }
 
-// Whether `text` holds `word` at the beginning of one of its words (both folded).
-bool HasWordStartingWith(const std::string& text, const std::string& word) {
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-    const unsigned char before = at == 0 ? ' ' : static_cast<unsigned char>(text[at - 1]);
-    if (!std::isalnum(before) && before < 0x80) return true;
-  }
-  return false;
-}
-
 void RunFind(const TableCommand& c, const GlobalOptions& g) {
-  const std::string text = SearchFolded(c.key);
-  if (text.find_first_not_of(' ') == std::string::npos)
-    throw InputError("text: empty (give the beginning of a key, a name, a place or a word of the notes)");
+  const std::string text = SearchText(c.key);
   // --key: the beginning of a key as the index compares keys (one word, case and accents
   // folded), looked up in the index rather than read from every record.
   const std::string key_prefix = c.key_only ? ToTableKey("text", c.key) : std::string();
@@ -181,11 +163,7 @@ void RunFind(const TableCommand& c, const GlobalOptions& g) {
     if (c.key_only) {
       matched.push_back("key");
     } else {
-      if (SearchFolded(p.key).compare(0, text.size(), text) == 0) matched.push_back("key");
-      const std::pair<const char*, const std::string*> words[] = {
-          {"name", &p.name}, {"place", &p.place}, {"notes", &p.notes}};
-      for (const auto& [field, value] : words)
-        if (HasWordStartingWith(SearchFolded(*value), text)) matched.push_back(field);
+      matched = MatchedFields(p, text);
       if (matched.empty()) return;
     }
     if (c.json) {

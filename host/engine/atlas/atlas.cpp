@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The atlas, read in place from its mapped file; see atlas.h and atlas_format.h.
 #include "engine/atlas/atlas.h"
+#include "engine/modules/install_prefix.h"
 
 #include <unistd.h>
 
@@ -141,10 +142,7 @@ Atlas::~Atlas() = default;
 
 std::string Atlas::DefaultPath() {
   if (const char* env = std::getenv("ORBEXA_ATLAS"); env != nullptr && *env != 0) return env;
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "share/orbexa/atlas.bin";
-  return (exe.parent_path().parent_path() / "share" / "orbexa" / "atlas.bin").string();
+  return (InstallPrefix() / "share" / "orbexa" / "atlas.bin").string();
 }
 
 std::string Atlas::Sources() const { return t_->Text(t_->header->sources); }

@@ -48,8 +48,8 @@ public:
   Atlas(const Atlas&) = delete;
   Atlas& operator=(const Atlas&) = delete;
 
-  // The atlas of this program: $ORBEXA_ATLAS when set, else share/orbexa/atlas.bin beside the
-  // program's bin folder (in the build tree as where installed).
+  // The atlas of this program: $ORBEXA_ATLAS when set, else share/orbexa/atlas.bin under the
+  // engine's installation prefix (InstallPrefix: in the build tree as where installed).
   static std::string DefaultPath();
 
   // Places matching `query`: "NAME" or "NAME, QUALIFIER" or "NAME, QUALIFIER, QUALIFIER".

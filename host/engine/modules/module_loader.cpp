@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/modules/install_prefix.h"
 #include "engine/text/errors.h"
 
 namespace host {
@@ -20,14 +21,11 @@ namespace host {
 // every function they hold when only a few are called made the first zone name cost half a
 // millisecond more. Every module is checked at the build to leave nothing unresolved.
 void* ModuleEntry(const char* file, const char* symbol, const char* what) {
-  std::error_code ec;
-  const std::filesystem::path bin =
-      std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  const std::filesystem::path prefix = InstallPrefix();
   std::string first_error;
   void* module = nullptr;
   for (const char* dir : {"lib", ORBEXA_INSTALL_LIBDIR}) {
-    const std::string path =
-        (bin / ".." / dir / ORBEXA_MODULE_FOLDER / file).lexically_normal().string();
+    const std::string path = (prefix / dir / ORBEXA_MODULE_FOLDER / file).lexically_normal().string();
     module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (module) break;
     if (first_error.empty()) first_error = dlerror();

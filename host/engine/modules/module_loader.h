@@ -8,8 +8,8 @@ namespace host {
 
 // The entry point `symbol` of the module file `file` (a bare file name such as
 // "liborbexa-render.so"), looked for in the program's private folder (ORBEXA_MODULE_FOLDER,
-// "orbexa") of the folder where its libraries lie: lib/ beside the program's bin/ in the build
-// tree, the installation's library folder where installed. The
+// "orbexa") under the engine's installation prefix (InstallPrefix): in lib/ (the build tree, a
+// Python package), then in the installation's library folder. The
 // module stays loaded until the program ends; its functions, and those of the libraries it
 // brings, are bound at their first call. `what` names the module in the failure.
 // Returns: the symbol's address. Failure: MachineError ("the <what> module cannot be loaded:

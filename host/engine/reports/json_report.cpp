@@ -37,6 +37,12 @@ nlohmann::json PersonJson(const Person& p) {
           {"notes", p.notes}};
 }
 
+nlohmann::json ListedJson(const Person& p, bool deleted) {
+  nlohmann::json o = PersonJson(p);
+  o["deleted"] = deleted;
+  return o;
+}
+
 nlohmann::json PlaceJson(const Place& p) {
   return {{"name", p.name},           {"region", p.region},
           {"region_code", p.region_code}, {"country", p.country},

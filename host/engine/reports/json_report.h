@@ -12,6 +12,9 @@
 namespace host {
 
 nlohmann::json PersonJson(const Person& p);
+// A person as `table list --json`, `find` and `export --json` give one: PersonJson and whether
+// the record is marked deleted ("deleted").
+nlohmann::json ListedJson(const Person& p, bool deleted);
 // The moment of a return on its zone's clock: date, time, zone (the table's form).
 nlohmann::json MomentJson(const ReturnMoment& m);
 // A place of the atlas: name, region, region_code, country, country_code, latitude and
