@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The wheel of orbexa, made of what the CMake build lays out.
 
 The native module, the engine library, its modules and the atlas are built by CMake; this

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The batch interface orbexa.charts() at N charts against a loop of orbexa.chart() and against
 the work a pyswisseph program does for the same charts (the ten bodies and the true node with
 their speeds, and Placidus houses: swe_calc_ut eleven times and swe_houses_ex once a chart, in

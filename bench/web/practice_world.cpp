@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The practice the web benchmarks serve; see practice_world.h.
 #include "practice_world.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The practice the web benchmarks serve: the example clients and ORBEXA_WEB_BENCH_CLIENTS
 // generated ones (default 100,000, a large practice; the table filled by the command line's
 // import), `orbexa serve` on it, and a session opened with its token. Made at the first call,

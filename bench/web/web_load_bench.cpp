@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa serve under load, over loopback HTTP, on the practice of practice_world.h (100,000
 // clients by default):
 //  - chart pages (a different client each time) and the first page of the client list from 1,

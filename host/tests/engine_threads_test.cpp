@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's natal casts on many threads at once, as the Python package's charts() runs
 // them: a person's record block, the cast with the host's settings and the view (houses of the
 // bodies, aspects), each thread with its own records. Under ThreadSanitizer (scripts/ci-tsan.sh)
@@ -54,7 +55,11 @@ void ExpectSame(const Cast& a, const Cast& b, int i) {
 
 TEST(EngineThreads, NatalCastsOnEightThreadsEqualOneThreads) {
   constexpr int kCharts = 400, kThreads = 8;
-  for (Settings s : {Settings{}, Settings{6, true, true, true, false}}) {
+  Settings topocentric_sidereal;
+  topocentric_sidereal.house_system = 6;
+  topocentric_sidereal.sidereal = topocentric_sidereal.mean_node = topocentric_sidereal.sect_fortune = true;
+  topocentric_sidereal.solar_terms = false;
+  for (const Settings& s : {Settings{}, topocentric_sidereal}) {
     std::vector<Cast> alone;
     for (int i = 0; i < kCharts; ++i) alone.push_back(CastOf(i, s));
     std::vector<Cast> together(kCharts);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readers/writer lock of the web application's table work; see table_lock.h.
 #include "web/table_lock.h"
 

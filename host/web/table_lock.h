@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lock the web application holds around its work on the chart table: pages that only read
 // share it, a change has it alone, as the command line's readers and writers share or hold the
 // table file. Waiting changes go before newly arriving readers, so that a stream of list and

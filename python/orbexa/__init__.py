@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """orbexa: natal charts, places, forecasting and chart tables for Python.
 
 The package calls the project's practice engine (liborbexa-engine.so) for every rule: places
@@ -188,7 +189,9 @@ def chart(date: Any = None, time: Any = None, *, place: Optional[str] = None,
     local_space, prime_vertical: add each body's azimuth and altitude / prime vertical
         coordinates.
     settings: the engine's cast switches by name: sidereal, mean_node, night_fortune,
-        solar_terms (True by default).
+        solar_terms (True by default); and by name: ephemeris ("theory", the default, or
+        "swiss"), ayanamsa ("fagan-bradley", "lahiri", ..., "user:DEG@JD": a sidereal chart),
+        bodies ("chiron,lilith": the points beyond the record's).
 
     Raises ValueError (bad input: the keyword and the value named) or OSError (the atlas, the
     tz database or a module cannot be read); TypeError for a keyword the engine has not."""

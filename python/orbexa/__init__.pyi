@@ -54,14 +54,16 @@ def place(query: str) -> Place: ...
 def nearest(lat: Degrees, lon: Degrees) -> tuple[Place, float]: ...
 
 # The cast keywords every chart function takes besides its own (houses, aspects and these):
-# sidereal, mean_node, night_fortune, solar_terms (bool).
+# sidereal, mean_node, night_fortune, solar_terms (bool); ephemeris ("theory" or "swiss"),
+# ayanamsa ("lahiri", ..., "user:DEG@JD"; makes the chart sidereal), bodies ("chiron,lilith").
 def chart(date: Optional[DateLike] = ..., time: Optional[TimeLike] = ..., *,
           place: Optional[str] = ..., country: Optional[str] = ..., lon: Optional[Degrees] = ...,
           lat: Optional[Degrees] = ..., zone: Optional[Zone] = ...,
           dst: Union[bool, str, None] = ..., name: Optional[str] = ..., key: Optional[str] = ...,
           houses: Optional[str] = ..., aspects: Optional[str] = ..., local_space: bool = ...,
           prime_vertical: bool = ..., sidereal: bool = ..., mean_node: bool = ...,
-          night_fortune: bool = ..., solar_terms: bool = ...) -> Chart: ...
+          night_fortune: bool = ..., solar_terms: bool = ..., ephemeris: Optional[str] = ...,
+          ayanamsa: Optional[str] = ..., bodies: Optional[str] = ...) -> Chart: ...
 
 def solar_return(natal: Chart, year: Union[int, str], *, place: Optional[str] = ...,
                  country: Optional[str] = ..., zone: Optional[Zone] = ...,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Many charts in one call, for research: NumPy arrays in and out."""
 from __future__ import annotations
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Python values as the texts the engine's birth data parsers read.
 
 Every rule about what a date, time, zone or coordinate may be lives in the engine; this module

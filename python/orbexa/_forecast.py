@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Derived and forecasting charts of natal charts: returns, transits, progressions, synastry,
 relationship and meld charts, as the command line makes them (``orbexa return``, ``transits``,
 ``progress``, ``synastry``, ``relationship``, ``meld``).

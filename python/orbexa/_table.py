@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The chart table: a dBase III file of people, as the ``orbexa table`` commands keep it."""
 from __future__ import annotations
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many charts in one call: NumPy arrays in and out, the charts cast on several threads with the
 // GIL released. Each chart is the one `chart()` casts for the same moment and place (zone 0,
 // the moment to the whole second and the place to the whole arc minute that the record holds),
@@ -95,6 +96,9 @@ void CastRow(size_t i, const double* jd, const double* lon, const double* lat,
   int8_t* a = o.aspects + i * kAspectPoints * kAspectPoints;
   std::fill(a, a + kAspectPoints * kAspectPoints, int8_t{-1});
   for (const host::AspectHit& h : view.aspects) {
+    // The table holds the aspects in longitude (one per pair); the parallels of declination,
+    // which a pair may have besides, are the single chart's.
+    if (host::InDeclination(h.kind)) continue;
     const int x = AspectPointPosition(h.a), y = AspectPointPosition(h.b);
     if (x < 0 || y < 0) continue;
     a[x * kAspectPoints + y] = a[y * kAspectPoints + x] = static_cast<int8_t>(h.kind);

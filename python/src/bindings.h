@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the native module orbexa._native, each adding its functions and classes.
 #ifndef ORBEXA_PYTHON_BINDINGS_H
 #define ORBEXA_PYTHON_BINDINGS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A chart cast for Python: the engine's chart, its view (what the wheel and the JSON show), the
 // person it belongs to, and the JSON of the command line that makes the same chart.
 #ifndef ORBEXA_PYTHON_CAST_RESULT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart keywords of Python; see cast_result.h.
 #include <pybind11/stl.h>
 
@@ -6,6 +7,10 @@
 #include "python/src/cast_result.h"
 
 namespace py = pybind11;
+
+#include "engine/sky/ayanamsa.h"
+#include "engine/sky/points.h"
+#include "engine/sky/sky_source.h"
 
 namespace orbexa_python {
 namespace {
@@ -32,6 +37,13 @@ struct Choice {
 };
 constexpr Choice kChoices[] = {
     {"houses", [](host::Settings* s, const std::string& t) { s->house_system = host::HouseSystemCode("houses", t); }},
+    {"ephemeris", [](host::Settings* s, const std::string& t) { s->ephemeris = host::ParseSkySource("ephemeris", t); }},
+    // A named ayanamsa makes the chart sidereal, as on the command line.
+    {"ayanamsa", [](host::Settings* s, const std::string& t) {
+       s->ayanamsa = host::ParseAyanamsa("ayanamsa", t);
+       s->sidereal = true;
+     }},
+    {"bodies", [](host::Settings* s, const std::string& t) { s->points = host::ParsePoints("bodies", t); }},
 };
 
 }  // namespace
@@ -63,6 +75,7 @@ ChartOptions ReadChartOptions(const py::dict& keywords) {
       if (!known) throw py::type_error("unexpected keyword argument '" + key + "'");
     }
   }
+  host::CheckAyanamsaSource(o.settings, "ayanamsa");
   return o;
 }
 

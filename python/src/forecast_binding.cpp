@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Returns, transits, progressions, synastry, relationship and meld charts of natal charts cast
 // in Python, as the command line makes them of people of the table.
 #include <array>
@@ -94,11 +95,11 @@ py::object Return(const CastResult& natal_cast, bool solar, const std::string& w
   ask.precess = precess;
   const host::FoundReturns found = host::FindReturns(natal.chart(), person, clock, ask);
   if (!solar && count != 1)
-    return py::str(host::LunarReturnsJson(found.moments, person, count, precess).dump());
+    return py::str(host::LunarReturnsJson(found.moments, person, count, precess, natal.options.settings).dump());
   const host::ReturnMoment& m = found.moments.front();
   host::BirthSource source = host::ReturnSource(host::RelocatedSource(where), clock, found.reading);
   nlohmann::json facts = host::BirthSourceJson(source);
-  if (!chart) return py::str(host::ReturnMomentJson(solar, person, m, precess, facts).dump());
+  if (!chart) return py::str(host::ReturnMomentJson(solar, person, m, precess, facts, natal.options.settings).dump());
   const host::Person at = host::ReturnPerson(person, m, where);
   auto rc = std::make_shared<host::ReturnChart>(
       host::CastReturnChart(solar, person, at, m, source, natal.options.settings));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Places of the atlas and natal charts from birth data, as `orbexa place` and `orbexa chart`
 // make them.
 #include <optional>

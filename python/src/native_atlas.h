@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atlas and the natal cast shared by the parts of the native module.
 #ifndef ORBEXA_PYTHON_NATIVE_ATLAS_H
 #define ORBEXA_PYTHON_NATIVE_ATLAS_H

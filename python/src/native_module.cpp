@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // orbexa._native: the practice engine for Python. The engine's two kinds of failure become
 // Python's own: bad input a ValueError, a failure of the machine an OSError, each carrying the
 // engine's one-line message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart table for Python, as the `orbexa table` commands keep it: each call opens the table
 // for its own work (readers share it, a writer has it alone) and leaves it closed, so a Python
 // program and the command line may use one table side by side.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The package from the build tree, and the command line of the same build as the reference."""
 import json
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """charts(): every row equals the single chart of the same moment and place, on any threads."""
 import numpy as np
 import pytest
@@ -44,7 +45,10 @@ def test_rows_equal_single_charts(sample, keywords):
         a = d["angles"]
         assert list(r.angles[i]) == [a[k]["longitude"] for k in
                                      ("ascendant", "midheaven", "vertex", "east_point")]
-        found = {(x["a"], x["b"]): orbexa.ASPECTS.index(x["aspect"]) for x in d["aspects"]}
+        # The batch holds the aspects in longitude; the parallels of declination are the
+        # single chart's only.
+        found = {(x["a"], x["b"]): orbexa.ASPECTS.index(x["aspect"]) for x in d["aspects"]
+                 if x["aspect"] in orbexa.ASPECTS}
         m = r.aspects[i]
         for p, a_key in enumerate(orbexa._batch.ASPECT_POINTS):
             for q, b_key in enumerate(orbexa._batch.ASPECT_POINTS):

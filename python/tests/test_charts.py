@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Places and natal charts equal the command line's JSON; bad input raises with its messages."""
 import datetime as dt
 import zoneinfo
@@ -30,6 +31,14 @@ CASES = [
     # beyond the polar circle Placidus falls back to Porphyry (house_note)
     (dict(date="2000-12-21", time="12:00", zone=1, lon=18.95, lat=69.65),
      ["--date", "2000-12-21", "--time", "12:00", "--zone", "1", "--lon", "18.95", "--lat", "69.65"]),
+    # the sky: Swiss Ephemeris, an ayanamsa, points beyond the record's
+    (dict(date="1995-03-21", time="14:30", zone=-3, lon=-46.633, lat=-23.55, ephemeris="swiss",
+          ayanamsa="lahiri", bodies="chiron,lilith"),
+     ["--date", "1995-03-21", "--time", "14:30", "--zone", "-3", "--lon", "-46.633", "--lat",
+      "-23.55", "--ephemeris", "swiss", "--ayanamsa", "lahiri", "--bodies", "chiron,lilith"]),
+    (dict(date="1650-01-01", time="12:00", zone=0, lon=0, lat=51.5, ayanamsa="raman"),
+     ["--date", "1650-01-01", "--time", "12:00", "--zone", "0", "--lon", "0", "--lat", "51.5",
+      "--ayanamsa", "raman"]),
     # a clock time that happened twice, told apart by dst
     (dict(date="2021-10-31", time="01:30", place="London, GB", dst=False),
      ["--date", "2021-10-31", "--time", "01:30", "--place", "London, GB", "--dst", "no"]),
@@ -113,7 +122,10 @@ BAD = [
 def test_bad_input_is_a_value_error_with_the_command_lines_message(keywords, flags):
     with pytest.raises(ValueError) as raised:
         orbexa.chart(**keywords)
-    expected = cli_error("chart", *flags).replace("--dst", "dst")
+    # The same message, with the keywords for the flags (the atlas's hint names no flag where
+    # the input has none).
+    expected = cli_error("chart", *flags).replace("--dst", "dst").replace(
+        "--lon and --lat", "the longitude and latitude")
     assert str(raised.value) == expected.removeprefix("--")
 
 

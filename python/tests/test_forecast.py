@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Returns, transits, progressions, synastry, relationship and meld charts equal the command
 line's JSON for the same people of a table; the Table equals the table commands."""
 import pytest

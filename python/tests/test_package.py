@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The package as installed: its own libraries, modules and atlas found beside it, whatever
 the interpreter's place; its stub and version in step with the code."""
 import ast

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See natal_view.h.
 #include "engine/chart/natal_view.h"
 

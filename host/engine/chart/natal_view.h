@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view of a natal chart as every front end shows it: its kind, title and header lines.
 #ifndef HOST_NATAL_VIEW_H
 #define HOST_NATAL_VIEW_H

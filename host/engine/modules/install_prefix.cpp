@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See install_prefix.h.
 #include "engine/modules/install_prefix.h"
 

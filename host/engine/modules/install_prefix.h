@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the engine's files are found at run time: the modules and the atlas lie at fixed places
 // under the installation prefix, which is found from the file holding the engine's own code, so
 // that every program or interpreter that loads the engine finds the same files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // See person_search.h.
 #include "engine/practice/person_search.h"
 

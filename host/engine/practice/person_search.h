@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding people in the chart table by a text: the beginning of the key, or the beginning of a
 // word of the name, the place or the notes, accents and case folded (`sao` finds São Paulo).
 #ifndef HOST_PERSON_SEARCH_H

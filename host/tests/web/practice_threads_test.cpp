@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One Practice used by many threads at once, as the server's workers use it: readers (the
 // list, a search, a client's fields and chart, a relationship chart) beside a writer adding
 // clients and marking one deleted and back. Every reader's answer equals the one a single

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `orbexa serve` beside connections that send nothing, or a header a byte at a time: requests
 // of others are answered all the while, a connection whose headers are late is cut at the
 // header deadline, an idle one at the idle deadline, and connections past the cap for one
