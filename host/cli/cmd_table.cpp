@@ -54,6 +54,14 @@ void AppendPadded(const std::string& text, size_t width, std::string* out) {
   if (characters < width) out->append(width - characters, ' ');
 }
 
+// `text`, or for a field the record holds in no readable form "?" in its width.
+std::string Shown(const Person& p, const char* field, std::string text) {
+  if (p.unreadable.empty() || p.Unreadable(field) == nullptr) return text;
+  std::string missing = "?";
+  missing.resize(text.size(), ' ');
+  return missing;
+}
+
 // One person in the listing: mark, key, name, birth and place in columns.
 void AppendListLine(const Person& p, bool deleted, std::string* out) {
   out->push_back(deleted ? '*' : ' ');
@@ -61,9 +69,9 @@ void AppendListLine(const Person& p, bool deleted, std::string* out) {
   out->append("  ");
   AppendPadded(p.name, 40, out);
   out->append("  ");
-  out->append(ShowDate(p.date));
+  out->append(Shown(p, "birth date", ShowDate(p.date)));
   out->push_back(' ');
-  out->append(ShowTime(p.time));
+  out->append(Shown(p, "birth time", ShowTime(p.time)));
   out->append("  ");
   out->append(p.place);
   if (!p.country.empty()) out->append(" (").append(p.country).append(")");
@@ -82,14 +90,20 @@ std::string ShowPerson(const Person& p, bool deleted) {
   auto line = [&](const char* label, const std::string& v) { s += fmt::format("{:<11}{}\n", label, v); };
   line("Key", p.key + (deleted ? "  (deleted)" : ""));
   line("Name", p.name);
-  line("Born", fmt::format("{} {} {}", ShowDate(p.date), ShowTime(p.time), ShowZone(p.zone)));
+  line("Born", fmt::format("{} {} {}", Shown(p, "birth date", ShowDate(p.date)),
+                           Shown(p, "birth time", ShowTime(p.time)),
+                           Shown(p, "zone", ShowZone(p.zone))));
   line("Place", p.place + (p.country.empty() ? "" : " (" + p.country + ")"));
-  line("Longitude", fmt::format("{} ({})", ShowLongitude(p.lon), LongitudeText(p.lon)));
-  line("Latitude", fmt::format("{} ({})", ShowLatitude(p.lat), LatitudeText(p.lat)));
+  line("Longitude", Shown(p, "longitude",
+                          fmt::format("{} ({})", ShowLongitude(p.lon), LongitudeText(p.lon))));
+  line("Latitude", Shown(p, "latitude",
+                         fmt::format("{} ({})", ShowLatitude(p.lat), LatitudeText(p.lat))));
   line("Source", p.source);
   std::string notes;  // the lines after the first under the first
   for (char ch : p.notes) notes += ch == '\n' ? std::string("\n") + std::string(11, ' ') : std::string(1, ch);
   line("Notes", notes);
+  for (const UnreadableField& u : p.unreadable)
+    line("Missing", u.why + " (a chart needs an edit: orbexa table edit " + p.key + ")");
   return s;
 }
 
@@ -155,14 +169,14 @@ void RunList(const TableCommand& c, const GlobalOptions& g) {
   if (c.json) {
     nlohmann::json a = nlohmann::json::array();
     table.ForEach([&](const RecordBlock& b, bool deleted) {
-      if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b), deleted));
+      if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b, Unreadable::kKeep), deleted));
     });
     return PrintExact(a.dump(2) + "\n");
   }
   std::string out;
   table.ForEach([&](const RecordBlock& b, bool deleted) {
     if (deleted && !c.deleted) return;
-    AppendListLine(FromBlock(b), deleted, &out);
+    AppendListLine(FromBlock(b, Unreadable::kKeep), deleted, &out);
     out += '\n';
   });
   Print(out);
@@ -174,7 +188,7 @@ void RunShow(const TableCommand& c, const GlobalOptions& g) {
   if (!table.Seek(k))
     throw InputError(fmt::format("key: '{}' is not in the table '{}'", Escaped(c.key), table.path()));
   bool deleted = table.CurrentDeleted();
-  Person p = FromBlock(table.Current());
+  Person p = FromBlock(table.Current(), Unreadable::kKeep);
   if (c.json) {
     PrintExact(ListedJson(p, deleted).dump(2) + "\n");
   } else {
@@ -200,7 +214,7 @@ void RunFind(const TableCommand& c, const GlobalOptions& g) {
   std::string out;
   table.ForEach([&](const RecordBlock& b, bool deleted) {
     if (deleted && !c.deleted) return;
-    const Person p = FromBlock(b);
+    const Person p = FromBlock(b, Unreadable::kKeep);
     std::vector<std::string> matched;
     if (SearchFolded(p.key).compare(0, text.size(), text) == 0) matched.push_back("key");
     const std::pair<const char*, const std::string*> words[] = {
@@ -225,7 +239,7 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
   std::string new_key;
   if (c.new_key_given) new_key = ToTableKey("--key", c.new_key);
   ChartTable table(g.Table(), Access::kWrite);
-  Person p = LoadPerson(table, c.key, nullptr);
+  Person p = LoadPerson(table, c.key, nullptr, Unreadable::kKeep);
   const BirthFlags& f = c.birth;
   // Everything but the coordinates and the zone as typed; those are settled below.
   BirthFlags rest = f;
@@ -249,6 +263,12 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
     if (r.lat) p.lat = *r.lat;
     if (r.zone.minutes) p.zone = *r.zone.minutes;
   }
+  // A field given now is no longer missing; one not given keeps its stored text.
+  if (f.date) p.Given("birth date");
+  if (f.time) p.Given("birth time");
+  if (f.zone || f.place) p.Given("zone");
+  if (f.lon || f.place) p.Given("longitude");
+  if (f.lat || f.place) p.Given("latitude");
   std::string old_key = ToTableKey("key", p.key);
   bool key_changed = !new_key.empty() && new_key != old_key;
   if (key_changed) p.key = c.new_key;
@@ -257,7 +277,7 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
     if (table.Seek(new_key))
       throw InputError(fmt::format("--key: '{}' is already in the table '{}'", Escaped(c.new_key),
                                    table.path()));
-    LoadPerson(table, c.key, nullptr);  // back to the record being edited
+    LoadPerson(table, c.key, nullptr, Unreadable::kKeep);  // back to the record being edited
   }
   table.Rewrite(b, key_changed);
   std::string said = fmt::format("Changed {}\n", FromTableText(b.key, 16));
@@ -298,8 +318,15 @@ void RunCheck(const GlobalOptions& g) {
   std::string out = fmt::format("Table {}: {} records ({} marked deleted)\n", path, s.count,
                                 s.deleted);
   out += fmt::format("Index {}: {}\n", IndexPathFor(path),
-                     s.index_problem.empty() ? "complete" : s.index_problem);
+                     s.index_problem.empty() ? "complete"
+                     : s.index_exists        ? s.index_problem
+                                             : "missing (the first change makes it)");
   for (const std::string& p : s.problems) out += "  damaged: " + p + "\n";
+  // Records another program wrote with a blank or impossible birth field: no damage of the
+  // file, but each needs an edit before it can be charted.
+  if (s.problems.empty())
+    for (const std::string& line : UnreadableRecords(path))
+      out += "  cannot be charted until edited: " + line + "\n";
   Print(out);
   if (!s.problems.empty())
     throw MachineError(fmt::format("table: '{}' needs repair ('orbexa table repair' mends it)", path));
@@ -339,13 +366,13 @@ void RunExport(const TableCommand& c, const GlobalOptions& g) {
   if (c.json) {
     nlohmann::json a = nlohmann::json::array();
     table.ForEach([&](const RecordBlock& b, bool deleted) {
-      if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b), deleted));
+      if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b, Unreadable::kKeep), deleted));
     });
     return WriteOutput(path, a.dump(2) + "\n");
   }
   std::string text = CsvLine(CsvHeader());
   table.ForEach([&](const RecordBlock& b, bool deleted) {
-    if (!deleted || c.deleted) AppendCsvRow(FromBlock(b), &text);
+    if (!deleted || c.deleted) AppendCsvRow(FromBlock(b, Unreadable::kKeep), &text);
   });
   WriteOutput(path, text);
 }

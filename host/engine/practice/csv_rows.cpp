@@ -215,8 +215,15 @@ std::vector<std::string> CsvHeader() {
 }
 
 void AppendCsvRow(const Person& p, std::string* out) {
-  const std::string date = ShowDate(p.date), time = ShowTime(p.time), zone = ZoneText(p.zone),
-                    lon = LongitudeText(p.lon), lat = LatitudeText(p.lat);
+  // A field the record holds in no readable form is exported empty.
+  auto shown = [&](const char* field, std::string text) {
+    return p.unreadable.empty() || p.Unreadable(field) == nullptr ? text : std::string();
+  };
+  const std::string date = shown("birth date", ShowDate(p.date)),
+                    time = shown("birth time", ShowTime(p.time)),
+                    zone = shown("zone", ZoneText(p.zone)),
+                    lon = shown("longitude", LongitudeText(p.lon)),
+                    lat = shown("latitude", LatitudeText(p.lat));
   const std::string_view fields[] = {p.key, p.name, p.place, p.country, date, time,
                                      zone,  lon,    lat,     p.source,  p.notes};
   AppendCsvLine(fields, out);
