@@ -229,7 +229,7 @@ std::string Practice::ExportCsv(bool with_deleted) {
   ChartTable table(where_, Access::kRead);
   std::string text = CsvLine(CsvHeader());
   table.ForEach([&](const RecordBlock& b, bool deleted) {
-    if (!deleted || with_deleted) AppendCsvRow(FromBlock(b), &text);
+    if (!deleted || with_deleted) AppendCsvRow(FromBlock(b, Unreadable::kKeep), &text);
   });
   return text;
 }

@@ -103,7 +103,7 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
   }
   std::string values[kColumnCount];
   for (int k = 0; k < kColumnCount; ++k)
-    if (map.at[k] >= 0) values[k] = std::move(r.fields[static_cast<size_t>(map.at[k])]);
+    if (map.at[k] >= 0) values[k] = FromSheetSafe(std::move(r.fields[static_cast<size_t>(map.at[k])]));
   CsvPerson out;
   out.row = r.row;
   if (options.transliterate) {
@@ -224,8 +224,16 @@ void AppendCsvRow(const Person& p, std::string* out) {
                     zone = shown("zone", ZoneText(p.zone)),
                     lon = shown("longitude", LongitudeText(p.lon)),
                     lat = shown("latitude", LatitudeText(p.lat));
-  const std::string_view fields[] = {p.key, p.name, p.place, p.country, date, time,
-                                     zone,  lon,    lat,     p.source,  p.notes};
+  // The texts as a spreadsheet opens them without running them (SheetSafe); the birth texts
+  // never begin as a formula does.
+  std::string guarded[6];
+  auto safe = [&](int i, const std::string& text) -> std::string_view {
+    if (!NeedsSheetGuard(text)) return text;
+    return guarded[i] = SheetSafe(text);
+  };
+  const std::string_view fields[] = {safe(0, p.key), safe(1, p.name), safe(2, p.place),
+                                     safe(3, p.country), date, time, zone, lon, lat,
+                                     safe(4, p.source), safe(5, p.notes)};
   AppendCsvLine(fields, out);
 }
 

@@ -3,7 +3,8 @@
 // Columns: key, name, place, country, date, time, zone, longitude, latitude, source, notes.
 // Export writes all of them in UTF-8, comma separated, the date as YYYY-MM-DD, the time as
 // HH:MM:SS and zone, longitude and latitude in the table's own forms (03w00, 046w38, 23s33),
-// so that an export imports back unchanged.
+// so that an export imports back unchanged. A text that would begin as a formula (=, +, -, @)
+// is written with an apostrophe in front, which import takes off (SheetSafe, csv_dialect.h).
 //
 // Import takes what spreadsheets write (csv_dialect.h: separator, encoding, quoting; and
 // sheet_dates.h: dates and times): the columns in any order and any case; place, country,
