@@ -43,6 +43,8 @@ struct TableCommand {
   // import
   std::string encoding = "utf-8", date_order;
   bool transliterate = false, skip_bad = false, update = false, skip_existing = false;
+  std::string map;
+  bool strict_places = false;
 };
 
 // `text` and blanks up to `width` characters (the table's texts are of code page 1252, one
@@ -351,6 +353,8 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
   options.skip_bad = c.skip_bad;
   options.update = c.update;
   options.skip_existing = c.skip_existing;
+  options.map = c.map;
+  options.strict_places = c.strict_places;
   const ImportOutcome r =
       ImportCsv([&] { return ReadInput(path); }, source, g.Table(), options, nullptr);
   // The listing names the rows as the file holds them: escaped as every text for a reader.
@@ -448,8 +452,9 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
 
   CLI::App* imp = table->add_subcommand(
       "import", "Add the people of a CSV file (- for standard input): comma, semicolon or tab "
-                "separated, with a header row naming the columns key, name, date, time, zone, "
-                "longitude, latitude (and place, country, source, notes). The zone is an "
+                "separated, with a header row naming the columns date, time and name or key (and "
+                "key, place, country, zone, longitude, latitude, source, notes; without a key "
+                "column keys are made from the names). The zone is an "
                 "offset or an IANA name (Europe/Lisbon), or empty with a place, which the atlas "
                 "looks up as table add --place does (and fills empty coordinates). Every bad "
                 "row is listed, and nothing is imported unless all are good (or --skip-bad)");
@@ -464,6 +469,13 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   imp->add_flag("--transliterate", c->transliterate,
                 "Store letters the table cannot hold as their plain letters (ł as l, ş as s) and "
                 "say which rows changed");
+  imp->add_option("--map", c->map,
+                  "The file's own column names: \"name=Full Name,date=Birth Date,...\" (common "
+                  "names such as Full Name, Date of Birth, City, Lat, Lng, Time Zone are known "
+                  "without it)");
+  imp->add_flag("--strict-places", c->strict_places,
+                "Refuse a row whose place of the atlas shares its name with other places "
+                "(without it the first is taken and the report lists the row)");
   imp->add_flag("--skip-bad", c->skip_bad, "Import the good rows and list the bad ones");
   CLI::Option* update =
       imp->add_flag("--update", c->update, "Replace the people whose key is in the table already");

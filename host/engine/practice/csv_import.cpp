@@ -87,6 +87,8 @@ void Import(const std::function<std::string()>& read_text, const std::string& so
   options.encoding = EncodingNamed("--encoding", o.encoding);
   if (!o.date_order.empty()) options.date_order = DateOrderNamed("--date-order", o.date_order);
   options.transliterate = o.transliterate;
+  options.map = ParseColumnMap("--map", o.map);
+  options.strict_places = o.strict_places;
 
   // The table is opened for writing before the rows are read, so that a table that cannot be
   // written is refused before the work. A default table not made yet is made only once there
@@ -99,6 +101,7 @@ void Import(const std::function<std::string()>& read_text, const std::string& so
 
   std::unique_ptr<Progress> own;
   if (progress == nullptr) progress = (own = std::make_unique<Progress>("reading rows", 0)).get();
+  if (table) options.key_taken = [&](const std::string& key) { return table->Seek(key); };
   CsvPeople rows = PeopleFromCsv(read_text(), source, options, progress);
   if (!table && (rows.bad.empty() || o.skip_bad) && !rows.people.empty())
     table = std::make_unique<ChartTable>(where, Access::kCreate);
@@ -172,7 +175,7 @@ void Import(const std::function<std::string()>& read_text, const std::string& so
   if (o.update) said += fmt::format(", replaced {}", replaced.size());
   if (o.skip_existing) said += fmt::format(", left {} that were there", kept);
   if (o.skip_bad) said += fmt::format(", skipped {} bad rows", rows.bad.size());
-  out->said = said + "\n" + TransliteratedLines(rows.people);
+  out->said = said + "\n" + TransliteratedLines(rows.people) + ChoiceLines(rows.people);
 }
 
 }  // namespace

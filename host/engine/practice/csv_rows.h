@@ -17,7 +17,9 @@
 #ifndef HOST_CSV_ROWS_H
 #define HOST_CSV_ROWS_H
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -28,12 +30,27 @@
 
 namespace host {
 
+// The pairs of --map TEXT ("name=Full Name,date=Birth Date"): our column, the file's header.
+// InputError naming `field` for an entry without '=', a column that is not ours, or a column
+// mapped twice.
+std::vector<std::pair<std::string, std::string>> ParseColumnMap(const std::string& field,
+                                                                const std::string& text);
+
 // The header row that export writes, and one person as a row of it (appended to `out`).
 std::vector<std::string> CsvHeader();
 void AppendCsvRow(const Person& p, std::string* out);
 
 struct CsvReadOptions {
   Encoding encoding = Encoding::kUtf8;
+  // The file's own names of columns: "name=Full Name,date=Birth Date" (--map; see
+  // ParseColumnMap). A column neither mapped nor named as ours may still have a common name of
+  // it (Full Name, Date of Birth, DOB, Birth Time, City, Lat, Lng, Time Zone, Comments ...).
+  std::vector<std::pair<std::string, std::string>> map;
+  // An atlas place of a name that other places share is a bad row (else taken, and noted).
+  bool strict_places = false;
+  // Whether the table holds `key` already (code page 1252, upper case), for keys made from
+  // names; null: none is taken.
+  std::function<bool(const std::string& key)> key_taken;
   DateOrder date_order = DateOrder::kUnknown;  // for slashed dates; kUnknown: from the file
   bool transliterate = false;  // letters the code page lacks stored as their plain letters
 };
@@ -48,6 +65,9 @@ struct CsvPerson {
   int row = 0;
   std::string key;
   std::vector<Transliteration> transliterated;
+  bool key_made = false;   // the file has no key column: `key` was made from the name
+  std::string name;        // the name it was made from (key_made only)
+  std::string place_note;  // the place's name is shared by others: which one was taken
 };
 
 // One bad row, with the message that names the file, the row and the column.
@@ -62,7 +82,15 @@ struct CsvPeople {
   std::vector<BadRow> bad;          // every bad row, in the file's order
 };
 
-// The people of a CSV file. Each row is checked on its own: a value that is not valid, a
+// Lines for the import's report of what it chose: keys made from names, places taken among
+// others of their name (at most 100 rows each, then counted).
+std::string ChoiceLines(const std::vector<CsvPerson>& people);
+
+// The people of a CSV file. Columns are found by --map, by our names, then by common names
+// (see CsvReadOptions::map); key, place, country, zone, longitude, latitude, source and notes
+// may be left out (without a key column each row's key is made from its name: its letters
+// and digits, folded and in upper case, at most 16, made unique with 2, 3, ...). Each row is
+// checked on its own: a value that is not valid, a
 // text that does not fit its field or the code page, an unknown place, a local time that its
 // zone skipped or repeated (a row cannot choose a reading), a key given twice in the file (the
 // later rows are bad) go into `bad`, and the other rows into `people`. Problems of the whole
