@@ -19,6 +19,7 @@
 #include "cli/chart_output.h"
 #include "cli/commands.h"
 #include "engine/text/echo.h"
+#include "engine/practice/aaf_format.h"
 #include "engine/practice/csv_import.h"
 #include "engine/practice/csv_rows.h"
 #include "engine/text/errors.h"
@@ -43,9 +44,21 @@ struct TableCommand {
   // import
   std::string encoding = "utf-8", date_order;
   bool transliterate = false, skip_bad = false, update = false, skip_existing = false;
-  std::string map;
+  std::string map, format;
   bool strict_places = false;
 };
+
+// The format of an import or export: --format, else the file's extension (.aaf, .json), else
+// CSV. InputError for a format this program does not write.
+std::string FileFormat(const TableCommand& c, bool json_flag) {
+  if (!c.format.empty()) {
+    if (c.format != "csv" && c.format != "json" && c.format != "aaf")
+      throw InputError(fmt::format("--format: '{}' is not a format (csv, json, aaf)", Escaped(c.format)));
+    return c.format;
+  }
+  if (json_flag) return "json";
+  return IsAafPath(c.file) ? "aaf" : "csv";
+}
 
 // `text` and blanks up to `width` characters (the table's texts are of code page 1252, one
 // column a character).
@@ -355,24 +368,45 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
   options.skip_existing = c.skip_existing;
   options.map = c.map;
   options.strict_places = c.strict_places;
-  const ImportOutcome r =
-      ImportCsv([&] { return ReadInput(path); }, source, g.Table(), options, nullptr);
+  const std::string format = FileFormat(c, false);
+  if (format == "json") throw InputError("--format: json is written by export, not read by import");
+  // An AAF file reaches the import as the CSV rows of its records (row N + 1 is record N).
+  std::vector<std::string> aaf_notes;
+  const ImportOutcome r = ImportCsv(
+      [&] {
+        std::string text = ReadInput(path);
+        return format == "aaf" ? AafToCsv(text, source, &aaf_notes) : text;
+      },
+      source, g.Table(), options, nullptr);
   // The listing names the rows as the file holds them: escaped as every text for a reader.
   std::fputs(EscapedLines(r.listed).c_str(), stderr);
   if (r.status == 2) throw InputError(r.refusal);
   if (r.status != 0) throw MachineError(r.refusal);
-  Print(r.said);
+  std::string said = r.said;
+  if (!aaf_notes.empty()) said += "Kept apart from the AAF records (the table has no field for them):\n";
+  for (const std::string& n : aaf_notes) said += "  " + n + "\n";
+  Print(said);
 }
 
 void RunExport(const TableCommand& c, const GlobalOptions& g) {
   std::string path = AbsolutePath(c.file);
+  const std::string format = FileFormat(c, c.json);
   ChartTable table(g.Table(), Access::kRead);
-  if (c.json) {
+  if (format == "json") {
     nlohmann::json a = nlohmann::json::array();
     table.ForEach([&](const RecordBlock& b, bool deleted) {
       if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b, Unreadable::kKeep), deleted));
     });
     return WriteOutput(path, a.dump(2) + "\n");
+  }
+  if (format == "aaf") {
+    std::string text;
+    std::vector<std::string> notes;
+    table.ForEach([&](const RecordBlock& b, bool deleted) {
+      if (!deleted || c.deleted) AppendAafRecord(FromBlock(b, Unreadable::kKeep), &text, &notes);
+    });
+    for (const std::string& n : notes) std::fprintf(stderr, "orbexa: note: %s\n", EscapedInFull(n).c_str());
+    return WriteOutput(path, text);
   }
   std::string text = CsvLine(CsvHeader());
   table.ForEach([&](const RecordBlock& b, bool deleted) {
@@ -476,6 +510,9 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   imp->add_flag("--strict-places", c->strict_places,
                 "Refuse a row whose place of the atlas shares its name with other places "
                 "(without it the first is taken and the report lists the row)");
+  imp->add_option("--format", c->format,
+                  "csv or aaf (AAF records: #A93 and #B93 lines); default: aaf for a file "
+                  "ending in .aaf, else csv");
   imp->add_flag("--skip-bad", c->skip_bad, "Import the good rows and list the bad ones");
   CLI::Option* update =
       imp->add_flag("--update", c->update, "Replace the people whose key is in the table already");
@@ -487,6 +524,9 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   CLI::App* exp = table->add_subcommand("export", "Write the people to a CSV file (- for standard output)");
   exp->add_option("FILE", c->file, "CSV file")->required();
   exp->add_flag("--deleted", c->deleted, "Also write the records marked deleted");
+  exp->add_option("--format", c->format,
+                  "csv, json or aaf; default: aaf for a file ending in .aaf, json with --json, "
+                  "else csv");
   exp->add_flag("--json", c->json, "Write JSON (one object per person, the fields named as the "
                                    "CSV columns)");
   exp->callback([c, g] { RunExport(*c, *g); });
