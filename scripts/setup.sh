@@ -18,7 +18,7 @@ PACKAGES=(
   # the web application of the host (orbexa serve), and the browser its tests drive
   libcpp-httplib-dev chromium chromium-driver python3-selenium
   # test oracles, peers and tools (never linked into a shipped library)
-  libswe-dev swe-basic-data python3-dbf libshp-dev libsqlite3-dev sqlite3
+  libswe-dev swe-basic-data python3-dbf python3-jsonschema libshp-dev libsqlite3-dev sqlite3
   xvfb xdotool imagemagick x11-utils libxml2-utils
   clang libclang-rt-14-dev binutils
   # Windows build, tested under Wine

@@ -186,7 +186,7 @@ void RunList(const TableCommand& c, const GlobalOptions& g) {
     table.ForEach([&](const RecordBlock& b, bool deleted) {
       if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b, Unreadable::kKeep), deleted));
     });
-    return PrintExact(a.dump(2) + "\n");
+    return PrintExact(JsonDocument(a));
   }
   std::string out;
   table.ForEach([&](const RecordBlock& b, bool deleted) {
@@ -205,7 +205,7 @@ void RunShow(const TableCommand& c, const GlobalOptions& g) {
   bool deleted = table.CurrentDeleted();
   Person p = FromBlock(table.Current(), Unreadable::kKeep);
   if (c.json) {
-    PrintExact(ListedJson(p, deleted).dump(2) + "\n");
+    PrintExact(JsonDocument(ListedJson(p, deleted)));
   } else {
     Print(ShowPerson(p, deleted));
   }
@@ -246,7 +246,7 @@ void RunFind(const TableCommand& c, const GlobalOptions& g) {
       out += fmt::format("  [{}]\n", fmt::join(matched, ", "));
     }
   });
-  if (c.json) return PrintExact(found.dump(2) + "\n");
+  if (c.json) return PrintExact(JsonDocument(found));
   Print(out);
 }
 
@@ -397,7 +397,7 @@ void RunExport(const TableCommand& c, const GlobalOptions& g) {
     table.ForEach([&](const RecordBlock& b, bool deleted) {
       if (!deleted || c.deleted) a.push_back(ListedJson(FromBlock(b, Unreadable::kKeep), deleted));
     });
-    return WriteOutput(path, a.dump(2) + "\n");
+    return WriteOutput(path, JsonDocument(a));
   }
   if (format == "aaf") {
     std::string text;

@@ -153,7 +153,7 @@ std::string Practice::WheelPng(const ClientChart& c) { return Rendered(c, true);
 
 std::string Practice::WheelPdf(const ClientChart& c) { return Rendered(c, false); }
 
-std::string Practice::ChartJson(const ClientChart& c) { return host::ChartJson(c.view).dump(2) + "\n"; }
+std::string Practice::ChartJson(const ClientChart& c) { return JsonDocument(host::ChartJson(c.view)); }
 
 ClientCheck Practice::Check(const ClientFields& f) {
   std::lock_guard<std::mutex> lock(atlas_mu_);

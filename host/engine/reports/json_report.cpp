@@ -18,6 +18,14 @@ nlohmann::json Position(double lon) {
 
 }  // namespace
 
+std::string JsonDocument(nlohmann::json document) {
+  if (document.is_object()) document["schema_version"] = kJsonSchemaVersion;
+  if (document.is_array())
+    for (nlohmann::json& element : document)
+      if (element.is_object()) element["schema_version"] = kJsonSchemaVersion;
+  return document.dump(2) + "\n";
+}
+
 nlohmann::json PersonJson(const Person& p) {
   nlohmann::json j = {{"key", p.key},
                       {"name", p.name},

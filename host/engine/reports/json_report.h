@@ -2,6 +2,8 @@
 #ifndef HOST_JSON_REPORT_H
 #define HOST_JSON_REPORT_H
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/model/chart_record.h"
@@ -19,6 +21,13 @@ nlohmann::json PlaceJson(const Place& p);
 // Where a birth's coordinates and zone came from (docs/json.md, "birth_source"): the place
 // taken and the others of its name, the zone and its reading, the tz database's version.
 nlohmann::json BirthSourceJson(const BirthSource& s);
+// The version of the documents' layout (docs/schema/orbexa.schema.json): raised when a field
+// changes its meaning or goes away; a new field does not raise it.
+inline constexpr int kJsonSchemaVersion = 1;
+// A document as a command prints it: `schema_version` in the object (in each object of an
+// array), indented by two blanks, ended by a newline.
+std::string JsonDocument(nlohmann::json document);
+
 // The chart with every value as the chart record holds it (degrees, the day number, ...).
 nlohmann::json ChartJson(const ChartView& view);
 
