@@ -156,6 +156,35 @@ function zone(name) {
   return zoneIndex.get(name);
 }
 
+// The countries of each zone (zone.tab and zone1970.tab of the tzdata), for telling which of two
+// zones a place can be in.
+const zoneCountries = new Map();
+for (const tab of ['zone.tab', 'zone1970.tab']) {
+  let text = '';
+  try { text = fs.readFileSync(path.join(zoneinfo, tab), 'utf8'); } catch (e) { continue; }
+  for (const line of text.split('\n')) {
+    if (!line || line[0] === '#') continue;
+    const [codes, , name] = line.split('\t');
+    if (!zoneCountries.has(name)) zoneCountries.set(name, new Set());
+    for (const c of codes.split(',')) zoneCountries.get(name).add(c);
+  }
+}
+const canonical = (name) => links.get(name) || name;
+const inCountry = (name, country) => (zoneCountries.get(canonical(name)) || new Set()).has(country);
+// The zone of a place: where the gazetteer's zone and the boundary lookup's differ, the lookup's
+// when it is a zone of the place's country (the boundaries are kept current; an editor's entry
+// may be stale: Fernando de Noronha), else the gazetteer's (a lookup near a border may fall on
+// the other side: Ushuaia).
+let disagree = 0, tookGazetteer = 0;
+function placeZone(own, lat, lon, country) {
+  const looked = tzlookup(lat, lon);
+  if (!own || !own.zone || canonical(own.zone) === canonical(looked)) return looked;
+  ++disagree;
+  if (inCountry(looked, country) || !inCountry(own.zone, country)) return looked;
+  ++tookGazetteer;
+  return own.zone;
+}
+
 let fromGazetteer = 0, aliasCount = 0;
 const aliasNames = [];
 const rows = [];
@@ -170,7 +199,7 @@ for (const p of places) {
     lat: Math.round(lat * 1e5),
     lon: Math.round(lon * 1e5),
     region: region(p.country, regionCode(p)),
-    zone: zone(own && own.zone ? own.zone : tzlookup(lat, lon)),
+    zone: zone(placeZone(own, lat, lon, p.country)),
   };
   rows.push(row);
   // An alternate name is a row of the same place found under the alternate's folded form and
@@ -259,8 +288,9 @@ const file = Buffer.alloc(at);
 header.copy(file, 0);
 sections.forEach((s, i) => s.copy(file, offsets[i]));
 fs.writeFileSync(outFile, file);
-console.error(`build_atlas: zones of ${fromGazetteer} of ${places.length} places from the ` +
-              `gazetteer, ${aliasCount} alternate names`);
+console.error(`build_atlas: ${fromGazetteer} of ${places.length} places in the gazetteer's ` +
+              `dump; its zone and the lookup's differ for ${disagree}, the gazetteer's taken for ` +
+              `${tookGazetteer}; ${aliasCount} alternate names`);
 console.error(`build_atlas: ${rows.length} places, ${regions.length} regions, ` +
               `${countries.length} countries, ${zones.length} zones, ${folds.length} folds, ` +
               `${at} bytes\nbuild_atlas: ${sources}`);
