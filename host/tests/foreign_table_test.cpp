@@ -127,6 +127,11 @@ TEST(ForeignTable, CodePagesReadAndWrittenBothWays) {
   EXPECT_NE(lossy.err.find("name, place holds characters of the table's code page cp1250"),
             std::string::npos)
       << lossy.err;
+  // Given anew, those fields may be written.
+  Result anew = box.Run({"--table", polish, "table", "edit", "ANA", "--name", "Lucja", "--place",
+                         "Lodz", "--lon", "19.47", "--lat", "51.77", "--zone", "+1"});
+  EXPECT_EQ(anew.status, 0) << anew.err;
+  EXPECT_NE(PythonRead(box, polish).find("ANA|1995-03-21|Lucja|Lodz"), std::string::npos);
   std::string raw = ReadFile(table);
   raw[29] = 0x77;
   WriteFile(table, raw);

@@ -390,16 +390,20 @@ RecordBlock ChartTable::Current() {
   std::memset(&b, 0, sizeof b);
   db_->DB_DBFtoC(reinterpret_cast<char*>(&b));
   lossy_ = page_.ToCp1252(&b);
+  if (!lossy_.empty()) lossy_block_ = b;
   return b;
 }
 
 bool ChartTable::CurrentDeleted() { return db_->DB_deleted() != 0; }
 
 void ChartTable::Rewrite(const RecordBlock& block, bool key_changed) {
-  if (!lossy_.empty())
+  // A field read with characters code page 1252 lacks ('?' in their place) must not be written
+  // back as read; one the caller gave anew may.
+  const std::string still = TableCodePage::StillLossy(lossy_block_, block, lossy_);
+  if (!still.empty())
     throw InputError(fmt::format(
         "record {}: {} holds characters of the table's code page {} that this program cannot "
-        "keep; it is left as it is", FromTableText(block.key, kKeyLength), lossy_, page_.name()));
+        "keep; it is left as it is", FromTableText(block.key, kKeyLength), still, page_.name()));
   RecordBlock b = block;
   page_.FromCp1252(&b);
   UseRealIndex();

@@ -131,6 +131,7 @@ private:
   TableCodePage page_ = TableCodePage::Of(0, "");
   bool eof_marker_ = false;
   std::string lossy_;  // fields of the current record with characters code page 1252 lacks
+  RecordBlock lossy_block_{};  // that record as Current() gave it
 };
 
 // A chart table of the program's own, in a private temporary folder, holding `blocks` (in the

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -59,8 +60,8 @@ int16_t Converted(iconv_t cd, uint8_t b) {
 }
 
 // The record block's text slots.
-template <typename Fn>
-void EachSlot(RecordBlock* b, Fn&& fn) {
+template <typename Block, typename Fn>
+void EachSlot(Block* b, Fn&& fn) {
   fn("key", b->key, sizeof b->key - 1);
   fn("source", b->source, sizeof b->source - 1);
   fn("name", b->name, sizeof b->name - 1);
@@ -136,6 +137,30 @@ void TableCodePage::FromCp1252(RecordBlock* b) const {
       slot[i] = static_cast<char>(c);
     }
   });
+}
+
+std::string TableCodePage::StillLossy(const RecordBlock& read, const RecordBlock& written,
+                                      const std::string& lossy) {
+  if (lossy.empty()) return "";
+  // The texts without the blanks that pad them (the table pads, a record block need not).
+  auto text = [](const char* slot, size_t width) {
+    std::string t(slot, strnlen(slot, width));
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+  };
+  std::vector<std::pair<std::string, std::string>> before;
+  EachSlot(&read, [&](const char* field, const char* slot, size_t width) {
+    before.emplace_back(field, text(slot, width));
+  });
+  std::string still;
+  size_t i = 0;
+  EachSlot(&written, [&](const char* field, const char* slot, size_t width) {
+    const auto& [name, was] = before[i++];
+    const bool named = (", " + lossy + ", ").find(", " + name + ", ") != std::string::npos;
+    if (named && was == text(slot, width))
+      still += (still.empty() ? "" : ", ") + std::string(field);
+  });
+  return still;
 }
 
 bool TableCodePage::KeyFromCp1252(std::string* key) const {

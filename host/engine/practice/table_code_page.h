@@ -31,6 +31,10 @@ class TableCodePage {
   // page 1252 lacks becomes '?'; returns the fields where that happened ("name, place"), empty
   // when none.
   std::string ToCp1252(RecordBlock* b) const;
+  // Of the fields `lossy` names (ToCp1252's list), those that `written` holds as `read` had them:
+  // writing them back would store the '?' in place of the table's characters. ", "-separated.
+  static std::string StillLossy(const RecordBlock& read, const RecordBlock& written,
+                                const std::string& lossy);
   // The texts of a record block (code page 1252) as the table's page holds them. Throws
   // InputError naming `key`, the field and the character when the page cannot hold one.
   void FromCp1252(RecordBlock* b) const;
