@@ -482,6 +482,13 @@ TEST(TableImport, SpreadsheetHeadersMappedAndUnmapped) {
   ASSERT_EQ(imp.status, 0) << imp.err;
   EXPECT_NE(imp.out.find("Keys made from the names in 1 rows:\n  row 2: 'Bob' as BOB2\n"),
             std::string::npos) << imp.out;
+  // With --update a name makes the key it made before, and the person is replaced.
+  WriteFile(box.Path("again.csv"), "Name,Date,Time,Zone,Lat,Long\nBob,1991-01-02,10:00,0,0,0\n");
+  Result again = box.Run({"table", "import", "again.csv", "--update"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("replaced 1"), std::string::npos) << again.out;
+  EXPECT_EQ(nlohmann::json::parse(box.Run({"table", "show", "BOB", "--json"}).out)["date"],
+            "1991-01-02");
   // What cannot be read as a spreadsheet's columns is refused, naming it.
   const std::pair<std::vector<std::string>, const char*> refusals[] = {
       {{"--map", "nom=Name"}, "--map: 'nom' is not a column"},

@@ -101,7 +101,10 @@ void Import(const std::function<std::string()>& read_text, const std::string& so
 
   std::unique_ptr<Progress> own;
   if (progress == nullptr) progress = (own = std::make_unique<Progress>("reading rows", 0)).get();
-  if (table) options.key_taken = [&](const std::string& key) { return table->Seek(key); };
+  // Keys made from names miss the table's keys, unless the import is to replace or leave the
+  // people there: then a name makes the key it made before.
+  if (table && !o.update && !o.skip_existing)
+    options.key_taken = [&](const std::string& key) { return table->Seek(key); };
   CsvPeople rows = PeopleFromCsv(read_text(), source, options, progress);
   if (!table && (rows.bad.empty() || o.skip_bad) && !rows.people.empty())
     table = std::make_unique<ChartTable>(where, Access::kCreate);

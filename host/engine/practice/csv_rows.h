@@ -49,7 +49,8 @@ struct CsvReadOptions {
   // An atlas place of a name that other places share is a bad row (else taken, and noted).
   bool strict_places = false;
   // Whether the table holds `key` already (code page 1252, upper case), for keys made from
-  // names; null: none is taken.
+  // names; null: none is taken (an --update or --skip-existing import, whose made keys are to
+  // meet the ones made before).
   std::function<bool(const std::string& key)> key_taken;
   DateOrder date_order = DateOrder::kUnknown;  // for slashed dates; kUnknown: from the file
   bool transliterate = false;  // letters the code page lacks stored as their plain letters
