@@ -26,7 +26,7 @@ PACKAGES=(
   pybind11-dev python3-dev python3-build python3-setuptools python3-wheel python3-venv
   python3-numpy python3-pytest
   # test oracles, peers and tools (never linked into a shipped library)
-  python3-dbf libshp-dev libsqlite3-dev sqlite3
+  python3-dbf python3-jsonschema libshp-dev libsqlite3-dev sqlite3
   xvfb xdotool imagemagick x11-utils libxml2-utils
   clang libclang-rt-14-dev binutils
   # the Debian packages and the clean root their CI stage installs them into

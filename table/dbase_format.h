@@ -32,6 +32,7 @@ constexpr int kKeyArea = 100;       // key area of an entry; a key must stay bel
 constexpr int kIndexHeader = 16;
 constexpr int kMaxKeyFields = 5;
 constexpr char kTerminator = 0x0D;
+constexpr uint8_t kEndOfFile = 0x1A;  // the byte dBase programs write after the last record
 constexpr uint8_t kIndexBusy = 0x01;  // index byte 0 while entries are being rewritten
 
 // Little-endian integers.

@@ -45,7 +45,7 @@ void ShowChart(ChartView* view, const OutputFlags& out, const nlohmann::json& ex
   if (out.json) {
     nlohmann::json j = ChartJson(*view);
     j.update(extra);
-    PrintExact(j.dump(2) + "\n");
+    PrintExact(JsonDocument(j));
   }
   else Print(TextReport(*view) + text_tail);
 }

@@ -72,7 +72,7 @@ void Run(const PlaceCommand& c) {
                           {"nearest", PlaceJson(n.place)}, {"distance_km", n.distance_km},
                           {"atlas", atlas.Sources()}};
       o["nearest"].erase("exact");
-      PrintExact(o.dump(2) + "\n");
+      PrintExact(JsonDocument(o));
       return;
     }
     Print(fmt::format("Nearest place to {} {}, {:.0f} km away:\n{}", ShowLatitude(lat),
@@ -83,10 +83,8 @@ void Run(const PlaceCommand& c) {
   if (c.json) {
     nlohmann::json places = nlohmann::json::array();
     for (const Place& p : m.places) places.push_back(PlaceJson(p));
-    PrintExact(nlohmann::json{{"query", c.name}, {"total", m.total}, {"places", places},
-                         {"atlas", atlas.Sources()}}
-              .dump(2) +
-          "\n");
+    PrintExact(JsonDocument(nlohmann::json{{"query", c.name}, {"total", m.total},
+                                           {"places", places}, {"atlas", atlas.Sources()}}));
     return;
   }
   std::string out = Lines(m.places);

@@ -93,7 +93,7 @@ void Run(const ProgressCommand& c, const GlobalOptions& g) {
   WriteWheels(p.natal, out);
 
   if (out.json) {
-    PrintExact(ProgressionJson(p, person).dump(2) + "\n");
+    PrintExact(JsonDocument(ProgressionJson(p, person)));
     return;
   }
   std::string s = TextReport(view);

@@ -33,7 +33,7 @@ void CheckLunarCount(int count, bool chart) {
 void PrintLunarReturns(int count, const std::vector<ReturnMoment>& list, const Person& person,
                        bool precess, bool json, const Settings& settings) {
   if (json) {
-    PrintExact(LunarReturnsJson(list, person, count, precess, settings).dump(2) + "\n");
+    PrintExact(JsonDocument(LunarReturnsJson(list, person, count, precess, settings)));
     return;
   }
   std::string s = fmt::format("Lunar returns of {}:\n", PersonTitle(person));
@@ -90,7 +90,7 @@ void Run(const ReturnCommand& c, const GlobalOptions& g, bool solar) {
   bool cast = c.chart_too || !out.svg.empty() || !out.png.empty() || !out.pdf.empty();
   if (!cast) {
     if (out.json) {
-      PrintExact(ReturnMomentJson(solar, person, m, c.precess, facts, settings).dump(2) + "\n");
+      PrintExact(JsonDocument(ReturnMomentJson(solar, person, m, c.precess, facts, settings)));
     } else {
       Print(fmt::format("{} of {}: {}\n", what, PersonTitle(person), moment) +
             ReturnNotesText(settings, found.moments));

@@ -47,7 +47,7 @@ void Run(const SynastryCommand& c, const GlobalOptions& g) {
   const std::vector<AspectHit>& hits = syn.hits;
   WriteWheels(syn.wheel, out);
   if (out.json) {
-    PrintExact(SynastryJson(syn).dump(2) + "\n");
+    PrintExact(JsonDocument(SynastryJson(syn)));
     return;
   }
   std::string s = fmt::format("Synastry of {} and {}\n", views[0].title, views[1].title);

@@ -20,6 +20,7 @@
 #include "cli/chart_output.h"
 #include "cli/commands.h"
 #include "engine/text/echo.h"
+#include "engine/practice/aaf_format.h"
 #include "engine/practice/csv_import.h"
 #include "engine/practice/csv_rows.h"
 #include "engine/text/errors.h"
@@ -47,7 +48,21 @@ struct TableCommand {
   // import
   std::string encoding = "utf-8", date_order;
   bool transliterate = false, skip_bad = false, update = false, skip_existing = false;
+  std::string map, format;
+  bool strict_places = false;
 };
+
+// The format of an import or export: --format, else the file's extension (.aaf, .json), else
+// CSV. InputError for a format this program does not write.
+std::string FileFormat(const TableCommand& c, bool json_flag) {
+  if (!c.format.empty()) {
+    if (c.format != "csv" && c.format != "json" && c.format != "aaf")
+      throw InputError(fmt::format("--format: '{}' is not a format (csv, json, aaf)", Escaped(c.format)));
+    return c.format;
+  }
+  if (json_flag) return "json";
+  return IsAafPath(c.file) ? "aaf" : "csv";
+}
 
 // `text` and blanks up to `width` characters (the table's texts are of code page 1252, one
 // column a character).
@@ -58,6 +73,14 @@ void AppendPadded(const std::string& text, size_t width, std::string* out) {
   if (characters < width) out->append(width - characters, ' ');
 }
 
+// `text`, or for a field the record holds in no readable form "?" in its width.
+std::string Shown(const Person& p, const char* field, std::string text) {
+  if (p.unreadable.empty() || p.Unreadable(field) == nullptr) return text;
+  std::string missing = "?";
+  missing.resize(text.size(), ' ');
+  return missing;
+}
+
 // One person in the listing: mark, key, name, birth and place in columns.
 void AppendListLine(const Person& p, bool deleted, std::string* out) {
   out->push_back(deleted ? '*' : ' ');
@@ -65,9 +88,9 @@ void AppendListLine(const Person& p, bool deleted, std::string* out) {
   out->append("  ");
   AppendPadded(p.name, 40, out);
   out->append("  ");
-  out->append(ShowDate(p.date));
+  out->append(Shown(p, "birth date", ShowDate(p.date)));
   out->push_back(' ');
-  out->append(ShowTime(p.time));
+  out->append(Shown(p, "birth time", ShowTime(p.time)));
   out->append("  ");
   out->append(p.place);
   if (!p.country.empty()) out->append(" (").append(p.country).append(")");
@@ -78,14 +101,20 @@ std::string ShowPerson(const Person& p, bool deleted) {
   auto line = [&](const char* label, const std::string& v) { s += fmt::format("{:<11}{}\n", label, v); };
   line("Key", p.key + (deleted ? "  (deleted)" : ""));
   line("Name", p.name);
-  line("Born", fmt::format("{} {} {}", ShowDate(p.date), ShowTime(p.time), ShowZone(p.zone)));
+  line("Born", fmt::format("{} {} {}", Shown(p, "birth date", ShowDate(p.date)),
+                           Shown(p, "birth time", ShowTime(p.time)),
+                           Shown(p, "zone", ShowZone(p.zone))));
   line("Place", p.place + (p.country.empty() ? "" : " (" + p.country + ")"));
-  line("Longitude", fmt::format("{} ({})", ShowLongitude(p.lon), LongitudeText(p.lon)));
-  line("Latitude", fmt::format("{} ({})", ShowLatitude(p.lat), LatitudeText(p.lat)));
+  line("Longitude", Shown(p, "longitude",
+                          fmt::format("{} ({})", ShowLongitude(p.lon), LongitudeText(p.lon))));
+  line("Latitude", Shown(p, "latitude",
+                         fmt::format("{} ({})", ShowLatitude(p.lat), LatitudeText(p.lat))));
   line("Source", p.source);
   std::string notes;  // the lines after the first under the first
   for (char ch : p.notes) notes += ch == '\n' ? std::string("\n") + std::string(11, ' ') : std::string(1, ch);
   line("Notes", notes);
+  for (const UnreadableField& u : p.unreadable)
+    line("Missing", u.why + " (a chart needs an edit: orbexa table edit " + p.key + ")");
   return s;
 }
 
@@ -115,7 +144,7 @@ void RunList(const TableCommand& c, const GlobalOptions& g) {
     StreamedOutput out("-", StreamedOutput::Form::kExact, "list");
     StreamedJsonArray a(&out);
     table.ForEach([&](const RecordBlock& b, bool deleted) {
-      if (!deleted || c.deleted) a.Add(ListedJson(FromBlock(b), deleted));
+      if (!deleted || c.deleted) a.Add(ListedJson(FromBlock(b, Unreadable::kKeep), deleted));
     });
     a.Finish();
     return out.Finish();
@@ -125,7 +154,7 @@ void RunList(const TableCommand& c, const GlobalOptions& g) {
   table.ForEach([&](const RecordBlock& b, bool deleted) {
     if (deleted && !c.deleted) return;
     line.clear();
-    AppendListLine(FromBlock(b), deleted, &line);
+    AppendListLine(FromBlock(b, Unreadable::kKeep), deleted, &line);
     line += '\n';
     out.Add(line);
   });
@@ -138,9 +167,9 @@ void RunShow(const TableCommand& c, const GlobalOptions& g) {
   if (!table.Seek(k))
     throw InputError(fmt::format("key: '{}' is not in the table '{}'", Escaped(c.key), table.path()));
   bool deleted = table.CurrentDeleted();
-  Person p = FromBlock(table.Current());
+  Person p = FromBlock(table.Current(), Unreadable::kKeep);
   if (c.json) {
-    PrintExact(ListedJson(p, deleted).dump(2) + "\n");
+    PrintExact(JsonDocument(ListedJson(p, deleted)));
   } else {
     Print(ShowPerson(p, deleted));
   }
@@ -158,7 +187,7 @@ void RunFind(const TableCommand& c, const GlobalOptions& g) {
   std::string line;
   auto show = [&](const RecordBlock& b, bool deleted) {
     if (deleted && !c.deleted) return;
-    const Person p = FromBlock(b);
+    const Person p = FromBlock(b, Unreadable::kKeep);
     std::vector<std::string> matched;
     if (c.key_only) {
       matched.push_back("key");
@@ -190,7 +219,7 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
   std::string new_key;
   if (c.new_key_given) new_key = ToTableKey("--key", c.new_key);
   ChartTable table(g.Table(), Access::kWrite);
-  Person p = LoadPerson(table, c.key, nullptr);
+  Person p = LoadPerson(table, c.key, nullptr, Unreadable::kKeep);
   const BirthFlags& f = c.birth;
   // Everything but the coordinates and the zone as typed; those are settled below.
   BirthFlags rest = f;
@@ -214,6 +243,12 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
     if (r.lat) p.lat = *r.lat;
     if (r.zone.minutes) p.zone = *r.zone.minutes;
   }
+  // A field given now is no longer missing; one not given keeps its stored text.
+  if (f.date) p.Given("birth date");
+  if (f.time) p.Given("birth time");
+  if (f.zone || f.place) p.Given("zone");
+  if (f.lon || f.place) p.Given("longitude");
+  if (f.lat || f.place) p.Given("latitude");
   std::string old_key = ToTableKey("key", p.key);
   bool key_changed = !new_key.empty() && new_key != old_key;
   if (key_changed) p.key = c.new_key;
@@ -222,7 +257,7 @@ void RunEdit(const TableCommand& c, const GlobalOptions& g) {
     if (table.Seek(new_key))
       throw InputError(fmt::format("--key: '{}' is already in the table '{}'", Escaped(c.new_key),
                                    table.path()));
-    LoadPerson(table, c.key, nullptr);  // back to the record being edited
+    LoadPerson(table, c.key, nullptr, Unreadable::kKeep);  // back to the record being edited
   }
   table.Rewrite(b, key_changed);
   std::string said = fmt::format("Changed {}\n", FromTableText(b.key, 16));
@@ -263,8 +298,15 @@ void RunCheck(const GlobalOptions& g) {
   std::string out = fmt::format("Table {}: {} records ({} marked deleted)\n", path, s.count,
                                 s.deleted);
   out += fmt::format("Index {}: {}\n", IndexPathFor(path),
-                     s.index_problem.empty() ? "complete" : s.index_problem);
+                     s.index_problem.empty() ? "complete"
+                     : s.index_exists        ? s.index_problem
+                                             : "missing (the first change makes it)");
   for (const std::string& p : s.problems) out += "  damaged: " + p + "\n";
+  // Records another program wrote with a blank or impossible birth field: no damage of the
+  // file, but each needs an edit before it can be charted.
+  if (s.problems.empty())
+    for (const std::string& line : UnreadableRecords(path))
+      out += "  cannot be charted until edited: " + line + "\n";
   Print(out);
   if (!s.problems.empty())
     throw MachineError(fmt::format("table: '{}' needs repair ('orbexa table repair' mends it)", path));
@@ -289,25 +331,51 @@ void RunImport(const TableCommand& c, const GlobalOptions& g) {
   options.skip_bad = c.skip_bad;
   options.update = c.update;
   options.skip_existing = c.skip_existing;
+  options.map = c.map;
+  options.strict_places = c.strict_places;
+  const std::string format = FileFormat(c, false);
+  if (format == "json") throw InputError("--format: json is written by export, not read by import");
+  // An AAF file reaches the import as the CSV rows of its records (row N + 1 is record N); a
+  // CSV file is read as it streams.
+  std::vector<std::string> aaf_notes;
   const ImportOutcome r =
-      ImportCsvFile(path, source, g.Table(), options, nullptr);
+      format == "aaf"
+          ? ImportCsv([&] { return AafToCsv(ReadInput(path), source, &aaf_notes); }, source,
+                      g.Table(), options, nullptr)
+          : ImportCsvFile(path, source, g.Table(), options, nullptr);
   // The listing names the rows as the file holds them: escaped as every text for a reader.
   std::fputs(EscapedLines(r.listed).c_str(), stderr);
   if (r.status == 2) throw InputError(r.refusal);
   if (r.status != 0) throw MachineError(r.refusal);
-  Print(r.said);
+  std::string said = r.said;
+  if (!aaf_notes.empty()) said += "Kept apart from the AAF records (the table has no field for them):\n";
+  for (const std::string& n : aaf_notes) said += "  " + n + "\n";
+  Print(said);
 }
 
 void RunExport(const TableCommand& c, const GlobalOptions& g) {
   std::string path = AbsolutePath(c.file);
+  const std::string format = FileFormat(c, c.json);
   ChartTable table(g.Table(), Access::kRead);
   StreamedOutput out(path, StreamedOutput::Form::kExact, "export");
-  if (c.json) {
+  if (format == "json") {
     StreamedJsonArray a(&out);
     table.ForEach([&](const RecordBlock& b, bool deleted) {
-      if (!deleted || c.deleted) a.Add(ListedJson(FromBlock(b), deleted));
+      if (!deleted || c.deleted) a.Add(ListedJson(FromBlock(b, Unreadable::kKeep), deleted));
     });
     a.Finish();
+    return out.Finish();
+  }
+  if (format == "aaf") {
+    std::string record;
+    std::vector<std::string> notes;
+    table.ForEach([&](const RecordBlock& b, bool deleted) {
+      if (deleted && !c.deleted) return;
+      record.clear();
+      AppendAafRecord(FromBlock(b, Unreadable::kKeep), &record, &notes);
+      out.Add(record);
+    });
+    for (const std::string& n : notes) std::fprintf(stderr, "orbexa: note: %s\n", EscapedInFull(n).c_str());
     return out.Finish();
   }
   out.Add(CsvLine(CsvHeader()));
@@ -315,7 +383,7 @@ void RunExport(const TableCommand& c, const GlobalOptions& g) {
   table.ForEach([&](const RecordBlock& b, bool deleted) {
     if (deleted && !c.deleted) return;
     row.clear();
-    AppendCsvRow(FromBlock(b), &row);
+    AppendCsvRow(FromBlock(b, Unreadable::kKeep), &row);
     out.Add(row);
   });
   out.Finish();
@@ -395,8 +463,9 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
 
   CLI::App* imp = table->add_subcommand(
       "import", "Add the people of a CSV file (- for standard input): comma, semicolon or tab "
-                "separated, with a header row naming the columns key, name, date, time, zone, "
-                "longitude, latitude (and place, country, source, notes). The zone is an "
+                "separated, with a header row naming the columns date, time and name or key (and "
+                "key, place, country, zone, longitude, latitude, source, notes; without a key "
+                "column keys are made from the names). The zone is an "
                 "offset or an IANA name (Europe/Lisbon), or empty with a place, which the atlas "
                 "looks up as table add --place does (and fills empty coordinates). Every bad "
                 "row is listed, and nothing is imported unless all are good (or --skip-bad)");
@@ -411,6 +480,16 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   imp->add_flag("--transliterate", c->transliterate,
                 "Store letters the table cannot hold as their plain letters (ł as l, ş as s) and "
                 "say which rows changed");
+  imp->add_option("--map", c->map,
+                  "The file's own column names: \"name=Full Name,date=Birth Date,...\" (common "
+                  "names such as Full Name, Date of Birth, City, Lat, Lng, Time Zone are known "
+                  "without it)");
+  imp->add_flag("--strict-places", c->strict_places,
+                "Refuse a row whose place of the atlas shares its name with other places "
+                "(without it the first is taken and the report lists the row)");
+  imp->add_option("--format", c->format,
+                  "csv or aaf (AAF records: #A93 and #B93 lines); default: aaf for a file "
+                  "ending in .aaf, else csv");
   imp->add_flag("--skip-bad", c->skip_bad, "Import the good rows and list the bad ones");
   CLI::Option* update =
       imp->add_flag("--update", c->update, "Replace the people whose key is in the table already");
@@ -422,6 +501,9 @@ void AddTableCommands(CLI::App& app, const GlobalOptions& global) {
   CLI::App* exp = table->add_subcommand("export", "Write the people to a CSV file (- for standard output)");
   exp->add_option("FILE", c->file, "CSV file")->required();
   exp->add_flag("--deleted", c->deleted, "Also write the records marked deleted");
+  exp->add_option("--format", c->format,
+                  "csv, json or aaf; default: aaf for a file ending in .aaf, json with --json, "
+                  "else csv");
   exp->add_flag("--json", c->json, "Write JSON (one object per person, the fields named as the "
                                    "CSV columns)");
   exp->callback([c, g] { RunExport(*c, *g); });

@@ -90,7 +90,7 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   WriteWheels(t.natal, out);
 
   if (c.out.json) {
-    PrintExact(TransitsJson(t, person).dump(2) + "\n");
+    PrintExact(JsonDocument(TransitsJson(t, person)));
     return;
   }
   std::string s = tv.title + "\n";
@@ -131,7 +131,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
                                             fields);
   const std::vector<TransitEvent>& events = period.events;
   if (c.out.json) {
-    PrintExact(TransitPeriodJson(period, person, clock, settings).dump(2) + "\n");
+    PrintExact(JsonDocument(TransitPeriodJson(period, person, clock, settings)));
     return;
   }
   std::string s = fmt::format("Exact transits to the natal chart of {}, {} to {}, on the clock of {}\n{}\n\n",

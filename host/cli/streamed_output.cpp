@@ -2,6 +2,8 @@
 // Listings written as they are made; see streamed_output.h.
 #include "cli/streamed_output.h"
 
+#include "engine/reports/json_report.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -70,9 +72,12 @@ void StreamedOutput::Finish() {
 }
 
 void StreamedJsonArray::Add(const nlohmann::json& element) {
+  // Each element is stamped as a whole document's elements are (JsonDocument).
+  nlohmann::json stamped = element;
+  StampSchemaVersion(&stamped);
   // dump(2) of an array puts each element two blanks further in than its own dump(2).
   std::string text = any_ ? ",\n  " : "[\n  ";
-  for (char c : element.dump(2)) {
+  for (char c : stamped.dump(2)) {
     text.push_back(c);
     if (c == '\n') text += "  ";
   }

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include "engine/text/errors.h"
 #include "engine/zones/time_zone.h"
 
@@ -93,7 +96,10 @@ TEST(Atlas, ListsEqualNamesMostPopulousFirstWholeNamesBeforeBeginnings) {
     if (p.name == "London" && p.country_code == "CA") seen_ca = true;
     if (!p.exact) seen_beginning = true;
     EXPECT_FALSE(p.exact && seen_beginning) << "a whole name after a beginning: " << p.name;
-    if (i > 0 && p.exact == m.places[i - 1].exact) {
+    // Among the places of the name itself (those found under an alternate name come after).
+    const bool own = p.name.rfind("London", 0) == 0;
+    if (i > 0 && own && p.exact == m.places[i - 1].exact &&
+        m.places[i - 1].name.rfind("London", 0) == 0) {
       EXPECT_LE(p.population, m.places[i - 1].population) << p.name;
     }
   }
@@ -171,19 +177,27 @@ TEST(Atlas, NearestPlaceToAPoint) {
 // folded by the build script on whole texts. Every name typed as it is spelled must fold to the
 // folded name it is sorted under, or the place could not be found by its own name.
 TEST(Atlas, EveryNameFoldsAsItIsStored) {
+  // A row whose stored form is not its name's is the place under an alternate name (Warszawa);
+  // the place must then have its own row too.
   const Atlas& atlas = TheAtlas();
-  size_t differ = 0;
+  using Identity = std::tuple<double, double, int64_t, std::string>;
+  std::set<Identity> own;
+  std::vector<std::pair<Identity, std::string>> alternates;
   for (size_t i = 0; i < atlas.size(); ++i) {
     host::Place p = atlas.PlaceAt(i);
     std::string stored = atlas.FoldedNameAt(i);
-    if (atlas.Fold("name", p.name) != stored && ++differ <= 10)
-      ADD_FAILURE() << p.name << " folds to '" << atlas.Fold("name", p.name) << "', stored '"
-                    << stored << "'";
+    Identity id{p.latitude, p.longitude, static_cast<int64_t>(p.population), p.name};
+    if (atlas.Fold("name", p.name) == stored) own.insert(id);
+    else alternates.emplace_back(id, stored);
     if (i > 0) {
       EXPECT_LE(atlas.FoldedNameAt(i - 1), stored) << "not sorted at " << p.name;
     }
   }
-  EXPECT_EQ(differ, 0u);
+  size_t orphans = 0;
+  for (const auto& [id, stored] : alternates)
+    if (!own.count(id) && ++orphans <= 10)
+      ADD_FAILURE() << std::get<3>(id) << " is stored as '" << stored << "' and under no own name";
+  EXPECT_EQ(orphans, 0u);
 }
 
 TEST(Atlas, EveryZoneIsOneOfTheSystemDatabase) {
@@ -220,6 +234,109 @@ TEST(Atlas, RefusesFilesThatAreNotAtlases) {
   }
   std::filesystem::remove(path);
   EXPECT_THROW(Atlas("/nonexistent/atlas.bin"), MachineError);
+}
+
+}  // namespace
+
+namespace {
+
+// Border towns and places whose zone the tz database split off or changed lately, with the
+// zone it gives them today. A zone taken from the boundary of a coordinate goes wrong at a
+// border (Ushuaia got Chile's zone) and misses the zones made lately (Ciudad Juárez, 2022);
+// the gazetteer's own zone of each place does not.
+TEST(Atlas, BorderTownsHaveTheirOwnZones) {
+  struct Case {
+    const char* query;
+    const char* country;
+    const char* zone;
+  };
+  const Case cases[] = {
+      {"Ushuaia", "AR", "America/Argentina/Ushuaia"},
+      {"Rio Gallegos", "AR", "America/Argentina/Rio_Gallegos"},
+      {"Punta Arenas", "CL", "America/Punta_Arenas"},
+      {"Juárez, MX", "MX", "America/Ciudad_Juarez"},
+      {"Ojinaga", "MX", "America/Ojinaga"},
+      {"El Paso", "US", "America/Denver"},
+      {"Nogales, Sonora", "MX", "America/Hermosillo"},
+      {"Nogales, Arizona", "US", "America/Phoenix"},
+      {"Tijuana", "MX", "America/Tijuana"},
+      {"Mexicali", "MX", "America/Tijuana"},
+      {"San Diego", "US", "America/Los_Angeles"},
+      {"Piedras Negras", "MX", "America/Matamoros"},
+      {"Chetumal", "MX", "America/Cancun"},
+      {"Hermosillo", "MX", "America/Hermosillo"},
+      {"Mazatlan", "MX", "America/Mazatlan"},
+      {"Kaliningrad", "RU", "Europe/Kaliningrad"},
+      {"Chita, RU", "RU", "Asia/Chita"},
+      {"Volgograd", "RU", "Europe/Volgograd"},
+      {"Saratov", "RU", "Europe/Saratov"},
+      {"Ulyanovsk", "RU", "Europe/Ulyanovsk"},
+      {"Astrakhan", "RU", "Europe/Astrakhan"},
+      {"Barnaul", "RU", "Asia/Barnaul"},
+      {"Tomsk", "RU", "Asia/Tomsk"},
+      {"Yuzhno-Sakhalinsk", "RU", "Asia/Sakhalin"},
+      {"Kyiv", "UA", "Europe/Kyiv"},
+      {"Simferopol", "UA", "Europe/Simferopol"},
+      {"Chisinau", "MD", "Europe/Chisinau"},
+      {"Tiraspol", "MD", "Europe/Chisinau"},
+      {"Lhasa", "CN", "Asia/Shanghai"},
+      {"Urumqi", "CN", "Asia/Urumqi"},
+      {"Kostanay", "KZ", "Asia/Qostanay"},
+      {"Kyzylorda", "KZ", "Asia/Qyzylorda"},
+      {"Caracas", "VE", "America/Caracas"},
+      {"Pyongyang", "KP", "Asia/Pyongyang"},
+      {"Apia", "WS", "Pacific/Apia"},
+      {"Whitehorse", "CA", "America/Whitehorse"},
+      {"Dawson City", "CA", "America/Dawson"},
+      {"Fort Nelson", "CA", "America/Fort_Nelson"},
+      {"Nuuk", "GL", "America/Nuuk"},
+      {"Casablanca", "MA", "Africa/Casablanca"},
+      {"Gaza", "PS", "Asia/Gaza"},
+      {"Hebron", "PS", "Asia/Hebron"},
+      {"Juba", "SS", "Africa/Juba"},
+      {"Khartoum", "SD", "Africa/Khartoum"},
+      {"Kathmandu", "NP", "Asia/Kathmandu"},
+      {"Windsor, Ontario", "CA", "America/Toronto"},
+      {"Detroit", "US", "America/Detroit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    const host::PlaceMatches m = TheAtlas().Find("name", c.query, 1);
+    ASSERT_FALSE(m.places.empty());
+    EXPECT_EQ(m.places[0].country_code, c.country);
+    EXPECT_EQ(m.places[0].zone, c.zone);
+    // The zone is one of the system's tz database, so a chart there can be cast.
+    EXPECT_NO_THROW(host::TimeZone::Find("zone", m.places[0].zone));
+  }
+}
+
+// The names people type in their own languages find the place, shown under its own name, once.
+TEST(Atlas, AlternateNamesFindThePlaceOnce) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Warszawa", "Warsaw"}, {"Wien", "Vienna"},          {"Lisboa", "Lisbon"},
+      {"München", "Munich"},  {"Muenchen", "Munich"},      {"Roma, IT", "Rome"},
+      {"Ciudad Juarez", "Juárez"}, {"Ciudad Juárez", "Juárez"}, {"Praha", "Prague"},
+  };
+  for (const auto& [typed, name] : cases) {
+    SCOPED_TRACE(typed);
+    const host::PlaceMatches m = TheAtlas().Find("name", typed, 20);
+    ASSERT_FALSE(m.places.empty());
+    EXPECT_EQ(m.places[0].name, name);
+    EXPECT_TRUE(m.places[0].exact);
+    size_t same = 0;
+    for (const host::Place& p : m.places)
+      same += p.name == name && p.latitude == m.places[0].latitude;
+    EXPECT_EQ(same, 1u);
+  }
+  // A place's own name comes before another place's alternate one.
+  const host::PlaceMatches nogales = TheAtlas().Find("name", "Nogales, US", 5);
+  ASSERT_FALSE(nogales.places.empty());
+  EXPECT_EQ(nogales.places[0].name, "Nogales");
+  // A prefix that a place's own name and its alternate both begin with lists it once.
+  const host::PlaceMatches war = TheAtlas().Find("name", "Wars", 50);
+  size_t warsaw = 0;
+  for (const host::Place& p : war.places) warsaw += p.name == "Warsaw" && p.country_code == "PL";
+  EXPECT_EQ(warsaw, 1u);
 }
 
 }  // namespace

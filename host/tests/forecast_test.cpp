@@ -61,7 +61,7 @@ TEST_F(Forecast, TransitsAtAnInstantAreTheChartOfThatMomentAroundTheNatalOne) {
   for (const json& a : t["aspects"]) {
     double sep = Separation(Lon(t["transits"], a["transiting"]), Lon(t["natal"], a["natal"]));
     EXPECT_NEAR(a["orb"].get<double>(), sep - a["angle"].get<int>(), 1e-9) << a;
-    EXPECT_LE(std::fabs(a["orb"].get<double>()), a["allowed_orb"].get<double>()) << a;
+    EXPECT_LE(std::fabs(a["orb"].get<double>()), a["orb_allowed"].get<double>()) << a;
   }
   // A place of the atlas gives the transit chart its coordinates and its zone at that time.
   json lisbon = Json({"transits", "ANA", "--date", "2025-07-01", "--time", "12:00", "--place",

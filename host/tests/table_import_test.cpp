@@ -162,7 +162,7 @@ TEST(TableImport, RefusalsNameTheRowAndChangeNothing) {
            std::string(60, 'b') + "\"\n",
        {}, "row 3: notes: '"},
       {h + good + "N3,Ctl,1990-01-02,12:00,0,0,0,\"tab\there\"\n", {}, "row 3: notes:"},
-      {"key,name,date,time,zone,longitude\n" + good, {}, "header: the column 'latitude' is missing"},
+      {"key,name,date,,zone,longitude,latitude,notes\n" + good, {}, "header: the column 'time' is missing"},
       {h + good, {"--encoding", "ebcdic"}, "--encoding: 'ebcdic' is not an encoding"},
       {h + good, {"--date-order", "ymd"}, "--date-order: 'ymd' is not a date order"},
       {h + good, {"--update", "--skip-existing"}, "excludes"},
@@ -434,6 +434,99 @@ TEST(TableImport, ProgressCoversReadingAndAppending) {
   EXPECT_EQ(tty.status, 0) << tty.err;
   EXPECT_NE(tty.out.find("reading rows: 0/3000"), std::string::npos) << tty.out;
   EXPECT_NE(tty.out.find("importing: 0/3000"), std::string::npos) << tty.out;
+}
+
+}  // namespace
+
+namespace {
+
+// Files as spreadsheets and address books have them: their own column names (known, or given
+// by --map), no key column, no zone or coordinate columns, 12-hour times with hours 0 and 12.
+TEST(TableImport, SpreadsheetHeadersMappedAndUnmapped) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> flags;
+    std::string exported;  // the rows after the header
+  };
+  const std::vector<Case> cases = {
+      {"common names, no key column, no zone or coordinates",
+       "Full Name,Date of Birth,Birth Time,City,Country,Comments\n"
+       "Ana Souza,1990-01-02,0:30 AM,Lisbon,PT,first\n"
+       "Ana Souza,1991-01-02,12:30 PM,Lisbon,PT,\n"
+       "Zoë O'Neil-Brandão de Albuquerque,1992-01-02,12:05 AM,Lisbon,PT,\n",
+       {},
+       "ANASOUZA,Ana Souza,Lisbon,PT,1990-01-02,00:30:00,00w00,009w08,38n43,,first\n"
+       "ANASOUZA2,Ana Souza,Lisbon,PT,1991-01-02,12:30:00,00w00,009w08,38n43,,\n"
+       "ZOEONEILBRANDAOD,Zoë O'Neil-Brandão de Albuquerque,Lisbon,PT,1992-01-02,00:05:00,00w00,"
+       "009w08,38n43,,\n"},
+      {"--map for names of another language, Lat and Lng known",
+       "Nom;Naissance;Heure;Fuseau;Lat;Lng;ID\n"
+       "Zoé;1990-01-02;0:15 PM;+1;48.85;2.35;zoe1\n",
+       {"--map", "name=Nom, date=Naissance,time=Heure,zone=Fuseau"},
+       "ZOE1,Zoé,,,1990-01-02,12:15:00,01e00,002e21,48n51,,\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    WriteFile(box.Path("in.csv"), c.file);
+    Result imp = box.Run(Cat({"table", "import", "in.csv"}, c.flags));
+    ASSERT_EQ(imp.status, 0) << imp.err;
+    EXPECT_EQ(box.Run({"table", "export", "-"}).out, kHeader + c.exported);
+  }
+  // Made keys are shown, and miss the keys of the table.
+  Sandbox box;
+  ASSERT_EQ(box.Run({"table", "add", "BOB", "--date", "2000-01-01", "--time", "12:00", "--zone",
+                     "0", "--lon", "0", "--lat", "0"}).status, 0);
+  WriteFile(box.Path("in.csv"), "Name,Date,Time,Zone,Lat,Long\nBob,1990-01-02,10:00,0,0,0\n");
+  Result imp = box.Run({"table", "import", "in.csv"});
+  ASSERT_EQ(imp.status, 0) << imp.err;
+  EXPECT_NE(imp.out.find("Keys made from the names in 1 rows:\n  row 2: 'Bob' as BOB2\n"),
+            std::string::npos) << imp.out;
+  // With --update a name makes the key it made before, and the person is replaced.
+  WriteFile(box.Path("again.csv"), "Name,Date,Time,Zone,Lat,Long\nBob,1991-01-02,10:00,0,0,0\n");
+  Result again = box.Run({"table", "import", "again.csv", "--update"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("replaced 1"), std::string::npos) << again.out;
+  EXPECT_EQ(nlohmann::json::parse(box.Run({"table", "show", "BOB", "--json"}).out)["date"],
+            "1991-01-02");
+  // What cannot be read as a spreadsheet's columns is refused, naming it.
+  const std::pair<std::vector<std::string>, const char*> refusals[] = {
+      {{"--map", "nom=Name"}, "--map: 'nom' is not a column"},
+      {{"--map", "name"}, "--map: 'name' is not COLUMN=HEADER"},
+      {{"--map", "notes=Remarks"}, "header: --map notes=Remarks: the file has no column 'Remarks'"},
+  };
+  for (const auto& [flags, message] : refusals) {
+    Result r = box.Run(Cat({"table", "import", "in.csv"}, flags));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  }
+  WriteFile(box.Path("twice.csv"), "Name,Full Name,Date,Time\nA,B,1990-01-02,10:00\n");
+  Result twice = box.Run({"table", "import", "twice.csv"});
+  EXPECT_NE(twice.err.find("column 'name' is given twice ('Name' and 'Full Name')"),
+            std::string::npos) << twice.err;
+  WriteFile(box.Path("hours.csv"), "Name,Date,Time,Zone,Lat,Long\nX,1990-01-02,13:00 PM,0,0,0\n");
+  EXPECT_NE(box.Run({"table", "import", "hours.csv"}).err.find("is not a time of day"),
+            std::string::npos);
+}
+
+// A place whose name other places share is taken and listed, or refused with --strict-places.
+TEST(TableImport, AmbiguousPlacesAreListedOrRefused) {
+  Sandbox box;
+  WriteFile(box.Path("in.csv"),
+            "name,date,time,place,country\n"
+            "Ann,1990-01-02,10:00,Springfield,\n"
+            "Bea,1990-01-02,10:00,Springfield,US\n"
+            "Cy,1990-01-02,10:00,Lisbon,PT\n");
+  Result strict = box.Run({"table", "import", "in.csv", "--strict-places"});
+  EXPECT_EQ(strict.status, 2);
+  EXPECT_NE(strict.err.find("row 2: place: 'Springfield' names "), std::string::npos) << strict.err;
+  EXPECT_NE(strict.err.find("(give the country or the coordinates)"), std::string::npos);
+  Result imp = box.Run({"table", "import", "in.csv"});
+  ASSERT_EQ(imp.status, 0) << imp.err;
+  EXPECT_NE(imp.out.find("  row 2: 'Springfield' names "), std::string::npos) << imp.out;
+  EXPECT_NE(imp.out.find("; took Springfield, "), std::string::npos) << imp.out;
+  EXPECT_EQ(imp.out.find("'Lisbon' names"), std::string::npos) << imp.out;  // in PT, one place
 }
 
 }  // namespace

@@ -364,7 +364,8 @@ TEST(TableSafety, CheckReportsAndRepairMends) {
        [](std::string& t, std::string&) { t[4] = 14; }},
       {"a record cut short", "cut short", 11,
        [](std::string& t, std::string&) { t += std::string(100, 'x'); }},
-      {"records beyond the count", "beyond the count", 10,
+      // The index still names the record beyond the count: it is counted back in.
+      {"records beyond the count", "beyond the count", 11,
        [](std::string& t, std::string&) { t[4] = 10; }},
       {"index count", "index: stale", 11, [](std::string&, std::string& i) { i[4] = 9; }},
       {"index left busy", "index: left incomplete", 11,

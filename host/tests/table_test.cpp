@@ -36,6 +36,53 @@ TEST(Table, ImportThenExportGivesTheSameRows) {
   EXPECT_EQ(box.Run({"--table", "second.dbf", "table", "export", "-"}).out, csv);
 }
 
+// Texts that a spreadsheet would run as formulas are exported behind an apostrophe, and come
+// back unchanged through import.
+TEST(Table, ExportIsSafeInASpreadsheetAndImportsBack) {
+  struct Case {
+    const char* typed;     // the field of the imported file
+    const char* name;      // stored
+    const char* exported;  // the CSV field (before CSV quoting)
+  };
+  const Case cases[] = {
+      {"=HYPERLINK(\"http://x\";\"y\")", "=HYPERLINK(\"http://x\";\"y\")",
+       "'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")"},
+      {"+cmd|' /C calc'!A0", "+cmd|' /C calc'!A0", "'+cmd|' /C calc'!A0"},
+      {"-2+3", "-2+3", "'-2+3"},
+      {"@SUM(A1)", "@SUM(A1)", "'@SUM(A1)"},
+      {"'=guarded", "=guarded", "'=guarded"},  // a guard another export put there
+      {"''=quoted", "'=quoted", "''=quoted"},
+      {"'plain", "'plain", "'plain"},  // an apostrophe before no formula is the name's own
+      {"Ana - Maria", "Ana - Maria", "Ana - Maria"},
+  };
+  Sandbox box;
+  std::string csv = "key,name,date,time,zone,longitude,latitude,notes\n";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::string quoted = cases[i].typed;
+    for (size_t at = quoted.find('"'); at != std::string::npos; at = quoted.find('"', at + 2))
+      quoted.insert(at, "\"");
+    csv += "K" + std::to_string(i) + ",\"" + quoted + "\",2000-01-01,12:00,0,0,0,=1+1\n";
+  }
+  // An import takes the names as they are: only a guard apostrophe is taken off.
+  WriteFile(box.Path("in.csv"), csv);
+  ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
+  Result exp = box.Run({"table", "export", "out.csv"});
+  ASSERT_EQ(exp.status, 0) << exp.err;
+  const std::string out = ReadFile(box.Path("out.csv"));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    std::string field = cases[i].exported;
+    if (field.find_first_of(",\"") != std::string::npos) field = "\"" + field + "\"";
+    EXPECT_NE(out.find("K" + std::to_string(i) + "," + field + ","), std::string::npos) << out;
+    EXPECT_EQ(nlohmann::json::parse(box.Run({"table", "show", "K" + std::to_string(i), "--json"}).out)["name"],
+              cases[i].name);
+  }
+  EXPECT_NE(out.find(",'=1+1\n"), std::string::npos);
+  ASSERT_EQ(box.Run({"--table", "second.dbf", "table", "create"}).status, 0);
+  ASSERT_EQ(box.Run({"--table", "second.dbf", "table", "import", "out.csv"}).status, 0);
+  EXPECT_EQ(box.Run({"--table", "second.dbf", "table", "export", "-"}).out, out);
+}
+
 TEST(Table, ImportTakesTheFormsTheCommandLineTakes) {
   Sandbox box;
   WriteFile(box.Path("in.csv"),

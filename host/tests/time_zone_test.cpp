@@ -134,6 +134,48 @@ TEST(TimeZone, UniversalTimeBackToTheClockTyped) {
   }
 }
 
+// Where both readings are daylight time (British double summer time), the refusal says so and
+// how to choose, in the words of the command line or of a CSV row.
+TEST(TimeZone, BothReadingsDaylightSaySo) {
+  struct Case {
+    host::CivilDate date;
+    host::ClockTime time;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{4, 5, 1941}, {2, 30, 0}, "does not exist"},     // BST +1 to BDST +2
+      {{15, 7, 1945}, {2, 30, 0}, "happened twice"},    // BDST +2 back to BST +1
+      {{13, 4, 1947}, {2, 30, 0}, "does not exist"},
+  };
+  TimeZone london = TimeZone::Find("--zone", "Europe/London");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(host::ShowDate(c.date));
+    host::LocalResolution r = london.Resolve(c.date, c.time);
+    ASSERT_NE(r.kind, host::LocalKind::kUnique);
+    EXPECT_TRUE(r.first.daylight && r.second.daylight);
+    for (std::optional<bool> dst : {std::optional<bool>(), std::optional<bool>(true)}) {
+      try {
+        ChooseReading("--time", "x", london, r, dst);
+        ADD_FAILURE() << "chose a reading";
+      } catch (const host::InputError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find(c.what), std::string::npos) << what;
+        EXPECT_NE(what.find("both are daylight time, so --dst cannot choose: give the offset meant"),
+                  std::string::npos) << what;
+        EXPECT_EQ(what.find("standard"), std::string::npos) << what;
+      }
+    }
+    try {
+      ChooseReading("time", "x", london, r, std::nullopt, "", "zone");
+      ADD_FAILURE() << "chose a reading";
+    } catch (const host::InputError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("; give the offset meant in the zone column"), std::string::npos) << what;
+      EXPECT_EQ(what.find("--dst"), std::string::npos) << what;
+    }
+  }
+}
+
 TEST(TimeZone, ChoosesTheReadingDaylightNames) {
   struct Choice {
     size_t case_index;

@@ -2,6 +2,7 @@
 // The routes of the forecasting pages; see forecast_routes.h.
 #include "web/forecast_routes.h"
 
+#include "engine/reports/json_report.h"
 #include "engine/wheel/svg_wheel.h"
 #include "web/forecast_pages.h"
 
@@ -79,7 +80,7 @@ std::optional<Response> ForecastGet(ForecastDesk& desk, const PageFrame& frame, 
   if (!f.made) return Answered(400, kPlain, Refusals(f));
   Response r;
   if (route->answer == Answer::kJson) {
-    r = Answered(200, "application/json; charset=utf-8", f.Json().dump(2) + "\n");
+    r = Answered(200, "application/json; charset=utf-8", host::JsonDocument(f.Json()));
     r.headers.emplace_back("Content-Disposition",
                            "attachment; filename=\"" + FileName(route->kind, ".json") + "\"");
     return r;

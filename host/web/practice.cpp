@@ -211,7 +211,7 @@ std::string Practice::WheelPng(const ClientChart& c) { return Rendered(c, true);
 
 std::string Practice::WheelPdf(const ClientChart& c) { return Rendered(c, false); }
 
-std::string Practice::ChartJson(const ClientChart& c) { return host::ChartJson(c.view).dump(2) + "\n"; }
+std::string Practice::ChartJson(const ClientChart& c) { return JsonDocument(host::ChartJson(c.view)); }
 
 ClientCheck Practice::Check(const ClientFields& f) {
   std::lock_guard<std::mutex> lock(atlas_mu_);
@@ -287,7 +287,7 @@ std::string Practice::ExportCsv(bool with_deleted) {
   ChartTable table(where_, Access::kRead);
   std::string text = CsvLine(CsvHeader());
   table.ForEach([&](const RecordBlock& b, bool deleted) {
-    if (!deleted || with_deleted) AppendCsvRow(FromBlock(b), &text);
+    if (!deleted || with_deleted) AppendCsvRow(FromBlock(b, Unreadable::kKeep), &text);
   });
   return text;
 }

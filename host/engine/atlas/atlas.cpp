@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -254,6 +256,28 @@ PlaceMatches Atlas::Find(const std::string& field, const std::string& query, siz
     if (!qualified(i)) continue;
     (name == folded ? whole : begins).push_back(i);
   }
+  // A place found under its own name and an alternate one (Warsaw, Warszawa) is one place:
+  // its rows differ only in the folded name they are found under.
+  std::set<std::tuple<int32_t, int32_t, uint32_t, uint16_t, uint16_t>> seen;
+  const auto once = [&](std::vector<uint32_t>* rows) {
+    size_t kept = 0;
+    for (uint32_t i : *rows) {
+      const af::PlaceRecord& r = t_->places[i];
+      if (seen.emplace(r.latitude, r.longitude, r.population, r.region, r.zone).second)
+        (*rows)[kept++] = i;
+    }
+    rows->resize(kept);
+  };
+  // A place's own name before another place's alternate one: "Nogales, US" is the town of
+  // that name before the one that was called so once; and a place found under both is kept
+  // under the one that comes first so.
+  auto own_name = [&](uint32_t i) {
+    return Fold("name", t_->Text(t_->places[i].name)) == t_->FoldedName(i);
+  };
+  std::stable_partition(whole.begin(), whole.end(), own_name);
+  std::stable_partition(begins.begin(), begins.end(), own_name);
+  once(&whole);
+  once(&begins);
   auto more_people = [&](uint32_t a, uint32_t b) {
     uint32_t pa = t_->places[a].population, pb = t_->places[b].population;
     return pa != pb ? pa > pb : a < b;
@@ -269,7 +293,11 @@ PlaceMatches Atlas::Find(const std::string& field, const std::string& query, siz
   size_t room = limit - m.places.size();
   if (room > 0) {
     size_t n = std::min(room, begins.size());
-    std::partial_sort(begins.begin(), begins.begin() + n, begins.end(), more_people);
+    // Own names first here too, each part the most populous first.
+    const auto aliases = std::stable_partition(begins.begin(), begins.end(), own_name);
+    const size_t own = static_cast<size_t>(aliases - begins.begin());
+    std::partial_sort(begins.begin(), begins.begin() + std::min(n, own), aliases, more_people);
+    if (n > own) std::partial_sort(aliases, begins.begin() + n, begins.end(), more_people);
     for (size_t k = 0; k < n; ++k) m.places.push_back(Describe(begins[k], false));
   }
   return m;

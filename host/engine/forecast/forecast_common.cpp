@@ -85,7 +85,7 @@ std::string ShowHit(const AspectHit& h, const std::string& inner) {
 nlohmann::json HitJson(const AspectHit& h, const char* outer, const char* inner) {
   return {{outer, BodyKey(h.a)},      {inner, BodyKey(h.b)},
           {"aspect", Aspect(h.kind).key}, {"angle", h.angle},
-          {"orb", h.orb},            {"allowed_orb", h.allowed},
+          {"orb", h.orb},            {"orb_allowed", h.allowed},
           {"applying", h.applying}};
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "engine/model/birth_data.h"
 #include "orbexa.h"
@@ -42,6 +43,15 @@ static_assert(offsetof(RecordBlock, zone) == offsetof(RADIX, zone_txt) - offseto
 static_assert(offsetof(RecordBlock, lon) == offsetof(RADIX, lon_txt) - offsetof(RADIX, block_front));
 static_assert(offsetof(RecordBlock, lat) == offsetof(RADIX, lat_txt) - offsetof(RADIX, block_front));
 
+// A birth field that a record holds in no readable form: a table written by another program
+// may hold a blank date (legal in dBase), 20230229 or a garbage time.
+struct UnreadableField {
+  std::string field;   // "birth date", "birth time", "zone", "longitude", "latitude"
+  std::string stored;  // the text as the file holds it (a date as YYYYMMDD), UTF-8
+  std::string why;     // the refusal: "birth date: '20230229' is not a date that exists"
+  std::string block;   // the record block's own bytes of the field, written back unchanged
+};
+
 // The person in UTF-8 with checked values.
 struct Person {
   std::string key, name, place, country, source, notes;
@@ -50,6 +60,14 @@ struct Person {
   int zone = 0;  // minutes east of UTC
   int lon = 0;   // arc minutes east
   int lat = 0;   // arc minutes north
+  // The birth fields read as missing (FromBlock with Unreadable::kKeep): their values above are
+  // zero and mean nothing; ToBlock writes their stored texts back. Empty for a complete record.
+  std::vector<UnreadableField> unreadable;
+
+  // The unreadable field named `field`, or null.
+  const UnreadableField* Unreadable(const std::string& field) const;
+  // Forgets that `field` was unreadable (a new value was given for it).
+  void Given(const std::string& field);
 };
 
 // The person as a record block (code page 1252, the date in the library's date order). Throws
@@ -58,9 +76,16 @@ struct Person {
 // the field's 105 characters); no other text may.
 RecordBlock ToBlock(const Person& p, const std::string& where = "");
 
-// The person of a record block. A field that does not read back (a table written by another
-// program) throws InputError naming the key and the field.
-Person FromBlock(const RecordBlock& b);
+// What FromBlock does with a birth field that does not read back.
+enum class Unreadable {
+  kRefuse,  // throws InputError naming the key and the field (casting a chart)
+  kKeep,    // keeps it in Person::unreadable (listing, export, editing)
+};
+
+// The person of a record block. A birth field that does not read back (a table written by
+// another program) throws InputError naming the key, the field and the text as stored, or is
+// kept as missing, as `how` says. The other texts always read.
+Person FromBlock(const RecordBlock& b, Unreadable how = Unreadable::kRefuse);
 
 // What a chart is cast from: `b` with its birth texts (date, time, zone, longitude, latitude)
 // written again in the library's own forms from the values FromBlock reads. The library reads

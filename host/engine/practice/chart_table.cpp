@@ -21,6 +21,7 @@
 #include "engine/text/errors.h"
 #include "engine/practice/host_module.h"
 #include "engine/practice/progress.h"
+#include "engine/text/text_codec.h"
 
 namespace fs = std::filesystem;
 namespace format = ledrix::format;
@@ -74,8 +75,9 @@ std::string Reason() { return std::strerror(errno); }
   throw InputError(fmt::format("table: '{}' is not a chart table ({})", path, why));
 }
 
-// Checks, on the open file, that it is a chart table in our layout that the library can open.
-void CheckChartTable(int file, const std::string& path) {
+// Checks, on the open file, that it is a chart table in our layout that the library can open;
+// gives its code-page byte and whether the end-of-file byte follows the records.
+uint8_t CheckChartTable(int file, const std::string& path, bool* eof_marker) {
   uint8_t h[format::kHeaderSize] = {};
   const size_t got = platform::ReadAt(file, 0, h, sizeof h);
   const int64_t size = platform::FileSize(file);
@@ -88,6 +90,12 @@ void CheckChartTable(int file, const std::string& path) {
         "('orbexa table repair' mends it)",
         path, format::HeaderCount(h), shape.whole_records));
   }
+  *eof_marker = false;
+  if (shape.tail_bytes == 1) {
+    uint8_t last = 0;
+    *eof_marker = platform::ReadAt(file, size - 1, &last, 1) == 1 && last == format::kEndOfFile;
+  }
+  return h[kCodePageByte];
 }
 
 }  // namespace
@@ -212,7 +220,7 @@ ChartTable::ChartTable(const TablePath& where, Access mode)
   } else {
     platform::LockRangeShared(held_.Get(), kCommandLockOffset, 1);
   }
-  CheckChartTable(held_.Get(), path_);
+  page_ = TableCodePage::Of(CheckChartTable(held_.Get(), path_, &eof_marker_), path_);
   names_ = std::make_unique<LibraryPaths>(path_);
   OpenLibrary();
 }
@@ -266,14 +274,18 @@ void ChartTable::UseRealIndex() {
   private_dir_.clear();
   std::vector<char> t = Chars(names_->table()), i = Chars(names_->index()), none = Chars("");
   std::vector<char> key(kChartTableKey, kChartTableKey + 2);
+  const bool had_index = fs::exists(index_, ec);
   if (db_->DB_use(t.data(), none.data()) != 0) Failed("the table cannot be opened");
   {
     Progress progress("indexing", 0);
     if (db_->DB_creat_index(i.data(), key.data()) != 0)
       Failed(fmt::format("its index '{}' cannot be rebuilt", index_));
   }
-  std::fprintf(stderr, "orbexa: note: the index '%s' did not match its table; rebuilt it\n",
-               index_.c_str());
+  if (had_index)
+    std::fprintf(stderr, "orbexa: note: the index '%s' did not match its table; rebuilt it\n",
+                 index_.c_str());
+  else
+    std::fprintf(stderr, "orbexa: note: the table had no index; made '%s'\n", index_.c_str());
   // Back on the record the command had found, for a change in place.
   db_->recno = at;
   db_->DB_read();
@@ -283,6 +295,7 @@ void ChartTable::Close() {
   if (db_) {
     const int16_t closed = db_->DB_close();
     const int error = errno;
+    if (closed == 0 && eof_marker_ && mode_ != Access::kRead) PutBackEndOfFile();
     db_.reset();
     std::error_code ec;
     if (!private_dir_.empty()) fs::remove_all(private_dir_, ec);
@@ -292,6 +305,18 @@ void ChartTable::Close() {
       Failed("its header could not be written");
     }
   }
+}
+
+void ChartTable::PutBackEndOfFile() {
+  // The library writes no end-of-file byte: a change that moved the end of the records (an
+  // append, a pack) took it away.
+  uint8_t h[32] = {};
+  if (platform::ReadAt(held_.Get(), 0, h, sizeof h) != sizeof h) return;
+  const int64_t end = format::HeaderLengthOf(h) +
+                      static_cast<int64_t>(format::HeaderCount(h)) * format::RecordLengthOf(h);
+  if (platform::FileSize(held_.Get()) != end) return;
+  const uint8_t marker = format::kEndOfFile;
+  platform::WriteAll(held_.Get(), end, &marker, 1);
 }
 
 void ChartTable::Create(const std::string& path) {
@@ -387,7 +412,9 @@ bool ChartTable::Seek(const std::string& key) {
   if (!db_ || Count() == 0) return false;
   std::string padded = key;
   padded.resize(kKeyLength, ' ');
-  std::vector<char> k = Chars(padded);
+  std::string in_page = padded;
+  if (!page_.KeyFromCp1252(&in_page)) return false;
+  std::vector<char> k = Chars(in_page);
   db_->DB_seek(k.data());
   if (db_->DB_found() != 1) return false;
   RecordBlock b = Current();
@@ -424,22 +451,33 @@ RecordBlock ChartTable::Current() {
   RecordBlock b;
   std::memset(&b, 0, sizeof b);
   db_->DB_DBFtoC(reinterpret_cast<char*>(&b));
+  lossy_ = page_.ToCp1252(&b);
+  if (!lossy_.empty()) lossy_block_ = b;
   return b;
 }
 
 bool ChartTable::CurrentDeleted() { return db_->DB_deleted() != 0; }
 
 void ChartTable::Rewrite(const RecordBlock& block, bool key_changed) {
-  UseRealIndex();
+  // A field read with characters code page 1252 lacks ('?' in their place) must not be written
+  // back as read; one the caller gave anew may.
+  const std::string still = TableCodePage::StillLossy(lossy_block_, block, lossy_);
+  if (!still.empty())
+    throw InputError(fmt::format(
+        "record {}: {} holds characters of the table's code page {} that this program cannot "
+        "keep; it is left as it is", FromTableText(block.key, kKeyLength), still, page_.name()));
   RecordBlock b = block;
+  page_.FromCp1252(&b);
+  UseRealIndex();
   db_->DB_CtoDBF(reinterpret_cast<char*>(&b));
   if (db_->DB_write() != 0) Failed("the record could not be written");
   if (key_changed) Reindex();
 }
 
 void ChartTable::Append(const RecordBlock& block) {
-  UseRealIndex();
   RecordBlock b = block;
+  page_.FromCp1252(&b);
+  UseRealIndex();
   db_->DB_CtoDBF(reinterpret_cast<char*>(&b));
   if (db_->DB_append() != 0) Failed("the record could not be added");
 }
@@ -454,6 +492,14 @@ void ChartTable::AppendMany(const RecordBlock* blocks, size_t count, Progress* p
     errno = EFBIG;
     Failed(fmt::format("{} records are more than a table holds; nothing was imported", count));
   }
+  // A table of another code page takes its records converted: a copy, for such tables only.
+  std::vector<RecordBlock> in_page;
+  const RecordBlock* stored = blocks;
+  if (!page_.IsCp1252()) {
+    in_page.assign(blocks, blocks + count);
+    for (RecordBlock& b : in_page) page_.FromCp1252(&b);
+    stored = in_page.data();
+  }
   UseRealIndex();
   std::unique_ptr<Progress> own;
   if (progress == nullptr) progress = (own = std::make_unique<Progress>("importing", 0)).get();
@@ -461,7 +507,7 @@ void ChartTable::AppendMany(const RecordBlock* blocks, size_t count, Progress* p
   // (a full disk refuses the whole import). The library yields once per record, which steps
   // the progress.
   progress->Stage("importing", static_cast<int64_t>(count));
-  if (DB_append_records(db_.get(), reinterpret_cast<const char*>(blocks),
+  if (DB_append_records(db_.get(), reinterpret_cast<const char*>(stored),
                         static_cast<int32_t>(sizeof(RecordBlock)),
                         static_cast<int32_t>(count)) != 0) {
     Failed(fmt::format("{} records could not be added; nothing was imported", count));

@@ -19,6 +19,7 @@
 #include "file_io.h"
 #include "ledrix.h"
 #include "engine/practice/progress.h"
+#include "engine/practice/table_code_page.h"
 
 namespace host {
 
@@ -102,7 +103,7 @@ public:
   void ForEachWithKeyPrefix(const std::string& prefix,
                             const std::function<void(const RecordBlock&, bool deleted)>& fn);
 
-  // The current record.
+  // The current record, its texts in code page 1252 whatever page the table is in.
   RecordBlock Current();
   bool CurrentDeleted();
   // The changes; each throws MachineError naming the system's reason when it fails (the table
@@ -130,6 +131,7 @@ private:
   void UsePrivateIndex();
   void UseRealIndex();
   void Close();
+  void PutBackEndOfFile();
   [[noreturn]] void Failed(const std::string& what);
 
   std::string path_, index_;
@@ -138,6 +140,12 @@ private:
   std::unique_ptr<LibraryPaths> names_;
   std::string private_dir_;  // a folder of our own holding the private index, when in use
   std::unique_ptr<TLedrix> db_;
+  // A table another program wrote: the page of its texts, and whether its records end with
+  // the end-of-file byte 0x1A (put back after a change, for the programs that expect it).
+  TableCodePage page_ = TableCodePage::Of(0, "");
+  bool eof_marker_ = false;
+  std::string lossy_;  // fields of the current record with characters code page 1252 lacks
+  RecordBlock lossy_block_{};  // that record as Current() gave it
 };
 
 // A chart table of the program's own, in a private temporary folder, holding `blocks` (in the

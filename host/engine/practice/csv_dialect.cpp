@@ -297,4 +297,21 @@ std::string CsvLine(const std::vector<std::string>& fields) {
   return out;
 }
 
+// Whether `field`, after its leading apostrophes, begins as a formula does.
+bool NeedsSheetGuard(std::string_view field) {
+  const size_t at = field.find_first_not_of('\'');
+  if (at == std::string_view::npos) return false;
+  const char c = field[at];
+  return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+std::string SheetSafe(std::string_view field) {
+  return NeedsSheetGuard(field) ? "'" + std::string(field) : std::string(field);
+}
+
+std::string FromSheetSafe(std::string field) {
+  if (!field.empty() && field[0] == '\'' && NeedsSheetGuard(field)) field.erase(0, 1);
+  return field;
+}
+
 }  // namespace host

@@ -89,6 +89,15 @@ std::string CsvLine(const std::vector<std::string>& fields);
 // The same appended to `out` (no temporary per line).
 void AppendCsvLine(std::span<const std::string_view> fields, std::string* out);
 
+// Spreadsheet-safe cells. A spreadsheet runs a cell that begins with = + - @ (and a tab or CR
+// before one) as a formula (=HYPERLINK(...), +cmd|...). The rule: a field that, after any
+// number of leading apostrophes, begins with one of = + - @ TAB CR is written with one more
+// apostrophe in front (which a spreadsheet takes as "text"); reading takes one apostrophe off
+// exactly such a field, so that every field reads back as it was written.
+std::string SheetSafe(std::string_view field);
+bool NeedsSheetGuard(std::string_view field);  // whether SheetSafe adds the apostrophe
+std::string FromSheetSafe(std::string field);
+
 }  // namespace host
 
 #endif

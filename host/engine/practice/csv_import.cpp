@@ -163,6 +163,8 @@ void Import(CsvInput& input, const std::string& source, const TablePath& where,
   options.encoding = EncodingNamed("--encoding", o.encoding);
   if (!o.date_order.empty()) options.date_order = DateOrderNamed("--date-order", o.date_order);
   options.transliterate = o.transliterate;
+  options.map = ParseColumnMap("--map", o.map);
+  options.strict_places = o.strict_places;
 
   // The table is opened for writing before the rows are read, so that a table that cannot be
   // written is refused before the work. A default table not made yet is made only once there
@@ -175,6 +177,10 @@ void Import(CsvInput& input, const std::string& source, const TablePath& where,
 
   std::unique_ptr<Progress> own;
   if (progress == nullptr) progress = (own = std::make_unique<Progress>("reading rows", 0)).get();
+  // Keys made from names miss the table's keys, unless the import is to replace or leave the
+  // people there: then a name makes the key it made before.
+  if (table && !o.update && !o.skip_existing)
+    options.key_taken = [&](const std::string& key) { return table->Seek(key); };
   int64_t rows = 0;
   DateOrder order;
   {
@@ -183,6 +189,7 @@ void Import(CsvInput& input, const std::string& source, const TablePath& where,
   }
   GoodRows good;
   BadRows bad;
+  ChoiceReport choices;
   RecordSpool spool;
   {
     progress->Stage("reading rows", rows);
@@ -195,6 +202,7 @@ void Import(CsvInput& input, const std::string& source, const TablePath& where,
       if (bad_row.row != 0) {
         bad.Add(std::move(bad_row));
       } else {
+        choices.Add(person);
         good.Add(std::move(person), block);
         spool.Add(block);
       }
@@ -291,7 +299,7 @@ void Import(CsvInput& input, const std::string& source, const TablePath& where,
   if (o.update) said += fmt::format(", replaced {}", replaced);
   if (o.skip_existing) said += fmt::format(", left {} that were there", kept);
   if (o.skip_bad) said += fmt::format(", skipped {} bad rows", bad.total());
-  out->said = said + "\n" + transliterated;
+  out->said = said + "\n" + transliterated + choices.Lines();
 }
 
 // A text already in memory (the web application's upload).

@@ -26,6 +26,8 @@ struct ImportOptions {
   bool skip_bad = false;           // import the good rows, list the bad ones
   bool update = false;             // replace the records whose key is there already
   bool skip_existing = false;      // leave them (not with `update`)
+  std::string map;                 // --map "name=Full Name,..." (csv_rows.h, ParseColumnMap)
+  bool strict_places = false;      // a place whose name others share is a bad row
 };
 
 // What an import did, or why it did nothing.

@@ -3,6 +3,7 @@
 #include "engine/practice/csv_rows.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -24,11 +25,41 @@ constexpr int kColumnCount = kNotes + 1;
 const char* const kColumns[kColumnCount] = {"key",  "name",      "place",    "country",
                                             "date", "time",      "zone",     "longitude",
                                             "latitude", "source", "notes"};
-constexpr Column kRequired[] = {kKey, kName, kDate, kTime, kZone, kLon, kLat};
+// Without a key column the keys are made from the names.
+constexpr Column kRequired[] = {kDate, kTime};
 // The text columns, which --transliterate looks at.
 constexpr Column kTexts[] = {kKey, kName, kPlace, kCountry, kSource, kNotes};
 
-}  // namespace
+// Other names spreadsheets and other programs give our columns, as Normalised gives them.
+constexpr std::pair<Column, const char*> kCommonNames[] = {
+    {kKey, "id"},          {kKey, "code"},          {kKey, "chartkey"},
+    {kName, "fullname"},   {kName, "person"},       {kName, "personname"},
+    {kPlace, "birthplace"}, {kPlace, "placeofbirth"}, {kPlace, "city"},
+    {kPlace, "town"},      {kPlace, "location"},    {kCountry, "countrycode"},
+    {kDate, "birthdate"},  {kDate, "dateofbirth"},  {kDate, "dob"},
+    {kDate, "birthday"},   {kDate, "born"},         {kTime, "birthtime"},
+    {kTime, "timeofbirth"}, {kTime, "tob"},         {kZone, "timezone"},
+    {kZone, "tz"},         {kZone, "utcoffset"},    {kZone, "offset"},
+    {kLon, "lon"},         {kLon, "long"},          {kLon, "lng"},
+    {kLat, "lat"},         {kSource, "datasource"}, {kSource, "sourcenotes"},
+    {kNotes, "note"},      {kNotes, "comment"},     {kNotes, "comments"},
+    {kNotes, "remarks"},
+};
+
+// A header as it is compared: lower case, without blanks, underscores, hyphens and points.
+std::string Normalised(const std::string& header) {
+  std::string name;
+  for (char c : header)
+    if (c != ' ' && c != '_' && c != '-' && c != '.')
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return name;
+}
+
+int ColumnNamed(const std::string& name) {
+  for (int k = 0; k < kColumnCount; ++k)
+    if (name == kColumns[k]) return k;
+  return -1;
+}
 
 // Where each column is in the file's rows (-1: not there), from the header row.
 struct HeaderMap {
@@ -36,34 +67,55 @@ struct HeaderMap {
   std::vector<bool> unnamed;  // file columns without a name, which must stay empty
 };
 
-namespace {
-
-HeaderMap ReadHeader(const CsvRecord& header, const std::string& source) {
+HeaderMap ReadHeader(const CsvRecord& header, const std::string& source,
+                     const std::vector<std::pair<std::string, std::string>>& mapped) {
   HeaderMap map;
   std::fill(std::begin(map.at), std::end(map.at), -1);
   map.unnamed.assign(header.fields.size(), false);
   for (size_t i = 0; i < header.fields.size(); ++i) {
-    std::string name;
-    for (char c : header.fields[i])
-      if (c != ' ') name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = Normalised(header.fields[i]);
     if (name.empty()) {
       map.unnamed[i] = true;
       continue;
     }
     int column = -1;
-    for (int k = 0; k < kColumnCount; ++k)
-      if (name == kColumns[k]) column = k;
+    for (const auto& [ours, theirs] : mapped)
+      if (Normalised(theirs) == name) column = ColumnNamed(ours);
+    if (column < 0) column = ColumnNamed(name);
+    for (const auto& [k, common] : kCommonNames)
+      if (column < 0 && name == common) column = k;
     if (column < 0)
-      throw InputError(fmt::format("{}: header: '{}' is not a column ({})", source,
+      throw InputError(fmt::format("{}: header: '{}' is not a column ({}; --map COLUMN=HEADER "
+                                   "names a column of the file)", source,
                                    Escaped(header.fields[i]), fmt::join(kColumns, ", ")));
     if (map.at[column] >= 0)
-      throw InputError(fmt::format("{}: header: column '{}' is given twice", source, Escaped(name)));
+      throw InputError(fmt::format("{}: header: column '{}' is given twice ('{}' and '{}')",
+                                   source, kColumns[column],
+                                   Escaped(header.fields[static_cast<size_t>(map.at[column])]),
+                                   Escaped(header.fields[i])));
     map.at[column] = static_cast<int>(i);
   }
+  for (const auto& [ours, theirs] : mapped)
+    if (map.at[ColumnNamed(ours)] < 0)
+      throw InputError(fmt::format("{}: header: --map {}={}: the file has no column '{}'", source,
+                                   ours, Escaped(theirs), Escaped(theirs)));
   for (Column k : kRequired)
     if (map.at[k] < 0)
       throw InputError(fmt::format("{}: header: the column '{}' is missing", source, kColumns[k]));
+  if (map.at[kKey] < 0 && map.at[kName] < 0)
+    throw InputError(fmt::format("{}: header: neither a 'key' nor a 'name' column (a key is made "
+                                 "from the name when there is no key column)", source));
   return map;
+}
+
+// A key made from a name: its letters and digits, folded, in upper case, at most `width`.
+std::string KeyFromName(const std::string& name, size_t width) {
+  std::string key;
+  for (char c : SearchFolded(name))
+    if (key.size() < width && std::isalnum(static_cast<unsigned char>(c)) &&
+        static_cast<unsigned char>(c) < 0x80)
+      key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
 }
 
 // `parse` of the text, also with a decimal comma (-46,633) where the text has one comma and
@@ -110,7 +162,7 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
   }
   std::string values[kColumnCount];
   for (int k = 0; k < kColumnCount; ++k)
-    if (map.at[k] >= 0) values[k] = std::move(r.fields[static_cast<size_t>(map.at[k])]);
+    if (map.at[k] >= 0) values[k] = FromSheetSafe(std::move(r.fields[static_cast<size_t>(map.at[k])]));
   CsvPerson out;
   out.row = r.row;
   if (options.transliterate) {
@@ -125,6 +177,11 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
   Person p;
   // The texts are not looked at again: moved, not copied.
   p.key = std::move(values[kKey]);
+  if (map.at[kKey] < 0) {
+    out.key_made = true;
+    out.name = values[kName];
+    p.key = "-";  // made once the row is good (KeyMaker)
+  }
   if (p.key.empty()) throw InputError("key: the key is empty");
   p.name = std::move(values[kName]);
   p.place = std::move(values[kPlace]);
@@ -137,6 +194,7 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
   // empty ones and an empty zone come from the atlas place; a zone name gives its offset at
   // the row's local date and time.
   PlaceRequest request;
+  values[kPlace] = p.place;
   if (!p.place.empty()) request.place = p.place;
   if (!p.country.empty()) request.country = p.country;
   if (!values[kLon].empty())
@@ -147,7 +205,17 @@ CsvPerson RowPerson(CsvRecord& r, const HeaderMap& map, const CsvReadOptions& op
   request.time_text = values[kTime];
   // A row has no --dst to choose a reading of a skipped or repeated time: its zone column does.
   static const PlaceFieldNames kNames{"place", "longitude", "latitude", "zone", "time", ""};
-  SettlePlace(request, kNames, atlas, &p);
+  const BirthSource settled = SettlePlace(request, kNames, atlas, &p);
+  if (settled.placed && settled.placed->others_total > 0) {
+    const PlacedBirth& b = *settled.placed;
+    const std::string others = fmt::format(
+        "'{}' names {} places; ", Escaped(values[kPlace]), b.others_total + 1);
+    if (options.strict_places)
+      throw InputError(fmt::format("place: {}the first is {}, then {} (give the country or the "
+                                   "coordinates)", others, PlaceLabel(b.place),
+                                   PlaceLabel(b.others.front())));
+    out.place_note = others + "took " + PlaceLabel(b.place);
+  }
   *block = ToBlock(p);
   out.key = std::move(p.key);
   return out;
@@ -236,7 +304,7 @@ DateOrder CheckCsvFile(CsvReader* reader, const std::string& source,
   std::optional<HeaderMap> map;
   std::exception_ptr header_fault;
   try {
-    map = ReadHeader(r, source);
+    map = ReadHeader(r, source, options.map);
   } catch (const InputError&) {
     header_fault = std::current_exception();
   }
@@ -255,10 +323,11 @@ DateOrder CheckCsvFile(CsvReader* reader, const std::string& source,
 
 CsvRowReader::CsvRowReader(CsvReader* reader, const std::string& source,
                            const CsvReadOptions& options, DateOrder order)
-    : reader_(reader), source_(source), options_(options), order_(order) {
+    : reader_(reader), source_(source), options_(options), order_(order),
+      keys_(options.key_taken) {
   CsvRecord header;
   if (!reader_->Next(&header)) throw InputError(fmt::format("{}: no header row", source));
-  map_ = std::make_unique<HeaderMap>(ReadHeader(header, source));
+  map_ = std::make_unique<HeaderMap>(ReadHeader(header, source, options.map));
 }
 
 CsvRowReader::~CsvRowReader() = default;
@@ -268,6 +337,11 @@ bool CsvRowReader::Next(CsvPerson* person, RecordBlock* block, BadRow* bad) {
   bad->row = 0;
   try {
     *person = RowPerson(record_, *map_, options_, order_, &atlas_, block);
+    if (person->key_made) {
+      person->key = keys_.Make(person->name);
+      std::memset(block->key, 0, sizeof block->key);
+      std::memcpy(block->key, person->key.data(), person->key.size());
+    }
   } catch (const InputError& e) {
     *bad = {record_.row, fmt::format("{}: row {}: {}", source_, record_.row, e.what())};
   }
@@ -279,10 +353,25 @@ std::vector<std::string> CsvHeader() {
 }
 
 void AppendCsvRow(const Person& p, std::string* out) {
-  const std::string date = ShowDate(p.date), time = ShowTime(p.time), zone = ZoneText(p.zone),
-                    lon = LongitudeText(p.lon), lat = LatitudeText(p.lat);
-  const std::string_view fields[] = {p.key, p.name, p.place, p.country, date, time,
-                                     zone,  lon,    lat,     p.source,  p.notes};
+  // A field the record holds in no readable form is exported empty.
+  auto shown = [&](const char* field, std::string text) {
+    return p.unreadable.empty() || p.Unreadable(field) == nullptr ? text : std::string();
+  };
+  const std::string date = shown("birth date", ShowDate(p.date)),
+                    time = shown("birth time", ShowTime(p.time)),
+                    zone = shown("zone", ZoneText(p.zone)),
+                    lon = shown("longitude", LongitudeText(p.lon)),
+                    lat = shown("latitude", LatitudeText(p.lat));
+  // The texts as a spreadsheet opens them without running them (SheetSafe); the birth texts
+  // never begin as a formula does.
+  std::string guarded[6];
+  auto safe = [&](int i, const std::string& text) -> std::string_view {
+    if (!NeedsSheetGuard(text)) return text;
+    return guarded[i] = SheetSafe(text);
+  };
+  const std::string_view fields[] = {safe(0, p.key), safe(1, p.name), safe(2, p.place),
+                                     safe(3, p.country), date, time, zone, lon, lat,
+                                     safe(4, p.source), safe(5, p.notes)};
   AppendCsvLine(fields, out);
 }
 
@@ -315,6 +404,70 @@ CsvPeople PeopleFromCsv(std::string_view text, const std::string& source,
     if (progress != nullptr) progress->Step();
   }
   DropRepeatedKeys(folded, source, &out);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> ParseColumnMap(const std::string& field,
+                                                                const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(',', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string entry = text.substr(start, end - start);
+    start = end + 1;
+    if (entry.find_first_not_of(' ') == std::string::npos) continue;
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos)
+      throw InputError(fmt::format("{}: '{}' is not COLUMN=HEADER", field, Escaped(entry)));
+    const std::string ours = Normalised(entry.substr(0, eq));
+    std::string theirs = entry.substr(eq + 1);
+    theirs.erase(0, theirs.find_first_not_of(' '));
+    theirs.erase(theirs.find_last_not_of(' ') + 1);
+    if (ColumnNamed(ours) < 0)
+      throw InputError(fmt::format("{}: '{}' is not a column ({})", field,
+                                   Escaped(entry.substr(0, eq)), fmt::join(kColumns, ", ")));
+    if (theirs.empty())
+      throw InputError(fmt::format("{}: '{}' names no column of the file", field, Escaped(entry)));
+    for (const auto& [o, t] : pairs)
+      if (o == ours) throw InputError(fmt::format("{}: '{}' is mapped twice", field, ours));
+    pairs.emplace_back(ours, theirs);
+  }
+  return pairs;
+}
+
+std::string KeyMaker::Make(const std::string& name) {
+  constexpr size_t kWidth = sizeof RecordBlock::key - 1;
+  std::string base = KeyFromName(name, kWidth);
+  if (base.empty()) base = "ROW";
+  std::string key = base;
+  for (int n = 2; used_.count(key) != 0 || (taken_ && taken_(key)); ++n) {
+    const std::string suffix = std::to_string(n);
+    key = base.substr(0, std::min(base.size(), kWidth - suffix.size())) + suffix;
+  }
+  used_.insert(key);
+  return key;
+}
+
+void ChoiceReport::Add(const CsvPerson& p) {
+  constexpr size_t kListed = 100;
+  auto add = [&](Listed* list, const std::string& line) {
+    if (++list->count <= kListed) list->lines.push_back(fmt::format("  row {}: {}\n", p.row, line));
+  };
+  if (p.key_made) add(&made_, fmt::format("'{}' as {}", Escaped(p.name), Escaped(p.key)));
+  if (!p.place_note.empty()) add(&places_, p.place_note);
+}
+
+std::string ChoiceReport::Lines() const {
+  std::string out;
+  auto list = [&](const char* title, const Listed& l) {
+    if (l.count == 0) return;
+    out += fmt::format("{} in {} rows:\n", title, l.count);
+    for (const std::string& line : l.lines) out += line;
+    if (l.count > l.lines.size()) out += fmt::format("  ... and {} more rows\n", l.count - l.lines.size());
+  };
+  list("Keys made from the names", made_);
+  list("Places of a name that other places share (--strict-places refuses them)", places_);
   return out;
 }
 

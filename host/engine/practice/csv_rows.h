@@ -4,7 +4,8 @@
 // Columns: key, name, place, country, date, time, zone, longitude, latitude, source, notes.
 // Export writes all of them in UTF-8, comma separated, the date as YYYY-MM-DD, the time as
 // HH:MM:SS and zone, longitude and latitude in the table's own forms (03w00, 046w38, 23s33),
-// so that an export imports back unchanged.
+// so that an export imports back unchanged. A text that would begin as a formula (=, +, -, @)
+// is written with an apostrophe in front, which import takes off (SheetSafe, csv_dialect.h).
 //
 // Import takes what spreadsheets write (csv_dialect.h: separator, encoding, quoting; and
 // sheet_dates.h: dates and times): the columns in any order and any case; place, country,
@@ -18,10 +19,13 @@
 #define HOST_CSV_ROWS_H
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/atlas/atlas.h"
@@ -36,8 +40,30 @@ namespace host {
 std::vector<std::string> CsvHeader();
 void AppendCsvRow(const Person& p, std::string* out);
 
+// The pairs of --map TEXT ("name=Full Name,date=Birth Date"): our column, the file's header.
+// InputError naming `field` for an entry without '=', a column that is not ours, or a column
+// mapped twice.
+std::vector<std::pair<std::string, std::string>> ParseColumnMap(const std::string& field,
+                                                                const std::string& text);
+
+// The header row that export writes, and one person as a row of it (appended to `out`).
+std::vector<std::string> CsvHeader();
+void AppendCsvRow(const Person& p, std::string* out);
+
 struct CsvReadOptions {
   Encoding encoding = Encoding::kUtf8;
+  DateOrder date_order = DateOrder::kUnknown;  // for slashed dates; kUnknown: from the file
+  bool transliterate = false;  // letters the code page lacks stored as their plain letters
+  // The file's own names of columns: "name=Full Name,date=Birth Date" (--map; see
+  // ParseColumnMap). A column neither mapped nor named as ours may still have a common name of
+  // it (Full Name, Date of Birth, DOB, Birth Time, City, Lat, Lng, Time Zone, Comments ...).
+  std::vector<std::pair<std::string, std::string>> map;
+  // An atlas place of a name that other places share is a bad row (else taken, and noted).
+  bool strict_places = false;
+  // Whether the table holds `key` already (code page 1252, upper case), for keys made from
+  // names; null: none is taken (an --update or --skip-existing import, whose made keys are to
+  // meet the ones made before).
+  std::function<bool(const std::string& key)> key_taken;
   DateOrder date_order = DateOrder::kUnknown;  // for slashed dates; kUnknown: from the file
   bool transliterate = false;  // letters the code page lacks stored as their plain letters
 };
@@ -52,6 +78,9 @@ struct CsvPerson {
   int row = 0;
   std::string key;
   std::vector<Transliteration> transliterated;
+  bool key_made = false;   // the file has no key column: `key` was made from the name
+  std::string name;        // the name it was made from (key_made only)
+  std::string place_note;  // the place's name is shared by others: which one was taken
 };
 
 // One bad row, with the message that names the file, the row and the column.
@@ -64,6 +93,35 @@ struct CsvPeople {
   std::vector<CsvPerson> people;    // in the file's order
   std::vector<RecordBlock> blocks;  // blocks[i] is the record block of people[i]
   std::vector<BadRow> bad;          // every bad row, in the file's order
+};
+
+// What an import chose for its rows, for its report: keys made from names, places taken among
+// others of their name. Add each good row; Lines lists the first 100 rows of each kind and
+// counts the others.
+class ChoiceReport {
+ public:
+  void Add(const CsvPerson& p);
+  std::string Lines() const;
+
+ private:
+  struct Listed {
+    size_t count = 0;
+    std::vector<std::string> lines;
+  };
+  Listed made_, places_;
+};
+
+// Keys made from names for a file without a key column: a name's letters and digits, folded,
+// in upper case, at most 16, made unique within the file (and, with `taken`, beside the
+// table's keys) with 2, 3, ...
+class KeyMaker {
+ public:
+  explicit KeyMaker(std::function<bool(const std::string& key)> taken) : taken_(std::move(taken)) {}
+  std::string Make(const std::string& name);
+
+ private:
+  std::function<bool(const std::string& key)> taken_;
+  std::unordered_set<std::string> used_;
 };
 
 // A key of the table as the index compares it (accents folded; zeros after the text).
@@ -111,10 +169,13 @@ class CsvRowReader {
   std::unique_ptr<HeaderMap> map_;
   std::optional<Atlas> atlas_;  // loaded by the first row that needs it
   CsvRecord record_;
+  KeyMaker keys_;  // for a file without a key column
 };
 
-// The people of a CSV file. Each row is checked on its own: a value that is not valid, a
-// text that does not fit its field or the code page, an unknown place, a local time that its
+// The people of a CSV file. Columns are found by --map, by our names, then by common names
+// (see CsvReadOptions::map); key, place, country, zone, longitude, latitude, source and notes
+// may be left out (without a key column each row's key is made from its name, KeyMaker).
+// Each row is checked on its own: a value that is not valid, a text that does not fit its field or the code page, an unknown place, a local time that its
 // zone skipped or repeated (a row cannot choose a reading), a key given twice in the file (the
 // later rows are bad) go into `bad`, and the other rows into `people`. Problems of the whole
 // file throw InputError naming `source` (and the row): no header row, an unknown or doubled

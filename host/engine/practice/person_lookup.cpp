@@ -9,7 +9,8 @@
 
 namespace host {
 
-Person LoadPerson(ChartTable& table, const std::string& key, RecordBlock* block) {
+Person LoadPerson(ChartTable& table, const std::string& key, RecordBlock* block,
+                  Unreadable how) {
   std::string k = ToTableKey("key", key);
   if (!table.Seek(k))
     throw InputError(fmt::format("key: '{}' is not in the table '{}'", Escaped(key),
@@ -19,7 +20,7 @@ Person LoadPerson(ChartTable& table, const std::string& key, RecordBlock* block)
                                  Escaped(key), EscapedInFull(table.path()), Escaped(key)));
   RecordBlock b = table.Current();
   if (block) *block = b;
-  return FromBlock(b);
+  return FromBlock(b, how);
 }
 
 }  // namespace host

@@ -12,8 +12,10 @@ namespace host {
 
 // The person of `key` (as typed) in the open table, which becomes the current record; with
 // `block`, the record as the table holds it is written there too. InputError when the key is
-// not there or is marked deleted.
-Person LoadPerson(ChartTable& table, const std::string& key, RecordBlock* block);
+// not there or is marked deleted. A birth field that does not read is refused or kept as
+// missing as `how` says (FromBlock).
+Person LoadPerson(ChartTable& table, const std::string& key, RecordBlock* block,
+                  Unreadable how = Unreadable::kRefuse);
 
 }  // namespace host
 

@@ -145,8 +145,9 @@ ClockTime ParseSheetTime(const std::string& field, const std::string& raw) {
     ok = ok && t.seconds >= 0 && at == clock.size();
   }
   if (!ok) Bad(field, raw, "is not a time (h:MM AM or h:MM:SS PM)");
-  if (t.hours < 1 || t.hours > 12 || t.minutes > 59 || t.seconds > 59)
-    Bad(field, raw, "is not a time of day (1:00 to 12:59:59 before AM or PM)");
+  // Hour 0 is written by some programs for 12 ("0:30 AM" is half past midnight).
+  if (t.hours > 12 || t.minutes > 59 || t.seconds > 59)
+    Bad(field, raw, "is not a time of day (0:00 or 12:00 to 11:59:59 before AM or PM)");
   if (t.hours == 12) t.hours = 0;
   if (pm) t.hours += 12;
   return t;

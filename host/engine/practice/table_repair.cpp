@@ -14,6 +14,7 @@
 #include "engine/text/errors.h"
 #include "file_io.h"
 #include "engine/practice/host_module.h"
+#include "engine/text/echo.h"
 
 namespace fs = std::filesystem;
 namespace format = ledrix::format;
@@ -85,13 +86,41 @@ std::string IndexProblem(const std::vector<uint8_t>& table, const format::TableS
   return "";
 }
 
+// Whether the file ends with the end-of-file byte right after its whole records.
+bool EndsWithMarker(const std::vector<uint8_t>& bytes, const format::TableShape& shape) {
+  return shape.tail_bytes == 1 && bytes.back() == format::kEndOfFile;
+}
+
+// Whether the index names every whole record of the file, beyond the header's count too: what
+// a program that writes the count only at close leaves when it stops.
+bool IndexNamesAll(const std::vector<uint8_t>& table, const format::TableShape& shape,
+                   const std::string& index_path) {
+  std::error_code ec;
+  if (shape.whole_records > INT32_MAX || !fs::exists(index_path, ec)) return false;
+  platform::File file(platform::OpenForReading(index_path.c_str()));
+  if (!file.IsOpen()) return false;
+  const std::vector<uint8_t> ndx = ReadAll(file.Get());
+  const int32_t all = static_cast<int32_t>(shape.whole_records);
+  int16_t widths[format::kMaxFields] = {};
+  for (int i = 0; i < shape.nfields; ++i)
+    widths[i] = static_cast<int16_t>(format::FieldWidth(table.data(), i));
+  if (format::CheckIndexHeader(ndx.data(), static_cast<int64_t>(ndx.size()), shape.nfields,
+                               widths, all) != format::IndexState::kSound)
+    return false;
+  int32_t bad = -1;
+  return format::CheckIndexEntries(table.data(), table.data() + shape.header_length, all,
+                                   ndx.data(), ndx.data() + format::kIndexHeader,
+                                   &bad) == format::EntriesState::kSound;
+}
+
 TableState Examine(int file, const std::string& path) {
   const std::vector<uint8_t> bytes = ReadAll(file);
   const format::TableShape shape = ShapeOf(bytes, path);
   TableState s;
   s.count = shape.count;
   s.whole_records = shape.whole_records;
-  s.torn_bytes = shape.tail_bytes;
+  s.eof_marker = EndsWithMarker(bytes, shape);
+  s.torn_bytes = s.eof_marker ? 0 : shape.tail_bytes;
   s.pack_interrupted = format::HasPackMarker(bytes.data());
   const int64_t held = std::min<int64_t>(std::max<int32_t>(shape.count, 0), shape.whole_records);
   for (int64_t i = 0; i < held; ++i) {
@@ -101,20 +130,61 @@ TableState Examine(int file, const std::string& path) {
     s.problems.push_back(fmt::format("the header counts {} records where the file holds {}",
                                      shape.count, shape.whole_records));
   } else if (shape.whole_records > shape.count && !s.pack_interrupted) {
-    s.problems.push_back(fmt::format("{} records beyond the count (written, never counted)",
-                                     shape.whole_records - shape.count));
+    s.beyond_indexed = IndexNamesAll(bytes, shape, IndexPathFor(path));
+    s.problems.push_back(fmt::format(
+        "{} records beyond the count ({})", shape.whole_records - shape.count,
+        s.beyond_indexed ? "named by the index: the count was not written"
+                         : "written, never counted"));
   }
-  if (shape.tail_bytes > 0) {
+  if (s.torn_bytes > 0) {
     s.problems.push_back(fmt::format("a record cut short at the end ({} of {} bytes)",
                                      shape.tail_bytes, shape.record_length));
   }
   if (s.pack_interrupted) s.problems.push_back("a pack that did not finish");
   s.index_problem = IndexProblem(bytes, shape, IndexPathFor(path), &s.index_exists);
-  if (!s.index_problem.empty()) s.problems.push_back("index: " + s.index_problem);
+  if (!s.index_problem.empty() && s.index_exists) s.problems.push_back("index: " + s.index_problem);
   return s;
 }
 
+// Writes the whole records from `from` on to a new chart table beside the table at `path`
+// (the same header, counting them, no index) and gives its path. MachineError when it cannot.
+std::string KeepApart(const std::vector<uint8_t>& bytes, const format::TableShape& shape,
+                      int32_t from, const std::string& path) {
+  const fs::path p(path);
+  std::string apart;
+  std::error_code ec;
+  for (int n = 1;; ++n) {
+    apart = (p.parent_path() / (p.stem().string() + "-uncounted" +
+                                (n == 1 ? "" : "-" + std::to_string(n)) + ".dbf")).string();
+    if (!fs::exists(apart, ec)) break;
+  }
+  const int64_t records = shape.whole_records - from;
+  std::vector<uint8_t> out(bytes.begin(), bytes.begin() + shape.header_length);
+  format::PutI32(out.data() + 4, static_cast<int32_t>(records));
+  const auto first = bytes.begin() + shape.header_length + static_cast<int64_t>(from) * shape.record_length;
+  out.insert(out.end(), first, first + records * shape.record_length);
+  platform::File file(platform::CreateExclusive(apart.c_str()));
+  if (!file.IsOpen() || !platform::WriteAll(file.Get(), 0, out.data(), out.size()) ||
+      !platform::SyncFile(file.Get()))
+    throw MachineError(fmt::format("table: '{}': the records beyond the count could not be kept "
+                                   "in '{}' (nothing was changed): {}", path, apart,
+                                   std::strerror(errno)));
+  return apart;
+}
+
 }  // namespace
+
+std::vector<std::string> UnreadableRecords(const std::string& path) {
+  std::vector<std::string> lines;
+  ChartTable table(TablePath{path, false}, Access::kRead);
+  table.ForEach([&](const RecordBlock& b, bool deleted) {
+    const Person p = FromBlock(b, Unreadable::kKeep);
+    for (const UnreadableField& u : p.unreadable)
+      lines.push_back(fmt::format("record {}{}: {}", Escaped(p.key), deleted ? " (deleted)" : "",
+                                  u.why));
+  });
+  return lines;
+}
 
 TableState ExamineTable(const std::string& path) {
   std::error_code ec;
@@ -146,6 +216,7 @@ std::vector<std::string> RepairTable(const std::string& path) {
     const format::TableShape shape = ShapeOf(bytes, path);
     int32_t count = shape.count;
     bool marker = format::HasPackMarker(bytes.data());
+    const bool eof_marker = EndsWithMarker(bytes, shape);
     bool rewrite = false;
     if (count < 0 || count > shape.whole_records) {
       count = static_cast<int32_t>(std::min<int64_t>(shape.whole_records, INT32_MAX));
@@ -161,17 +232,33 @@ std::vector<std::string> RepairTable(const std::string& path) {
       rewrite = true;
       done.push_back("cleared the mark of a pack that does not fit the file");
     }
+    const int64_t beyond = marker ? 0 : shape.whole_records - count;
+    if (beyond > 0 && before.beyond_indexed) {
+      // The index names them all: they are the table's, only the count was not written.
+      count = static_cast<int32_t>(shape.whole_records);
+      format::PutI32(bytes.data() + 4, count);
+      rewrite = true;
+      done.push_back(fmt::format("counted back in {} records beyond the count that the index "
+                                 "names (the record count was {})", beyond, shape.count));
+    } else if (beyond > 0) {
+      // Not named by the index: an append or import that stopped. Kept apart, not half added.
+      const std::string apart = KeepApart(bytes, shape, count, path);
+      done.push_back(fmt::format("moved {} records beyond the count (never counted) to '{}'",
+                                 beyond, apart));
+    }
     if (rewrite &&
         !platform::WriteAll(file.Get(), 0, bytes.data(), static_cast<size_t>(shape.header_length)))
       failed("the header could not be written");
     // A pack in progress keeps its copy beyond the count: the library finishes it below.
     const int64_t end = shape.header_length + static_cast<int64_t>(count) * shape.record_length;
-    if (!marker && static_cast<int64_t>(bytes.size()) > end) {
+    const int64_t keep = end + (eof_marker && count == shape.whole_records ? 1 : 0);
+    if (!marker && static_cast<int64_t>(bytes.size()) > keep) {
       if (platform::SetFileSize(file.Get(), end) != 0) failed("the file could not be shortened");
-      const int64_t beyond = shape.whole_records - count;
-      if (beyond > 0)
-        done.push_back(fmt::format("dropped {} records beyond the count (never counted)", beyond));
-      if (shape.tail_bytes > 0)
+      if (eof_marker) {
+        const uint8_t m = format::kEndOfFile;
+        if (!platform::WriteAll(file.Get(), end, &m, 1)) failed("the file could not be written");
+      }
+      if (shape.tail_bytes > 0 && !eof_marker)
         done.push_back(fmt::format("dropped a record cut short at the end ({} bytes)", shape.tail_bytes));
     }
   }

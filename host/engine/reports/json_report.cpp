@@ -20,21 +20,51 @@ nlohmann::json Position(double lon) {
 
 }  // namespace
 
+void StampSchemaVersion(nlohmann::json* document) {
+  if (document->is_object()) (*document)["schema_version"] = kJsonSchemaVersion;
+  if (document->is_array())
+    for (nlohmann::json& element : *document)
+      if (element.is_object()) element["schema_version"] = kJsonSchemaVersion;
+}
+
+std::string JsonDocument(nlohmann::json document) {
+  StampSchemaVersion(&document);
+  return document.dump(2) + "\n";
+}
+
 nlohmann::json PersonJson(const Person& p) {
-  return {{"key", p.key},
-          {"name", p.name},
-          {"place", p.place},
-          {"country", p.country},
-          {"date", ShowDate(p.date)},
-          {"time", ShowTime(p.time)},
-          {"zone", ZoneText(p.zone)},
-          {"utc_offset_minutes", p.zone},
-          {"longitude", LongitudeText(p.lon)},
-          {"latitude", LatitudeText(p.lat)},
-          {"longitude_degrees", p.lon / 60.0},
-          {"latitude_degrees", p.lat / 60.0},
-          {"source", p.source},
-          {"notes", p.notes}};
+  nlohmann::json j = {{"key", p.key},
+                      {"name", p.name},
+                      {"place", p.place},
+                      {"country", p.country},
+                      {"date", ShowDate(p.date)},
+                      {"time", ShowTime(p.time)},
+                      {"zone", ZoneText(p.zone)},
+                      {"utc_offset_minutes", p.zone},
+                      {"longitude", LongitudeText(p.lon)},
+                      {"latitude", LatitudeText(p.lat)},
+                      {"longitude_degrees", p.lon / 60.0},
+                      {"latitude_degrees", p.lat / 60.0},
+                      {"source", p.source},
+                      {"notes", p.notes}};
+  if (p.unreadable.empty()) return j;
+  // A field the record holds in no readable form: its text empty, its number null, and why.
+  const std::pair<const char*, std::vector<const char*>> members[] = {
+      {"birth date", {"date"}},
+      {"birth time", {"time"}},
+      {"zone", {"zone", "utc_offset_minutes"}},
+      {"longitude", {"longitude", "longitude_degrees"}},
+      {"latitude", {"latitude", "latitude_degrees"}}};
+  nlohmann::json unreadable = nlohmann::json::array();
+  for (const auto& [field, names] : members) {
+    const UnreadableField* u = p.Unreadable(field);
+    if (u == nullptr) continue;
+    j[names[0]] = "";
+    if (names.size() > 1) j[names[1]] = nullptr;
+    unreadable.push_back({{"field", names[0]}, {"stored", u->stored}, {"problem", u->why}});
+  }
+  j["unreadable"] = unreadable;
+  return j;
 }
 
 nlohmann::json ListedJson(const Person& p, bool deleted) {

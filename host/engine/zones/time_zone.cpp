@@ -191,12 +191,17 @@ ZoneReading ChooseReading(const std::string& field, const std::string& value,
   const char* what = resolution.kind == LocalKind::kSkipped
                          ? "does not exist: the clocks went forward over it"
                          : "happened twice: the clocks went back over it";
+  // Both readings may be daylight time (British double summer time, 1941 to 1945 and 1947:
+  // the clocks went from one daylight offset to another), or both standard time (a zone that
+  // changed its standard offset).
+  const char* both = a.daylight ? "daylight time" : "standard time";
   std::string choice =
-      !tells_apart       ? "; both are standard time, so --dst cannot choose: give the offset meant"
-      : dst_flag.empty() ? fmt::format("; give the offset meant in the {} column", zone_field)
-                         : fmt::format("; say which with {} {} or {} {}", dst_flag,
-                                       a.daylight ? "yes" : "no", dst_flag,
-                                       b.daylight ? "yes" : "no");
+      dst_flag.empty()
+          ? fmt::format("; give the offset meant in the {} column", zone_field)
+      : !tells_apart ? fmt::format("; both are {}, so {} cannot choose: give the offset meant",
+                                   both, dst_flag)
+                     : fmt::format("; say which with {} {} or {} {}", dst_flag,
+                                   a.daylight ? "yes" : "no", dst_flag, b.daylight ? "yes" : "no");
   throw InputError(fmt::format("{}: '{}' in {} {}; it reads as {} or as {}{}", field, value,
                                zone.name(), what, ShowReading(a), ShowReading(b), choice));
 }
