@@ -9,6 +9,7 @@
 #include "cli/chart_output.h"
 #include "cli/clock_flags.h"
 #include "cli/commands.h"
+#include "engine/reports/json_report.h"
 #include "engine/chart/bodies.h"
 #include "engine/chart/settings.h"
 #include "engine/chart/zodiac.h"
@@ -38,7 +39,7 @@ void RunAt(const DirectionsCommand& c, const Settings& settings, const Person& p
                                     c.time.value_or("12:00"), ChosenAspects(out));
   WriteWheels(d.natal, out);
   if (out.json) {
-    PrintExact(DirectionsJson(d, person).dump(2) + "\n");
+    PrintExact(JsonDocument(DirectionsJson(d, person)));
     return;
   }
   std::string s = fmt::format("Directions of {} to {} (age {:.2f} years)\n", PersonTitle(person),
@@ -72,7 +73,7 @@ void RunPeriod(const DirectionsCommand& c, const Settings& settings, const Perso
                                            PeriodAngles(!c.out.aspects.empty(), ChosenAspects(c.out)),
                                            fields);
   if (c.out.json) {
-    PrintExact(DirectionPeriodJson(p, person, clock).dump(2) + "\n");
+    PrintExact(JsonDocument(DirectionPeriodJson(p, person, clock)));
     return;
   }
   std::string s = fmt::format("Exact directed aspects to the natal chart of {}, {} to {}, on the clock of {}\nMethod: {}\n\n",

@@ -7,6 +7,7 @@
 
 #include "cli/chart_output.h"
 #include "cli/commands.h"
+#include "engine/reports/json_report.h"
 #include "engine/chart/settings.h"
 #include "engine/reports/technique_reports.h"
 
@@ -28,7 +29,7 @@ void Run(const MidpointsCommand& c, const GlobalOptions& g) {
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
   const MidpointList list = Midpoints(natal->radix, orb);
   if (c.json) {
-    PrintExact(MidpointsJson(list, orb, person).dump(2) + "\n");
+    PrintExact(JsonDocument(MidpointsJson(list, orb, person)));
     return;
   }
   Print(fmt::format("Midpoints of {}\n{}\n\n", PersonTitle(person), BirthLine("Born", person)) +

@@ -51,7 +51,7 @@ void RunPeriod(const ProgressCommand& c, const Settings& settings, const Person&
                                               PeriodAngles(!c.out.aspects.empty(), ChosenAspects(c.out)),
                                               fields);
   if (c.out.json) {
-    PrintExact(ProgressedPeriodJson(p, person, clock).dump(2) + "\n");
+    PrintExact(JsonDocument(ProgressedPeriodJson(p, person, clock)));
     return;
   }
   std::string s = fmt::format("Exact progressed aspects to the natal chart of {}, {} to {}, on the clock of {}\n\n",

@@ -321,6 +321,25 @@ void RunRepair(const GlobalOptions& g) {
   Print(out);
 }
 
+// The whole of an AAF file (or standard input): its records become CSV rows in memory, read
+// as one text (CSV files stream instead, ImportCsvFile).
+std::string ReadInput(const std::string& path) {
+  if (path == "-") {
+    std::ostringstream ss;
+    ss << std::cin.rdbuf();
+    return ss.str();
+  }
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec))
+    throw InputError(fmt::format("import: '{}' is not a file that exists", EscapedInFull(path)));
+  std::ifstream in(path, std::ios::binary);
+  std::string text(static_cast<size_t>(fs::file_size(path, ec)), '\0');
+  if (!in || ec || !in.read(text.data(), static_cast<std::streamsize>(text.size())))
+    throw MachineError(fmt::format("import: '{}' cannot be read: {}", EscapedInFull(path),
+                                   std::strerror(errno)));
+  return text;
+}
+
 void RunImport(const TableCommand& c, const GlobalOptions& g) {
   const std::string path = AbsolutePath(c.file);
   const std::string source = path == "-" ? "standard input" : EscapedInFull(path);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AAF files in and out of the chart table: the records this program writes come back byte for
 // byte; the forms other programs write (short zones, local mean time, a Julian day that
 // decides, unknown fields, continued comments, chunks the table cannot hold) are read and what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables another dBase program wrote (python dbf as that program): blank and impossible dates,
 // the end-of-file byte, code pages, no index; and repair of a table whose count was not
 // written, which must keep every whole record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON of every command against the schema in docs/schema (validated by python's
 // jsonschema), and docs/json.md against the schema, so that neither can go stale.
 #include <gtest/gtest.h>

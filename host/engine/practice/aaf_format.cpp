@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AAF records to and from the chart table's people; see aaf_format.h.
 #include "engine/practice/aaf_format.h"
 

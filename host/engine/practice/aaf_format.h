@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // AAF, the astrological interchange format that chart services and other astrology programs
 // read and write: a text file of records, each beginning with a "#A93:" line (name, first name,
 // kind, date, time, place, country) and usually a "#B93:" line (Julian day, latitude,

@@ -61,11 +61,15 @@ int ColumnNamed(const std::string& name) {
   return -1;
 }
 
+}  // namespace
+
 // Where each column is in the file's rows (-1: not there), from the header row.
 struct HeaderMap {
   int at[kColumnCount];
   std::vector<bool> unnamed;  // file columns without a name, which must stay empty
 };
+
+namespace {
 
 HeaderMap ReadHeader(const CsvRecord& header, const std::string& source,
                      const std::vector<std::pair<std::string, std::string>>& mapped) {

@@ -64,8 +64,6 @@ struct CsvReadOptions {
   // names; null: none is taken (an --update or --skip-existing import, whose made keys are to
   // meet the ones made before).
   std::function<bool(const std::string& key)> key_taken;
-  DateOrder date_order = DateOrder::kUnknown;  // for slashed dates; kUnknown: from the file
-  bool transliterate = false;  // letters the code page lacks stored as their plain letters
 };
 
 // A value whose letters --transliterate replaced.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page of a foreign dBase table; see table_code_page.h.
 #include "engine/practice/table_code_page.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page of a foreign dBase table: byte 29 of the header (the "language driver") names
 // the code page its texts are in. The program works in code page 1252, so the texts of a table
 // in another page are converted on the way in and out.
