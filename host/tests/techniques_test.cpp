@@ -93,12 +93,12 @@ TEST_F(Techniques, ProgressionsTakeTheirOwnOrbFromTheSettingsFile) {
     return most;
   };
   json p = Json({"progress", "ANA", "--date", "2025-03-21", "--json"});
-  for (const json& a : p["aspects"]) EXPECT_EQ(a["allowed_orb"].get<double>(), 1.0) << a;
+  for (const json& a : p["aspects"]) EXPECT_EQ(a["orb_allowed"].get<double>(), 1.0) << a;
   EXPECT_LE(widest(p), 1.0);
   const size_t one = p["aspects"].size();
   WriteSettings("[orbs]\nprogressions = 3\n");
   json wide = Json({"progress", "ANA", "--date", "2025-03-21", "--json"});
-  for (const json& a : wide["aspects"]) EXPECT_EQ(a["allowed_orb"].get<double>(), 3.0) << a;
+  for (const json& a : wide["aspects"]) EXPECT_EQ(a["orb_allowed"].get<double>(), 3.0) << a;
   EXPECT_GT(wide["aspects"].size(), one);
   EXPECT_GT(widest(wide), 1.0);
   // The natal chart's own aspects keep the natal orbs.
