@@ -227,4 +227,23 @@ TEST(SkyChoice, FixedStarsConjunctTheChartsPointsWithinTheOrb) {
   EXPECT_NE(orb.err.find("--star-orb: '11'"), std::string::npos) << orb.err;
 }
 
+// A point asked for has its equatorial place as the record's bodies have theirs: the mean
+// Lilith's declination follows from its longitude and latitude by the same transform.
+TEST(SkyChoice, PointsAskedForCarryTheirDeclination) {
+  Sandbox box;
+  Result r = box.Run({"chart", "--date", "1995-03-21", "--time", "14:30", "--zone", "-3", "--lon",
+                      "-46.633", "--lat", "-23.55", "--bodies", "lilith", "--json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json j = json::parse(r.out);
+  const double eps = j["obliquity_degrees"].get<double>() * M_PI / 180;
+  for (const json& b : j["bodies"]) {
+    if (b["body"] != "lilith") continue;
+    const double lon = b["longitude"].get<double>() * M_PI / 180, lat = b["latitude"].get<double>() * M_PI / 180;
+    const double decl = std::asin(std::sin(lat) * std::cos(eps) + std::cos(lat) * std::sin(eps) * std::sin(lon));
+    EXPECT_NEAR(b["declination"].get<double>(), decl * 180 / M_PI, 1e-6) << b;
+    return;
+  }
+  ADD_FAILURE() << "no lilith in " << r.out;
+}
+
 }  // namespace

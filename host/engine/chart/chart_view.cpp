@@ -89,10 +89,12 @@ void BuildView(ChartView* view) {
     b.speed = p.speed;
     b.retro = p.speed < 0;
     b.house = HouseOf(r, p.lon);
-    double ra = 0, decl = 0;
-    double sid = r.sid_offset;
-    eclip_to_equa(work.get(), modcircle(b.lon - sid), b.lat, &ra, &decl);
-    HorizonAndPrimeVertical(*work, ra, decl, &b);
+    // The same equatorial place as the record's bodies: declination and out of bounds too.
+    const Equatorial e = EquatorialOf(r, b.lon, b.lat);
+    b.ra = e.ra;
+    b.decl = e.decl;
+    b.out_of_bounds = OutOfBounds(r, e.decl);
+    HorizonAndPrimeVertical(*work, e.ra, e.decl, &b);
     view->bodies.push_back(b);
     points.push_back({p.index, p.lon, p.speed});
   }
