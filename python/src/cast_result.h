@@ -15,8 +15,16 @@
 #include "engine/chart/chart_cast.h"
 #include "engine/chart/chart_view.h"
 #include "engine/model/chart_record.h"
+#include "engine/reports/json_report.h"
 
 namespace orbexa_python {
+
+// A document as Python is given it: what the command line prints (`schema_version` stamped as
+// JsonDocument stamps it), compact.
+inline std::string DocumentText(nlohmann::json document) {
+  host::StampSchemaVersion(&document);
+  return document.dump();
+}
 
 // What a chart keyword of Python chooses: the cast's settings and what is shown of it.
 struct ChartOptions {

@@ -95,11 +95,11 @@ py::object Return(const CastResult& natal_cast, bool solar, const std::string& w
   ask.precess = precess;
   const host::FoundReturns found = host::FindReturns(natal.chart(), person, clock, ask);
   if (!solar && count != 1)
-    return py::str(host::LunarReturnsJson(found.moments, person, count, precess, natal.options.settings).dump());
+    return py::str(DocumentText(host::LunarReturnsJson(found.moments, person, count, precess, natal.options.settings)));
   const host::ReturnMoment& m = found.moments.front();
   host::BirthSource source = host::ReturnSource(host::RelocatedSource(where), clock, found.reading);
   nlohmann::json facts = host::BirthSourceJson(source);
-  if (!chart) return py::str(host::ReturnMomentJson(solar, person, m, precess, facts, natal.options.settings).dump());
+  if (!chart) return py::str(DocumentText(host::ReturnMomentJson(solar, person, m, precess, facts, natal.options.settings)));
   const host::Person at = host::ReturnPerson(person, m, where);
   auto rc = std::make_shared<host::ReturnChart>(
       host::CastReturnChart(solar, person, at, m, source, natal.options.settings));
@@ -174,7 +174,7 @@ std::string TransitPeriod(const CastResult& natal_cast, const std::string& from,
   const host::TransitPeriod period = host::FindPeriodTransits(
       natal.chart(), natal.options.settings, clock, d1, d2, no_moon,
       host::PeriodAngles(named, natal.options.aspects), fields);
-  return host::TransitPeriodJson(period, person, clock, natal.options.settings).dump();
+  return DocumentText(host::TransitPeriodJson(period, person, clock, natal.options.settings));
 }
 
 std::unique_ptr<CastResult> Progressions(const CastResult& natal_cast, const std::string& date,

@@ -88,7 +88,7 @@ std::unique_ptr<CastResult> NatalCast(const host::Person& person, const host::Re
 
 void AddNatal(py::module_& m) {
   py::class_<CastResult>(m, "Cast", "A cast chart of the engine.")
-      .def("json", [](const CastResult& r) { return r.json.dump(); },
+      .def("json", [](const CastResult& r) { return DocumentText(r.json); },
            "The chart's JSON, as `orbexa ... --json` prints it.")
       .def("svg", [](const CastResult& r) { return host::SvgWheel(r.view); },
            "The chart wheel as SVG text.")
@@ -120,8 +120,8 @@ void AddNatal(py::module_& m) {
           host::PlaceMatches found = atlas.Find("place", query, static_cast<size_t>(limit));
           nlohmann::json places = nlohmann::json::array();
           for (const host::Place& p : found.places) places.push_back(host::PlaceJson(p));
-          return nlohmann::json{{"query", query}, {"total", found.total}, {"places", places},
-                                {"atlas", atlas.Sources()}}.dump();
+          return DocumentText(nlohmann::json{{"query", query}, {"total", found.total}, {"places", places},
+                                              {"atlas", atlas.Sources()}});
         }, py::arg("query"), py::arg("limit"));
 
   m.def("nearest", [](const std::string& lat_text, const std::string& lon_text) {
@@ -133,7 +133,7 @@ void AddNatal(py::module_& m) {
                               {"nearest", host::PlaceJson(n.place)},
                               {"distance_km", n.distance_km}, {"atlas", atlas.Sources()}};
           o["nearest"].erase("exact");
-          return o.dump();
+          return DocumentText(o);
         }, py::arg("lat"), py::arg("lon"));
 }
 

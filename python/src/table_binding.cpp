@@ -49,7 +49,7 @@ class NativeTable {
     table.ForEach([&](const host::RecordBlock& b, bool is_deleted) {
       if (!is_deleted || deleted) a.push_back(host::ListedJson(host::FromBlock(b), is_deleted));
     });
-    return a.dump();
+    return DocumentText(a);
   }
 
   std::string Find(const std::string& text, bool deleted) {
@@ -65,13 +65,13 @@ class NativeTable {
       o["matched"] = matched;
       found.push_back(o);
     });
-    return found.dump();
+    return DocumentText(found);
   }
 
   std::string Get(const std::string& key) {
     host::ChartTable table(where_, host::Access::kRead);
     host::RecordBlock block;
-    return host::ListedJson(host::LoadPerson(table, key, &block), false).dump();
+    return DocumentText(host::ListedJson(host::LoadPerson(table, key, &block), false));
   }
 
   // As `table add`: the key checked first, the person settled from the keywords, the key
@@ -89,7 +89,7 @@ class NativeTable {
                                          table.path(),
                                          table.CurrentDeleted() ? " (deleted; recall or pack it first)" : ""));
     table.Append(b);
-    return host::ListedJson(host::FromBlock(b), false).dump();
+    return DocumentText(host::ListedJson(host::FromBlock(b), false));
   }
 
   std::unique_ptr<CastResult> Chart(const std::string& key, const py::dict& options) {
