@@ -8,6 +8,7 @@
 
 #include "cli/chart_output.h"
 #include "cli/clock_flags.h"
+#include "cli/period_flags.h"
 #include "cli/commands.h"
 #include "engine/reports/json_report.h"
 #include "engine/chart/bodies.h"
@@ -57,18 +58,13 @@ void RunAt(const DirectionsCommand& c, const Settings& settings, const Person& p
 
 void RunPeriod(const DirectionsCommand& c, const Settings& settings, const Person& person,
                const Chart& natal, DirectionMethod method) {
-  if (!c.from || !c.to)
-    throw InputError(fmt::format("{}: missing (a period needs --from and --to)", c.from ? "--to" : "--from"));
-  if (c.date || c.time) throw InputError("--from: a period takes no --date or --time");
-  if (!c.out.svg.empty() || !c.out.png.empty() || !c.out.pdf.empty())
-    throw InputError("--from: a period is a list; its wheel is drawn at a date (--date)");
+  CheckPeriodFlags(c.from, c.to, c.date || c.time,
+                   "--from: a period takes no --date or --time", c.out, "a date");
   Clock clock = c.clock.ToClock(person);
-  CivilDate d1 = ParseDate("--from", *c.from), d2 = ParseDate("--to", *c.to);
-  PeriodFields fields;
-  fields.from = "--from";
-  fields.to = "--to";
-  fields.from_text = *c.from;
-  fields.to_text = *c.to;
+  const PeriodFlagsRead period_flags = ReadPeriodFlags(*c.from, *c.to);
+  const CivilDate& d1 = period_flags.from;
+  const CivilDate& d2 = period_flags.to;
+  const PeriodFields& fields = period_flags.fields;
   DirectionPeriod p = FindPeriodDirections(natal, settings, clock, d1, d2, method,
                                            PeriodAngles(!c.out.aspects.empty(), ChosenAspects(c.out)),
                                            fields);

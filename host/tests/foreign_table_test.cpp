@@ -22,9 +22,9 @@ Result PythonTable(const Sandbox& box, const std::string& path, const std::strin
                    const std::string& name, const std::string& place) {
   const std::string script =
       "import dbf, sys, datetime\n"
-      "spec = ('key C(16); source C(20); name C(40); notes C(105); place C(40); country C(2); '\n"
+      "layout = ('key C(16); source C(20); name C(40); notes C(105); place C(40); country C(2); '\n"
       "        'birthdate D; birthtime C(6); zone C(5); longitude C(6); latitude C(5)')\n"
-      "t = dbf.Table(sys.argv[1], spec, codepage=sys.argv[2], dbf_type='db3')\n"
+      "t = dbf.Table(sys.argv[1], layout, codepage=sys.argv[2], dbf_type='db3')\n"
       "t.open(dbf.READ_WRITE)\n"
       "t.append(('ANA', '', sys.argv[3], '', sys.argv[4], 'BR', datetime.date(1995, 3, 21),\n"
       "          '143000', '03w00', '046w38', '23s33'))\n"

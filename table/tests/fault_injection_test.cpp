@@ -338,10 +338,10 @@ TEST(FaultInjection, PastTheFileSizeLimitWithTheSignalAtItsDefault) {
       Table t;
       errno = 0;
       if (t.Create(table, fields) != -1 || errno != EFBIG) code = 11;
-      char spec[] = "\x01";
+      char key_field[] = "\x01";
       ::close(2);  // the failure box goes to standard error
       if (code == 0 && t.DB_setup(const_cast<char*>(table.c_str()),
-                                  const_cast<char*>(index.c_str()), fields.data(), spec) != 0) {
+                                  const_cast<char*>(index.c_str()), fields.data(), key_field) != 0) {
         code = 12;
       }
     }

@@ -97,7 +97,7 @@ struct TableCase {
   bool creates = false;                     // the operation is DB_setup of a new table
 };
 
-constexpr char kKeySpec[] = "\x01";
+constexpr char kKeyField[] = "\x01";
 
 std::string TableProblem(const std::string& table, const std::string& index, bool indexed,
                          const Records& before, const Records& after, bool committed,
@@ -123,10 +123,10 @@ std::string TableProblem(const std::string& table, const std::string& index, boo
   // DB_setup brings it back, with a complete index.
   std::vector<FIELD> fields = TheFields();
   Table t;
-  char spec[sizeof kKeySpec];
-  std::memcpy(spec, kKeySpec, sizeof spec);
+  char key_field[sizeof kKeyField];
+  std::memcpy(key_field, kKeyField, sizeof key_field);
   if (t.DB_setup(const_cast<char*>(table.c_str()), const_cast<char*>(indexed ? index.c_str() : ""),
-                 fields.data(), indexed ? spec : const_cast<char*>("")) != 1) {
+                 fields.data(), indexed ? key_field : const_cast<char*>("")) != 1) {
     return "DB_setup fails";
   }
   t.DB_close();
@@ -165,7 +165,7 @@ void RunTableCase(const TableCase& c) {
     if (!c.creates) {
       ASSERT_EQ(t.Create(table, fields), 0);
       if (c.indexed) {
-        ASSERT_EQ(t.CreateIndex(index, kKeySpec), 0);
+        ASSERT_EQ(t.CreateIndex(index, kKeyField), 0);
       }
       c.prepare(t, dir);
       ASSERT_EQ(t.DB_close(), 0);
@@ -250,7 +250,7 @@ TEST(PowerCut, EveryStateOfTheTableWritersOpensChecksAndKeepsWhatWasCommitted) {
        [](Table& t) {
          EXPECT_EQ(t.CreateIndex(std::string(t.dbfname).substr(0, std::strlen(t.dbfname) - 3) +
                                      "ndx",
-                                 kKeySpec),
+                                 kKeyField),
                    0);
        }},
       {"zap", true, [](Table& t, const TempDir&) { Fill(t, 30); },
@@ -269,10 +269,10 @@ TEST(PowerCut, CreatingATableWithItsIndexLeavesItWholeOrAbsent) {
   {
     std::vector<FIELD> fields = TheFields();
     Table t;
-    char spec[] = "\x01";
+    char key_field[] = "\x01";
     recorder.Start();
     EXPECT_EQ(t.DB_setup(const_cast<char*>(table.c_str()), const_cast<char*>(index.c_str()),
-                         fields.data(), spec),
+                         fields.data(), key_field),
               1);
     committed_at = recorder.Mark();
     t.DB_close();
@@ -342,7 +342,7 @@ TEST(PowerCut, ManyRecordsInOneCallAreSyncedOncePerCallNotPerRecord) {
   std::vector<FIELD> fields = TheFields();
   Table t;
   ASSERT_EQ(t.Create(dir.File("t.dbf"), fields), 0);
-  ASSERT_EQ(t.CreateIndex(dir.File("t.ndx"), kKeySpec), 0);
+  ASSERT_EQ(t.CreateIndex(dir.File("t.ndx"), kKeyField), 0);
   int few = 0, many = 0;
   {
     SyncCount count;
@@ -363,7 +363,7 @@ TEST(PowerCut, ARelaxedObjectSkipsTheRecordSyncsUntilItClosesOrIsSyncedAgain) {
   std::vector<FIELD> fields = TheFields();
   Table t;
   ASSERT_EQ(t.Create(dir.File("t.dbf"), fields), 0);
-  ASSERT_EQ(t.CreateIndex(dir.File("t.ndx"), kKeySpec), 0);
+  ASSERT_EQ(t.CreateIndex(dir.File("t.ndx"), kKeyField), 0);
   ASSERT_EQ(DB_relax_sync(&t, 1), 0);
   {
     SyncCount count;

@@ -76,6 +76,25 @@ AspectSettings AspectSettings::WithOneOrb(double one) const {
   return s;
 }
 
+namespace {
+
+// The hit of aspect kind `k` between two points, its orb and allowed orb found.
+AspectHit HitOf(const AspectPoint& a, const AspectPoint& b, int k, double orb, double allowed,
+                bool applying) {
+  AspectHit h;
+  h.a = a.body;
+  h.b = b.body;
+  h.kind = k;
+  h.name = kInfo[k].key;
+  h.angle = kInfo[k].angle;
+  h.orb = orb;
+  h.allowed = allowed;
+  h.applying = applying;
+  return h;
+}
+
+}  // namespace
+
 std::optional<AspectHit> AspectBetween(const AspectPoint& a, const AspectPoint& b,
                                        const AspectSettings& settings) {
   const double sep = Separation(a.lon, b.lon);
@@ -86,17 +105,8 @@ std::optional<AspectHit> AspectBetween(const AspectPoint& a, const AspectPoint& 
     const double allowed = settings.OrbFor(k, a.body, b.body);
     if (std::fabs(orb) > allowed) continue;
     if (best && std::fabs(best->orb) <= std::fabs(orb)) continue;
-    AspectHit h;
-    h.a = a.body;
-    h.b = b.body;
-    h.kind = k;
-    h.name = kInfo[k].key;
-    h.angle = kInfo[k].angle;
-    h.orb = orb;
-    h.allowed = allowed;
     // Applying while |orb| shrinks: the orb and the separation's rate have opposite signs.
-    h.applying = orb * SeparationRate(a, b) < 0;
-    best = h;
+    best = HitOf(a, b, k, orb, allowed, orb * SeparationRate(a, b) < 0);
   }
   return best;
 }
@@ -113,16 +123,7 @@ std::optional<AspectHit> ParallelBetween(const AspectPoint& a, const AspectPoint
     const double allowed = settings.OrbFor(k, a.body, b.body);
     if (std::fabs(orb) > allowed) continue;
     if (best && std::fabs(best->orb) <= std::fabs(orb)) continue;
-    AspectHit h;
-    h.a = a.body;
-    h.b = b.body;
-    h.kind = k;
-    h.name = kInfo[k].key;
-    h.angle = kInfo[k].angle;
-    h.orb = orb;
-    h.allowed = allowed;
-    h.applying = orb * rate < 0;
-    best = h;
+    best = HitOf(a, b, k, orb, allowed, orb * rate < 0);
   }
   return best;
 }

@@ -55,6 +55,16 @@ BodyView BodyOf(const RADIX& r, int i, const RADIX& houses) {
   return b;
 }
 
+// A body's equatorial place (right ascension, declination, out of bounds) and, from it, its
+// horizon and prime vertical coordinates; `work` is a copy of the record the transforms may use.
+void PlaceOnTheSky(const RADIX& r, RADIX* work, BodyView* b) {
+  const Equatorial e = EquatorialOf(r, b->lon, b->lat);
+  b->ra = e.ra;
+  b->decl = e.decl;
+  b->out_of_bounds = OutOfBounds(r, e.decl);
+  HorizonAndPrimeVertical(*work, e.ra, e.decl, b);
+}
+
 }  // namespace
 
 int HouseOf(const RADIX& r, double lon) {
@@ -72,11 +82,7 @@ void BuildView(ChartView* view) {
   view->bodies.clear();
   for (int i : ShownBodies()) {
     BodyView b = BodyOf(r, i, r);
-    const Equatorial e = EquatorialOf(r, b.lon, b.lat);
-    b.ra = e.ra;
-    b.decl = e.decl;
-    b.out_of_bounds = OutOfBounds(r, e.decl);
-    HorizonAndPrimeVertical(*work, e.ra, e.decl, &b);
+    PlaceOnTheSky(r, work.get(), &b);
     view->bodies.push_back(b);
   }
   std::vector<AspectPoint> points = AspectPointsOf(r);
@@ -89,12 +95,7 @@ void BuildView(ChartView* view) {
     b.speed = p.speed;
     b.retro = p.speed < 0;
     b.house = HouseOf(r, p.lon);
-    // The same equatorial place as the record's bodies: declination and out of bounds too.
-    const Equatorial e = EquatorialOf(r, b.lon, b.lat);
-    b.ra = e.ra;
-    b.decl = e.decl;
-    b.out_of_bounds = OutOfBounds(r, e.decl);
-    HorizonAndPrimeVertical(*work, e.ra, e.decl, &b);
+    PlaceOnTheSky(r, work.get(), &b);
     view->bodies.push_back(b);
     points.push_back({p.index, p.lon, p.speed});
   }
