@@ -15,7 +15,7 @@ PACKAGES=(
   xscreensaver
   # command-line host
   libcli11-dev nlohmann-json3-dev libfmt-dev librsvg2-bin librsvg2-dev libcairo2-dev
-  libhowardhinnant-date-dev tzdata lld
+  libhowardhinnant-date-dev libabsl-dev tzdata lld
   # the web application of the host (orbexa serve: libmicrohttpd; cpp-httplib is the HTTP
   # client of its tests and benchmark), and the browser its tests drive
   libcpp-httplib-dev libmicrohttpd-dev chromium chromium-driver python3-selenium

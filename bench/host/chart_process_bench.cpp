@@ -4,8 +4,7 @@
 // are run alternately, pair after pair, so that both see the same load; the medians of their
 // wall times and of the per-pair ratios are printed at the end (target: at most 1.5). A second
 // series names the zone, which loads the time-zone module and reads that zone's file of the tz
-// database; the difference of the two is printed (target: at most 0.3 ms).
-// series names the zone, which loads the time-zone module and reads the tz database; a third
+// database; the difference of the two is printed (target: at most 0.3 ms). A third series
 // casts the chart with the Swiss Ephemeris source (its module loaded, the same libswe as the
 // peer's; target: at most 1.2).
 #include <benchmark/benchmark.h>
@@ -67,7 +66,7 @@ struct Series {
   std::vector<double> orbexa_ms, peer_ms, ratios;
 };
 Series offset_series("orbexa chart as a process");
-Series zone_series("the same with the zone named (tz database read)");
+Series zone_series("the same with the zone named (its file of the tz database read)");
 Series swiss_series("orbexa chart --ephemeris swiss as a process");
 
 void RunPairs(benchmark::State& state, const std::vector<std::string>& birth, Series* s) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Historical UTC offsets of IANA time zones, from the system's tz database (/usr/share/zoneinfo,
-// kept current by the system's tzdata package), through the date/tz library in the program's
-// time-zone module (zone_module.h), loaded at the first zone looked up.
+// kept current by the system's tzdata package), through the time-zone library in the program's
+// time-zone module (zone_module.h), loaded at the first zone looked up. A zone's file is read
+// at its first use; after the file's last listed transition its closing rule goes on.
 //
 // Instants are seconds of universal time since 1970-01-01 00:00 UT (negative before). Civil
 // dates are those of the host: Julian calendar up to 1582-10-04, Gregorian from 1582-10-15.

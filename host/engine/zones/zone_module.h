@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The seam between the program and its time-zone module (liborbexa-zones.so, the date/tz
-// library inside), loaded at the first zone named by a command: the tz library and the C++
-// runtime it needs cost every command a millisecond of start-up, and a chart given with an
-// offset (--zone -3) never reads the tz database.
+// The seam between the program and its time-zone module (liborbexa-zones.so, absl's time zones
+// inside), loaded at the first zone named by a command: a chart given with an offset
+// (--zone -3) never loads it nor reads the tz database.
 //
-// The program carries its own copy of the C++ runtime and the module uses the system's, so
-// only plain C data crosses the seam and nothing is thrown through it: every call reports its
-// failure by its result.
+// The program and the module each carry a C++ runtime of their own (or, in a distribution's
+// build, the module the system's), so only plain C data crosses the seam and nothing is thrown
+// through it: every call reports its failure by its result.
 #ifndef HOST_ZONES_ZONE_MODULE_H
 #define HOST_ZONES_ZONE_MODULE_H
 
@@ -21,7 +20,8 @@ namespace host {
 struct ZonePeriod {
   int64_t begin = 0, end = 0;
   int32_t offset_seconds = 0;  // local minus universal time, east positive
-  int32_t save_minutes = 0;    // daylight saving in force; 0 in standard time
+  // Nonzero in summer time (1: the library tells no amount), 0 in standard time.
+  int32_t save_minutes = 0;
   // As the database names the period ("CEST", "LMT", "+0545"), NUL-terminated. The tz
   // database's abbreviations have 3 to 6 characters; a longer one is cut at 31 bytes.
   char abbreviation[32] = {};
@@ -39,7 +39,8 @@ enum ZoneLocalKind : int32_t {
 struct ZoneHandle;
 
 struct ZoneFunctions {
-  // Reads the system's tz database (once; later calls return at once). Returns 1, or 0 with
+  // Checks that the system's tz database can be read (its folder: /usr/share/zoneinfo, or the
+  // environment's TZDIR); no zone is read until located. Returns 1, or 0 with
   // the reason in `error` (NUL-terminated, cut to `error_size` bytes).
   int (*open_database)(char* error, size_t error_size);
   // The zone named `name` (`length` bytes, UTF-8; also the database's old names); null when
