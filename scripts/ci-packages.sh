@@ -8,7 +8,8 @@
 # builds a host against the -dev packages, then purges the packages and checks that the root
 # holds exactly what it held before they came.
 #
-#   scripts/ci-packages.sh [--keep]     (--keep leaves the scratch folder for a look)
+#   scripts/ci-packages.sh [--keep]     (--keep leaves the scratch folder for a look;
+#                                        ORBEXA_JOBS sets the compile jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$(pwd)
@@ -26,7 +27,7 @@ if grep -E '(find_package|pkg_check_modules|find_library)\(' build-libs.trace |
   fail "the libraries alone look for a dependency of the host or the saver"
 fi
 rm -f build-libs.trace
-cmake --build build-libs -j"$(nproc)" >/dev/null
+cmake --build build-libs -j"${ORBEXA_JOBS:-$(nproc)}" >/dev/null
 for lib in LEDRIX03 LEDRIX01 ORBEXA03 ORBEXA01; do
   [ -e "build-libs/lib/lib$lib.so.1" ] || fail "lib$lib.so.1 was not built alone"
 done
