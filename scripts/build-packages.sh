@@ -4,6 +4,8 @@
 #
 #   scripts/build-packages.sh [OUT_DIR]      (default: build/packages)
 #
+# ORBEXA_JOBS sets the number of compile jobs (default: one per processor).
+#
 # The tree's files (tracked, and new ones not ignored) are copied to a scratch folder and built
 # there with dpkg-buildpackage, so nothing is written beside the tree; the .deb files, the
 # .buildinfo, the .changes and lintian's report (lintian.txt) end in OUT_DIR. Exit status 1 when
@@ -30,7 +32,7 @@ src="$work/orbexa-$project_version"
 cp -r "$here/debian/source" "$src/debian/"
 
 echo "build-packages: building in $src" >&2
-(cd "$src" && dpkg-buildpackage -us -uc -b -j"$(nproc)") >"$out/build.log" 2>&1 || {
+(cd "$src" && dpkg-buildpackage -us -uc -b -j"${ORBEXA_JOBS:-$(nproc)}") >"$out/build.log" 2>&1 || {
   tail -40 "$out/build.log" >&2
   echo "build-packages: dpkg-buildpackage failed (the whole log: $out/build.log)" >&2
   exit 1

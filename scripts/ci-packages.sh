@@ -4,11 +4,12 @@
 # installs them into a clean Debian root made here from Debian's packages (mmdebstrap), runs
 # the installed programs there from the installed files only (a chart, a table import,
 # orbexa place, a wheel PNG, a zone by name, orbexa serve, the saver in -window-id mode on an X
-# server),
+# server, the Python package under the system's python3),
 # builds a host against the -dev packages, then purges the packages and checks that the root
 # holds exactly what it held before they came.
 #
-#   scripts/ci-packages.sh [--keep]     (--keep leaves the scratch folder for a look)
+#   scripts/ci-packages.sh [--keep]     (--keep leaves the scratch folder for a look;
+#                                        ORBEXA_JOBS sets the compile jobs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 here=$(pwd)
@@ -26,7 +27,7 @@ if grep -E '(find_package|pkg_check_modules|find_library)\(' build-libs.trace |
   fail "the libraries alone look for a dependency of the host or the saver"
 fi
 rm -f build-libs.trace
-cmake --build build-libs -j"$(nproc)" >/dev/null
+cmake --build build-libs -j"${ORBEXA_JOBS:-$(nproc)}" >/dev/null
 for lib in LEDRIX03 LEDRIX01 ORBEXA03 ORBEXA01; do
   [ -e "build-libs/lib/lib$lib.so.1" ] || fail "lib$lib.so.1 was not built alone"
 done
@@ -120,6 +121,21 @@ in_root timeout 3 orbexa serve --port 18771 >"$work/serve.txt" 2>&1 || status=$?
 expect "http://127.0.0.1:18771/" "$work/serve.txt"
 in_root quorin --version >"$work/quorin-version.txt"
 expect "quorin " "$work/quorin-version.txt"
+
+# The Python package, from its installed files only: Debian's python3 finds it in its folder of
+# packages, the module the engine library in the library folder, and the engine its atlas and
+# its modules (a zone by name, a PNG) where the other packages put them.
+in_root python3 -c '
+import orbexa
+assert orbexa.__file__ == "/usr/lib/python3/dist-packages/orbexa/__init__.py", orbexa.__file__
+c = orbexa.chart(date="1988-07-14", time="06:45", place="Lisbon, PT", zone="Europe/Lisbon")
+c.write_png("/tmp/home/python-wheel.png", size=300)
+print(orbexa.__version__, c.to_dict()["schema_version"], c.body("sun").sign, c.person.zone)
+' >"$work/python.txt" 2>&1 || { cat "$work/python.txt" >&2; fail "the Python package"; }
+python_version=$(dpkg-deb -f "$out"/python3-orbexa_*.deb Version)
+expect "${python_version%%-*} 1 Cancer 01e00" "$work/python.txt"
+[ "$(head -c 4 "$root/tmp/home/python-wheel.png" | od -An -tx1 | tr -d ' \n')" = 89504e47 ] ||
+  fail "the Python package's wheel is not a PNG"
 
 # The saver as a hack, in the root window of an X server of the host reached over TCP: it
 # must draw, and end on SIGTERM with status 0.

@@ -30,7 +30,7 @@ PACKAGES=(
   xvfb xdotool imagemagick x11-utils libxml2-utils
   clang libclang-rt-14-dev binutils
   # the Debian packages and the clean root their CI stage installs them into
-  debhelper devscripts lintian mmdebstrap
+  debhelper dh-python devscripts lintian mmdebstrap
   # Windows build, tested under Wine
   g++-mingw-w64-x86-64 wine64
 )
