@@ -206,17 +206,38 @@ TEST(SkyChoice, FixedStarsConjunctTheChartsPointsWithinTheOrb) {
   const json chart = json::parse(r.out);
   ASSERT_EQ(chart["stars"].size(), 35u);
   EXPECT_EQ(chart["star_orb"], 2.0);
-  size_t hits = 0;
-  for (const json& s : chart["stars"])
+  size_t hits = 0, parallels = 0;
+  for (const json& s : chart["stars"]) {
     for (const json& h : s["conjunctions"]) {
       ++hits;
       EXPECT_LE(std::fabs(h["orb"].get<double>()), 2.0) << s["name"];
     }
+    // The parallels keep to the settings' orb in declination, not to --star-orb.
+    for (const json& h : s["parallels"]) {
+      ++parallels;
+      EXPECT_EQ(h["orb_allowed"], 1.0) << s["name"];
+      EXPECT_LE(std::fabs(h["orb"].get<double>()), 1.0) << s["name"];
+      const double sum = h["aspect"] == "parallel" ? -s["declination"].get<double>() : s["declination"].get<double>();
+      for (const json& b : chart["bodies"]) {
+        if (b["body"] == h["body"]) {
+          EXPECT_NEAR(b["declination"].get<double>() + sum, h["orb"].get<double>(), 1e-9) << s["name"];
+        }
+      }
+    }
+  }
+  EXPECT_GT(parallels, 0u);
   Result text = box.Run(Chart("1995-03-21", {"--ephemeris", "swiss", "--stars", "--star-orb", "2"}));
   ASSERT_EQ(text.status, 0) << text.err;
   const size_t at = text.out.find("\nFixed stars conjunct the chart's points (orb 2\u00B000')\n");
+  const size_t par = text.out.find("\nFixed stars parallel or contraparallel to the chart's points (orb 1\u00B000')\n");
   ASSERT_NE(at, std::string::npos) << text.out;
-  EXPECT_EQ(Count(text.out.substr(at), " orb "), hits) << text.out;
+  ASSERT_NE(par, std::string::npos) << text.out;
+  EXPECT_EQ(Count(text.out.substr(at, par - at), " orb "), hits) << text.out;
+  EXPECT_EQ(Count(text.out.substr(par), " orb "), parallels) << text.out;
+  // Aspects chosen without the two in declination leave the stars' parallels out too.
+  Result major = box.Run(Chart("1995-03-21", {"--ephemeris", "swiss", "--stars", "--aspects", "major"}));
+  ASSERT_EQ(major.status, 0) << major.err;
+  EXPECT_EQ(major.out.find("parallel"), std::string::npos) << major.out;
   // Without --stars nothing is said of them.
   EXPECT_EQ(box.Run(Chart("1995-03-21", {"--ephemeris", "swiss"})).out.find("Fixed stars"), std::string::npos);
   Result theory = box.Run(Chart("1995-03-21", {"--stars"}));

@@ -178,13 +178,21 @@ nlohmann::json ChartJson(const ChartView& v) {
   j["bodies"] = bodies;
   if (c.settings.stars) {
     const std::vector<StarHit> hits = StarConjunctions(v);
+    const std::vector<StarHit> parallels = StarParallels(v);
     nlohmann::json stars = nlohmann::json::array();
     for (const StarPlace& s : c.stars) {
-      nlohmann::json conj = nlohmann::json::array();
+      nlohmann::json conj = nlohmann::json::array(), par = nlohmann::json::array();
       for (const StarHit& h : hits)
         if (h.star == s.name) conj.push_back({{"body", BodyKey(h.body)}, {"orb", h.orb}});
+      for (const StarHit& h : parallels)
+        if (h.star == s.name)
+          par.push_back({{"body", BodyKey(h.body)},
+                         {"aspect", Aspect(h.kind).key},
+                         {"orb", h.orb},
+                         {"orb_allowed", h.allowed}});
       stars.push_back({{"name", s.name}, {"designation", s.designation + 1}, {"longitude", s.lon}, {"latitude", s.lat},
-                       {"conjunctions", conj}});
+                       {"right_ascension", s.ra}, {"declination", s.decl},
+                       {"conjunctions", conj}, {"parallels", par}});
     }
     j["stars"] = stars;
     j["star_orb"] = c.settings.star_orb;
