@@ -57,7 +57,6 @@ bool HousesFellBack(const RADIX& r, const DEFAULTS& d) {
   return true;
 }
 
-constexpr double kDayNumberEpoch = 2415020.0;  // the record's jd is the Julian day minus this
 
 void WholeSignCusps(RADIX* r) {
   const double first = std::floor(r->asc / 30.0) * 30.0;
