@@ -80,7 +80,7 @@ void RunPeriod(const DirectionsCommand& c, const Settings& settings, const Perso
   if (p.events.empty()) s += "(none)\n";
   for (const DirectionEvent& e : p.events)
     s += fmt::format("{}  directed {:<10} {:<15} natal {:<10} arc {}\n",
-                     ShowDate(clock.Local(UtcSecondsOf(e.jd)).date), BodyName(e.directed),
+                     ShowDate(PeriodDay(e.jd, clock)), BodyName(e.directed),
                      Aspect(e.kind).key, BodyName(e.natal), ShowSignedDm(e.arc));
   Print(s);
 }

@@ -58,7 +58,7 @@ void RunPeriod(const ProgressCommand& c, const Settings& settings, const Person&
   if (p.events.empty()) s += "(none)\n";
   for (const TransitEvent& e : p.events)
     s += fmt::format("{}  progressed {:<10} {:<15} natal {:<10} at {}\n",
-                     ShowDate(clock.Local(UtcSecondsOf(e.jd)).date),
+                     ShowDate(PeriodDay(e.jd, clock)),
                      std::string(BodyName(e.body)) + (e.speed < 0 ? " R" : ""), Aspect(e.kind).key,
                      BodyName(e.point), ShowZodiac(e.body_lon));
   Print(s);

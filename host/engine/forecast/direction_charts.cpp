@@ -99,6 +99,8 @@ nlohmann::json DirectionsJson(const DirectionChart& d, const Person& person) {
           {"aspects", aspects}};
 }
 
+CivilDate PeriodDay(double jd, const Clock& clock) { return clock.Local(UtcSecondsOf(jd)).date; }
+
 DirectionPeriod FindPeriodDirections(const Chart& natal, const Settings& s, const Clock& clock,
                                      const CivilDate& from, const CivilDate& to,
                                      DirectionMethod method, std::vector<TransitAngle> angles,
@@ -126,7 +128,7 @@ nlohmann::json DirectionPeriodJson(const DirectionPeriod& p, const Person& perso
   nlohmann::json list = nlohmann::json::array();
   for (const DirectionEvent& e : p.events) {
     list.push_back({{"jd", e.jd},
-                    {"date", ShowDate(clock.Local(UtcSecondsOf(e.jd)).date)},
+                    {"date", ShowDate(PeriodDay(e.jd, clock))},
                     {"arc", e.arc},
                     {"directed", BodyKey(e.directed)},
                     {"natal", BodyKey(e.natal)},
@@ -175,7 +177,7 @@ nlohmann::json ProgressedPeriodJson(const ProgressedPeriod& p, const Person& per
   nlohmann::json list = nlohmann::json::array();
   for (const TransitEvent& e : p.events) {
     list.push_back({{"jd", e.jd},
-                    {"date", ShowDate(clock.Local(UtcSecondsOf(e.jd)).date)},
+                    {"date", ShowDate(PeriodDay(e.jd, clock))},
                     {"progressed", BodyKey(e.body)},
                     {"natal", BodyKey(e.point)},
                     {"aspect", Aspect(e.kind).key},

@@ -37,6 +37,10 @@ DirectionChart CastDirections(const Person& person, const Chart& natal, const Se
                               const std::string& time_text, const AspectSettings& aspects);
 nlohmann::json DirectionsJson(const DirectionChart& d, const Person& person);
 
+// The day on the clock of an exact directed or progressed aspect at day number `jd` (UT): the
+// listings time them to the day.
+CivilDate PeriodDay(double jd, const Clock& clock);
+
 struct DirectionPeriod {
   DirectionMethod method = DirectionMethod::kSolarArc;
   CivilDate from, to;
