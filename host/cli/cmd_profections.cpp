@@ -2,7 +2,6 @@
 // orbexa profections: the annual and monthly profected ascendant of a natal chart at a date,
 // its sign, house and traditional ruler.
 #include <memory>
-#include <tuple>
 
 #include <fmt/format.h>
 
@@ -27,8 +26,7 @@ void Run(const ProfectionsCommand& c, const GlobalOptions& g) {
   ChartTable table(g.Table(), Access::kRead);
   RecordBlock block;
   Person person = LoadPerson(table, c.key, &block);
-  if (std::tie(date.year, date.month, date.day) < std::tie(person.date.year, person.date.month, person.date.day))
-    throw InputError(fmt::format("--date: '{}' is before the birth ({})", c.date, ShowDate(person.date)));
+  CheckProfectionDate("--date", c.date, date, person.date);
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
   const double asc = natal->radix.asc;
   const Profection p = Profect(asc, person.date, date);

@@ -13,6 +13,7 @@
 #include "engine/reports/chart_lines.h"
 #include "engine/text/errors.h"
 #include "engine/reports/json_report.h"
+#include "engine/reports/technique_reports.h"
 #include "engine/text/text_codec.h"
 #include "engine/techniques/harmonics.h"
 #include "engine/zones/time_zone.h"
@@ -262,6 +263,20 @@ void MakeDirections(Forecast* f, const FormValues& q, const AspectSettings& aspe
   f->made = true;
 }
 
+// The profections of the client on a date (today unless typed), as `profections KEY --date D`.
+void MakeProfections(Forecast* f, const FormValues& q) {
+  const Person& person = f->client->person;
+  const std::string text = FieldOr(f, q, "date", ShowDate(TodayPlus(0)));
+  Checked(&f->errors, "date", [&] {
+    f->profection_date = ParseDate("date", text);
+    CheckProfectionDate("date", text, f->profection_date, person.date);
+  });
+  if (!f->errors.empty()) return;
+  const double asc = f->client->chart->radix.asc;
+  f->profection = Profect(asc, person.date, f->profection_date);
+  f->made = true;
+}
+
 // The harmonic chart of the client, as `chart KEY --harmonic N` casts it.
 void MakeHarmonicPage(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
   const std::string text = FieldOr(f, q, "n", "5");
@@ -433,6 +448,8 @@ nlohmann::json Forecast::Json() const {
       return DirectionPeriodJson(*direction_period, person, *clock, client->chart->settings);
     case ForecastKind::kProgressPeriod:
       return ProgressedPeriodJson(*progressed_period, person, *clock, client->chart->settings);
+    case ForecastKind::kProfections:
+      return ProfectionsJson(*profection, client->chart->radix, profection_date, person);
     case ForecastKind::kRelationship:
     case ForecastKind::kMeld:
     case ForecastKind::kHarmonic: return ChartJson(*combined_view);
@@ -455,6 +472,7 @@ Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartC
     case ForecastKind::kDirections: MakeDirections(&f, q, aspects); break;
     case ForecastKind::kDirectionPeriod: MakeDirectionPeriod(&f, q, aspects); break;
     case ForecastKind::kProgressPeriod: MakeProgressPeriod(&f, q, aspects); break;
+    case ForecastKind::kProfections: MakeProfections(&f, q); break;
     case ForecastKind::kHarmonic: MakeHarmonicPage(&f, q, aspects); break;
     case ForecastKind::kSynastry: {
       // The second client: nothing is made until one is named.

@@ -17,6 +17,7 @@
 
 #include "engine/forecast/direction_charts.h"
 #include "engine/forecast/forecast_charts.h"
+#include "engine/techniques/profections.h"
 #include "web/form.h"
 #include "web/practice.h"
 
@@ -24,7 +25,7 @@ namespace host::web {
 
 // The forecasting pages, by the name in their path (/client/return, ...).
 enum class ForecastKind { kReturn, kTransits, kPeriod, kProgress, kSynastry, kRelationship, kMeld,
-                          kDirections, kHarmonic, kDirectionPeriod, kProgressPeriod };
+                          kDirections, kHarmonic, kDirectionPeriod, kProgressPeriod, kProfections };
 
 // The longest transit period a page lists: a year of every body is some 1,800 exact aspects
 // (found in a few hundredths of a second), five years some 9,000 rows, about a megabyte of
@@ -62,6 +63,9 @@ struct Forecast {
   // The exact directed or progressed aspects of a period (on `clock`).
   std::optional<DirectionPeriod> direction_period;
   std::optional<ProgressedPeriod> progressed_period;
+  // The profections in force on a date.
+  std::optional<Profection> profection;
+  CivilDate profection_date;
   // A relationship or meld chart, or a harmonic chart of the client.
   std::unique_ptr<Chart> combined;
   std::optional<ChartView> combined_view;

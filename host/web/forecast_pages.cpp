@@ -69,6 +69,8 @@ const std::vector<PageInfo>& Pages() {
        {{"from", "From", "YYYY-MM-DD, the first day"},
         {"to", "To", "YYYY-MM-DD, the last day; at most a century after the first"},
         {"method", "Method", "solar-arc, naibod or one-degree"}}},
+      {ForecastKind::kProfections, "/client/profections", "Profections", "Profections of", false,
+       {{"date", "Date", "YYYY-MM-DD, on or after the birth"}}},
       {ForecastKind::kHarmonic, "/client/harmonic", "Harmonic chart", "Harmonic chart of", true,
        {{"n", "Harmonic", "1 to 360: every longitude times this number"}}},
       {ForecastKind::kSynastry, "/client/synastry", "Synastry", "Synastry of", true,
@@ -302,6 +304,7 @@ std::string SkyNotes(const Forecast& f) {
     case ForecastKind::kDirections: add(f.client->chart->warnings); break;
     case ForecastKind::kDirectionPeriod: add(f.direction_period->warnings); break;
     case ForecastKind::kProgressPeriod: add(f.progressed_period->warnings); break;
+    case ForecastKind::kProfections: add(f.client->chart->warnings); break;
     case ForecastKind::kRelationship:
     case ForecastKind::kMeld:
     case ForecastKind::kHarmonic: add(f.combined_view->chart->warnings); break;
@@ -318,6 +321,14 @@ std::string MadeKindBody(const Forecast& f, const PageInfo& info) {
     case ForecastKind::kPeriod: return PeriodBody(f, info);
     case ForecastKind::kDirectionPeriod: return DirectionPeriodBody(f, info);
     case ForecastKind::kProgressPeriod: return ProgressPeriodBody(f, info);
+    case ForecastKind::kProfections: {
+      const RADIX& r = f.client->chart->radix;
+      const double asc = r.asc;  // the record is packed: a copy
+      return Lines({fmt::format("Age {} years and {} months; natal ascendant {} (traditional rulers, "
+                                "whole signs from the ascendant's)",
+                                f.profection->age, f.profection->month, ShowZodiac(asc))}) +
+             Downloads(f, info) + ProfectionsTable(*f.profection, f.profection_date);
+    }
     case ForecastKind::kTransits: {
       const TransitCharts& t = *f.transits;
       return Lines(t.transits.lines) + Downloads(f, info) + WheelImage(f, info) +
@@ -371,6 +382,8 @@ std::string MadeTitle(const Forecast& f) {
     case ForecastKind::kReturn:
       return f.return_chart ? f.return_chart->view.title : "Lunar returns of " + PersonTitle(f.client->person);
     case ForecastKind::kTransits: return f.transits->transits.title;
+    case ForecastKind::kProfections:
+      return fmt::format("Profections of {} on {}", PersonTitle(f.client->person), ShowDate(f.profection_date));
     case ForecastKind::kPeriod:
     case ForecastKind::kDirectionPeriod:
     case ForecastKind::kProgressPeriod: return InfoOf(f.kind).heading + (" " + PersonTitle(f.client->person));

@@ -14,7 +14,7 @@ constexpr ForecastKind kKinds[] = {ForecastKind::kReturn,   ForecastKind::kTrans
                                    ForecastKind::kSynastry, ForecastKind::kRelationship,
                                    ForecastKind::kMeld,     ForecastKind::kDirections,
                                    ForecastKind::kHarmonic, ForecastKind::kDirectionPeriod,
-                                   ForecastKind::kProgressPeriod};
+                                   ForecastKind::kProgressPeriod, ForecastKind::kProfections};
 
 enum class Answer { kPage, kSvg, kJson };
 

@@ -84,6 +84,9 @@ TEST_F(ForecastPages, EachDownloadIsWhatTheCommandPrints) {
         "--json"}},
       {"/client/direction-period.json?key=ANA&from=2025-01-01&to=2034-12-31",
        {"directions", "ANA", "--from", "2025-01-01", "--to", "2034-12-31", "--json"}},
+      {"/client/profections.json?key=ANA&date=2025-06-01", {"profections", "ANA", "--date", "2025-06-01", "--json"}},
+      {"/client/profections.json?key=NILS&date=2030-02-28&sidereal=1",
+       {"profections", "NILS", "--date", "2030-02-28", "--sidereal", "--json"}},
       {"/client/progress-period.json?key=KENJI&from=2025-01-01&to=2034-12-31&mean_node=1",
        {"progress", "KENJI", "--from", "2025-01-01", "--to", "2034-12-31", "--mean-node", "--json"}},
       {"/client/relationship.json?key=ANA&with=JOAO&mean_node=1",
@@ -132,7 +135,7 @@ TEST_F(ForecastPages, TheSolarReturnPageShowsTheCommandsInstant) {
   auto chart = Get("/client?key=ANA&houses=koch");
   ASSERT_TRUE(chart);
   for (const char* page : {"return", "transits", "period", "progress", "directions", "progress-period",
-                           "direction-period", "harmonic", "synastry", "relationship", "meld"})
+                           "direction-period", "profections", "harmonic", "synastry", "relationship", "meld"})
     EXPECT_NE(chart->body.find(std::string("href=\"/client/") + page + "?key=ANA&amp;houses=koch\""),
               std::string::npos) << page;
 
@@ -200,6 +203,8 @@ TEST_F(ForecastPages, ARefusedFieldIsNamedBesideItAndNothingIsMade) {
       {"/client/progress-period?key=ANA&from=2025-03-01&to=2025-02-01", "to", "is before from"},
       {"/client/direction-period?key=ANA&from=2025-01-01&to=2126-01-02", "to", "more than a century after from"},
       {"/client/direction-period?key=ANA&method=bogus", "method", "&#39;bogus&#39;"},
+      {"/client/profections?key=ANA&date=1995-03-20", "date", "&#39;1995-03-20&#39; is before the birth (1995-03-21)"},
+      {"/client/profections?key=ANA&date=2025-02-29", "date", "&#39;2025-02-29&#39;"},
       {"/client/synastry?key=ANA&with=NOBODY", "with", "&#39;NOBODY&#39; is not in the table"},
       {"/client/relationship?key=ANA&with=A%20B", "with", "with: "},
       {"/client/relationship?key=ANA&with=JOAO,NOBODY", "with", "&#39;NOBODY&#39; is not in the table"},
@@ -297,6 +302,39 @@ TEST_F(ForecastPages, TheDirectionAndProgressionPeriodsListTheCommandsDays) {
   auto svg = Get("/client/direction-period.svg?key=ANA");
   ASSERT_TRUE(svg);
   EXPECT_EQ(svg->status, 404);
+}
+
+// The profections page: today's unless a date is given, as the chart page shows them; another
+// date gives the command's year and month.
+TEST_F(ForecastPages, TheProfectionsPageTakesADate) {
+  auto today = Get("/client/profections?key=ANA");
+  ASSERT_TRUE(today);
+  ASSERT_EQ(today->status, 200) << today->body;
+  const std::string date = Find(today->body, "id=\"f-date\" name=\"date\" value=\"([^\"]*)\"");
+  ASSERT_EQ(date.size(), 10u) << today->body;
+  auto chart = Get("/client?key=ANA");
+  ASSERT_TRUE(chart);
+  const std::string table = "<h2>Profections on " + date + "</h2>";
+  const std::string rows = Find(today->body, table + "(<table id=\"profections\">.*?</table>)");
+  ASSERT_FALSE(rows.empty()) << today->body;
+  EXPECT_NE(chart->body.find(table + rows), std::string::npos);
+
+  auto birthday = Get("/client/profections?key=ANA&date=2025-03-21");
+  ASSERT_TRUE(birthday);
+  ASSERT_EQ(birthday->status, 200);
+  const std::string said = Cli({"profections", "ANA", "--date", "2025-03-21"});
+  // "Annual   Sagittarius  house 6  ruler Jupiter  from 2025-03-21" and the monthly line.
+  for (const char* what : {"Annual", "Monthly"}) {
+    const std::string line = Find(said, std::string("\n") + what + " +([^\n]*)\n");
+    ASSERT_FALSE(line.empty()) << said;
+    const std::string sign = Find(line, "^(\\S+)"), ruler = Find(line, "ruler (\\S+)");
+    const std::string row = Find(birthday->body, std::string("<tr><td>") + (what[0] == 'A' ? "Year" : "Month") +
+                                                     "</td><td>([^<]*)</td>");
+    EXPECT_EQ(row, sign) << line;
+    EXPECT_NE(birthday->body.find("ruler " + ruler), std::string::npos) << line;
+  }
+  EXPECT_NE(birthday->body.find("Age 30 years and 0 months"), std::string::npos);
+  EXPECT_NE(birthday->body.find("id=\"sky-source\""), std::string::npos);
 }
 
 TEST_F(ForecastPages, OnlyGetWithTheSessionAndAClientInTheTable) {

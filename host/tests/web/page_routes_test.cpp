@@ -33,7 +33,7 @@ std::vector<std::string> ForecastPaths() {
                               web::ForecastKind::kSynastry, web::ForecastKind::kRelationship,
                               web::ForecastKind::kMeld, web::ForecastKind::kDirections,
                               web::ForecastKind::kHarmonic, web::ForecastKind::kDirectionPeriod,
-                              web::ForecastKind::kProgressPeriod}) {
+                              web::ForecastKind::kProgressPeriod, web::ForecastKind::kProfections}) {
     paths.push_back(web::ForecastPath(k));
     paths.push_back(std::string(web::ForecastPath(k)) + ".json");
     if (web::ForecastDrawsWheel(k)) paths.push_back(std::string(web::ForecastPath(k)) + ".svg");
