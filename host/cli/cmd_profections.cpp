@@ -8,6 +8,7 @@
 #include "cli/chart_output.h"
 #include "cli/commands.h"
 #include "engine/reports/json_report.h"
+#include "engine/reports/text_report.h"
 #include "engine/reports/technique_reports.h"
 #include "engine/text/errors.h"
 
@@ -31,10 +32,10 @@ void Run(const ProfectionsCommand& c, const GlobalOptions& g) {
   const double asc = natal->radix.asc;
   const Profection p = Profect(asc, person.date, date);
   if (c.json) {
-    PrintExact(JsonDocument(ProfectionsJson(p, natal->radix, date, person)));
+    PrintExact(JsonDocument(ProfectionsJson(p, *natal, date, person)));
     return;
   }
-  Print(fmt::format("{}\n{}\n", PersonTitle(person), BirthLine("Born", person)) +
+  Print(fmt::format("{}\n{}\n{}", PersonTitle(person), BirthLine("Born", person), SettingsLines(*natal)) +
         ProfectionsText(p, natal->radix, date));
 }
 

@@ -449,7 +449,7 @@ nlohmann::json Forecast::Json() const {
     case ForecastKind::kProgressPeriod:
       return ProgressedPeriodJson(*progressed_period, person, *clock, client->chart->settings);
     case ForecastKind::kProfections:
-      return ProfectionsJson(*profection, client->chart->radix, profection_date, person);
+      return ProfectionsJson(*profection, *client->chart, profection_date, person);
     case ForecastKind::kRelationship:
     case ForecastKind::kMeld:
     case ForecastKind::kHarmonic: return ChartJson(*combined_view);

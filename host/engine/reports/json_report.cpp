@@ -111,6 +111,15 @@ nlohmann::json MomentJson(const ReturnMoment& m) {
   return {{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}};
 }
 
+nlohmann::json ChartSettingsJson(const Chart& c) {
+  nlohmann::json settings = {{"zodiac", c.defaults.sidereal ? "sidereal" : "tropical"},
+                             {"houses", HouseSystemName(c.defaults.house_system)},
+                             {"node", c.defaults.mean_node ? "mean" : "true"},
+                             {"ephemeris", SkySourceKey(c.settings.ephemeris)}};
+  if (c.defaults.sidereal) settings["ayanamsa"] = AyanamsaKey(c.settings.ayanamsa);
+  return settings;
+}
+
 nlohmann::json ChartJson(const ChartView& v) {
   const Chart& c = *v.chart;
   const RADIX& r = c.radix;
@@ -121,11 +130,7 @@ nlohmann::json ChartJson(const ChartView& v) {
   if (!v.members.empty()) j["members"] = v.members;
   if (v.moment) j["moment"] = MomentJson(*v.moment);
   if (v.harmonic != 1) j["harmonic"] = v.harmonic;
-  j["settings"] = {{"zodiac", c.defaults.sidereal ? "sidereal" : "tropical"},
-                   {"houses", HouseSystemName(c.defaults.house_system)},
-                   {"node", c.defaults.mean_node ? "mean" : "true"},
-                   {"ephemeris", SkySourceKey(c.settings.ephemeris)}};
-  if (c.defaults.sidereal) j["settings"]["ayanamsa"] = AyanamsaKey(c.settings.ayanamsa);
+  j["settings"] = ChartSettingsJson(c);
   j["warnings"] = c.warnings;
   double jd = r.jd, ut = r.ut, zone = r.zone, geolat = r.geolat, geolon = r.geolon;
   double tcent = r.tcent, sid = r.sid_offset, obliq = r.obliq, ramc = r.ramc;

@@ -35,13 +35,18 @@ std::string StarParallelHeading(const AspectSettings& s) {
 
 }  // namespace
 
+std::string SettingsLines(const Chart& c) {
+  std::string out = SettingsTitle(c.settings) + "\n";
+  for (const std::string& w : c.warnings) out += w + "\n";
+  return out;
+}
+
 std::string TextReport(const ChartView& v) {
   const Chart& c = *v.chart;
   const RADIX& r = c.radix;
   std::string out = v.title + "\n";
   for (const std::string& line : v.lines) out += line + "\n";
-  out += SettingsTitle(c.settings) + "\n";
-  for (const std::string& w : c.warnings) out += w + "\n";
+  out += SettingsLines(c);
   if (c.defaults.sidereal) {
     double off = r.sid_offset;
     out += fmt::format("Sidereal offset {} (ayanamsa {:.4f}\u00B0)\n", ShowSignedDm(off), -off);
