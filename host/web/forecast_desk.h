@@ -32,7 +32,9 @@ enum class ForecastKind { kReturn, kTransits, kPeriod, kProgress, kSynastry, kRe
 // page; the command line's century would be a list of 180,000.
 constexpr double kMostPageTransitDays = 5 * 365.25 + 1.0;
 // The periods of directions and progressions take the command line's century: their exact
-// aspects are a few a year (a century of progressions some 1,500 rows).
+// aspects are a few a year (a century of progressions about 500 rows, found in hundredths of a
+// second).
+
 // The most keys offered in the list of a second client (the first of the table, in key order);
 // any other key can be typed.
 constexpr size_t kMostPartnerKeys = 500;
