@@ -69,16 +69,18 @@ void RunPeriod(const DirectionsCommand& c, const Settings& settings, const Perso
                                            PeriodAngles(!c.out.aspects.empty(), ChosenAspects(c.out)),
                                            fields);
   if (c.out.json) {
-    PrintExact(JsonDocument(DirectionPeriodJson(p, person, clock)));
+    PrintExact(JsonDocument(DirectionPeriodJson(p, person, clock, settings)));
     return;
   }
-  std::string s = fmt::format("Exact directed aspects to the natal chart of {}, {} to {}, on the clock of {}\nMethod: {}\n\n",
+  std::string s = fmt::format("Exact directed aspects to the natal chart of {}, {} to {}, on the clock of {}\nMethod: {}\n{}\n\n",
                               PersonTitle(person), ShowDate(d1), ShowDate(d2), clock.Name(),
-                              DirectionMethodText(method));
+                              DirectionMethodText(method), SkySettingsLine(settings));
+  for (const std::string& w : p.warnings) s += w + "\n";
+  if (!p.warnings.empty()) s += "\n";
   if (p.events.empty()) s += "(none)\n";
   for (const DirectionEvent& e : p.events)
     s += fmt::format("{}  directed {:<10} {:<15} natal {:<10} arc {}\n",
-                     ShowDate(clock.Local(UtcSecondsOf(e.jd)).date), BodyName(e.directed),
+                     ShowDate(PeriodDay(e.jd, clock)), BodyName(e.directed),
                      Aspect(e.kind).key, BodyName(e.natal), ShowSignedDm(e.arc));
   Print(s);
 }

@@ -8,6 +8,7 @@
 #include "cli/chart_output.h"
 #include "cli/commands.h"
 #include "engine/reports/json_report.h"
+#include "engine/reports/text_report.h"
 #include "engine/chart/settings.h"
 #include "engine/reports/technique_reports.h"
 
@@ -29,10 +30,11 @@ void Run(const MidpointsCommand& c, const GlobalOptions& g) {
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
   const MidpointList list = Midpoints(natal->radix, orb);
   if (c.json) {
-    PrintExact(JsonDocument(MidpointsJson(list, orb, person)));
+    PrintExact(JsonDocument(MidpointsJson(list, orb, person, *natal)));
     return;
   }
-  Print(fmt::format("Midpoints of {}\n{}\n\n", PersonTitle(person), BirthLine("Born", person)) +
+  Print(fmt::format("Midpoints of {}\n{}\n{}\n", PersonTitle(person), BirthLine("Born", person),
+                    SettingsLines(*natal)) +
         MidpointsText(list, orb));
 }
 

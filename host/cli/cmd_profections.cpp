@@ -2,13 +2,13 @@
 // orbexa profections: the annual and monthly profected ascendant of a natal chart at a date,
 // its sign, house and traditional ruler.
 #include <memory>
-#include <tuple>
 
 #include <fmt/format.h>
 
 #include "cli/chart_output.h"
 #include "cli/commands.h"
 #include "engine/reports/json_report.h"
+#include "engine/reports/text_report.h"
 #include "engine/reports/technique_reports.h"
 #include "engine/text/errors.h"
 
@@ -27,16 +27,15 @@ void Run(const ProfectionsCommand& c, const GlobalOptions& g) {
   ChartTable table(g.Table(), Access::kRead);
   RecordBlock block;
   Person person = LoadPerson(table, c.key, &block);
-  if (std::tie(date.year, date.month, date.day) < std::tie(person.date.year, person.date.month, person.date.day))
-    throw InputError(fmt::format("--date: '{}' is before the birth ({})", c.date, ShowDate(person.date)));
+  CheckProfectionDate("--date", c.date, date, person.date);
   auto natal = std::make_unique<Chart>(CastChart(block, settings));
   const double asc = natal->radix.asc;
   const Profection p = Profect(asc, person.date, date);
   if (c.json) {
-    PrintExact(JsonDocument(ProfectionsJson(p, natal->radix, date, person)));
+    PrintExact(JsonDocument(ProfectionsJson(p, *natal, date, person)));
     return;
   }
-  Print(fmt::format("{}\n{}\n", PersonTitle(person), BirthLine("Born", person)) +
+  Print(fmt::format("{}\n{}\n{}", PersonTitle(person), BirthLine("Born", person), SettingsLines(*natal)) +
         ProfectionsText(p, natal->radix, date));
 }
 

@@ -47,15 +47,18 @@ void RunPeriod(const ProgressCommand& c, const Settings& settings, const Person&
                                               PeriodAngles(!c.out.aspects.empty(), ChosenAspects(c.out)),
                                               fields);
   if (c.out.json) {
-    PrintExact(JsonDocument(ProgressedPeriodJson(p, person, clock)));
+    PrintExact(JsonDocument(ProgressedPeriodJson(p, person, clock, settings)));
     return;
   }
-  std::string s = fmt::format("Exact progressed aspects to the natal chart of {}, {} to {}, on the clock of {}\n\n",
-                              PersonTitle(person), ShowDate(d1), ShowDate(d2), clock.Name());
+  std::string s = fmt::format("Exact progressed aspects to the natal chart of {}, {} to {}, on the clock of {}\n{}\n\n",
+                              PersonTitle(person), ShowDate(d1), ShowDate(d2), clock.Name(),
+                              SkySettingsLine(settings));
+  for (const std::string& w : p.warnings) s += w + "\n";
+  if (!p.warnings.empty()) s += "\n";
   if (p.events.empty()) s += "(none)\n";
   for (const TransitEvent& e : p.events)
     s += fmt::format("{}  progressed {:<10} {:<15} natal {:<10} at {}\n",
-                     ShowDate(clock.Local(UtcSecondsOf(e.jd)).date),
+                     ShowDate(PeriodDay(e.jd, clock)),
                      std::string(BodyName(e.body)) + (e.speed < 0 ? " R" : ""), Aspect(e.kind).key,
                      BodyName(e.point), ShowZodiac(e.body_lon));
   Print(s);

@@ -37,17 +37,6 @@ struct TransitsCommand {
 // Noon is taken when only a date is given: the middle of the day the person asked about.
 constexpr ClockTime kNoon{12, 0, 0};
 
-std::string SettingsNote(const Settings& s) {
-  const std::string zodiac =
-      s.sidereal ? "sidereal (" + AyanamsaTitle(s.ayanamsa) + ")" : std::string("tropical");
-  if (s.ephemeris == SkySource::kSwiss)
-    return fmt::format("{} zodiac, {} node, {}", zodiac, s.mean_node ? "mean" : "true",
-                       SkySourceTitle(s.ephemeris));
-  return fmt::format("{} zodiac, {} node, solar terms {}, {}", zodiac,
-                     s.mean_node ? "mean" : "true", s.solar_terms ? "on" : "off",
-                     SkySourceTitle(s.ephemeris));
-}
-
 // The transit chart's moment and place.
 void RunInstant(const TransitsCommand& c, const Settings& settings, const Person& person,
                 const Chart& natal) {
@@ -97,7 +86,7 @@ void RunInstant(const TransitsCommand& c, const Settings& settings, const Person
   std::string s = tv.title + "\n";
   for (const std::string& l : tv.lines) s += l + "\n";
   s += BirthLine("Natal chart: born", person) + "\n";
-  s += SettingsNote(settings) + "\n";
+  s += SkySettingsLine(settings) + "\n";
   for (const std::string& w : tv.chart->warnings) s += w + "\n";
   s += "\nTransiting    Position     Motion/day  Natal house\n";
   for (const BodyView& b : tv.bodies) {
@@ -131,7 +120,7 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
   }
   std::string s = fmt::format("Exact transits to the natal chart of {}, {} to {}, on the clock of {}\n{}\n\n",
                               PersonTitle(person), ShowDate(d1), ShowDate(d2), clock.Name(),
-                              SettingsNote(settings));
+                              SkySettingsLine(settings));
   for (const std::string& w : period.warnings) s += w + "\n";
   if (!period.warnings.empty()) s += "\n";
   if (events.empty()) s += "(none)\n";

@@ -91,7 +91,8 @@ void ChartFlags::Add(CLI::App* cmd) {
   cmd->add_flag("--stars", stars,
                 "List the fixed stars (" + std::to_string(FixedStarCount()) +
                     " of them, Algol .. Achernar, from the star file of Swiss Ephemeris) conjunct "
-                    "the chart's points within --star-orb; needs --ephemeris swiss");
+                    "the chart's points within --star-orb, and those parallel or contraparallel "
+                    "to them within the settings' orbs of those aspects; needs --ephemeris swiss");
   cmd->add_option("--star-orb", star_orb,
                   "Orb of the fixed stars' conjunctions, degrees, above 0 and at most 10")
       ->capture_default_str();

@@ -161,6 +161,69 @@ TEST(SkyChoice, ATransitPeriodBeyondTheWindowsWarns) {
       << ret.out;
 }
 
+// The periods of progressions and directions read the sky of the birth and of the progressed
+// days: they warn of the theory's windows there, name their settings, and refuse progressed
+// days beyond the Swiss files, naming the field; the rates of direction read no such day.
+TEST(SkyChoice, ProgressedPeriodsWarnAndCheckTheDaysTheyRead) {
+  Sandbox box;
+  for (const auto& [key, date] : {std::pair{"ANA", "1995-03-21"}, std::pair{"OLD", "1770-05-01"},
+                                  std::pair{"EDGE", "1800-02-01"}})
+    ASSERT_EQ(box.Run({"table", "add", key, "--date", date, "--time", "10:30", "--zone", "0",
+                       "--lon", "0", "--lat", "51.5", "--name", key})
+                  .status,
+              0);
+  struct Case {
+    std::vector<std::string> args;
+    bool warned;
+  };
+  const Case cases[] = {
+      {{"progress", "ANA", "--from", "2030-01-01", "--to", "2040-01-01"}, false},
+      {{"progress", "OLD", "--from", "1790-01-01", "--to", "1800-01-01"}, true},
+      {{"directions", "ANA", "--from", "2030-01-01", "--to", "2040-01-01"}, false},
+      {{"directions", "OLD", "--from", "1790-01-01", "--to", "1800-01-01"}, true},
+      {{"directions", "OLD", "--from", "1790-01-01", "--to", "1800-01-01", "--method", "naibod"}, true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--json");
+    Result r = box.Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json j = json::parse(r.out);
+    EXPECT_EQ(j["warnings"].empty(), !c.warned) << c.args[1] << " " << c.args[0];
+    EXPECT_EQ(j["settings"]["ephemeris"], "theory");
+    EXPECT_EQ(j["settings"]["zodiac"], "tropical");
+    Result text = box.Run(c.args);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\ntropical zodiac, true node, solar terms on, the library's theory\n"),
+              std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("\nWarning: the theory's") != std::string::npos, c.warned) << text.out;
+  }
+
+  // Swiss files from 1800 to 2400: EDGE's progressed day of 1750 lies before them.
+  const std::string folder = box.Path("ephe");
+  fs::create_directories(folder);
+  for (const char* f : {"sepl_18.se1", "semo_18.se1"})
+    fs::create_symlink(std::string(SWE_EPHE_DIR) + "/" + f, folder + "/" + f);
+  auto swiss = [&](std::vector<std::string> args) {
+    std::vector<std::string> argv = {"/usr/bin/env", "ORBEXA_SWISS_EPHE=" + folder, hosttest::Orbexa()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    for (const char* a : {"--ephemeris", "swiss"}) argv.push_back(a);
+    return box.Exec(argv);
+  };
+  for (const char* command : {"progress", "directions"}) {
+    Result r = swiss({command, "EDGE", "--from", "1750-01-01", "--to", "1760-01-01"});
+    EXPECT_EQ(r.status, 2) << command;
+    EXPECT_NE(r.err.find("--from '1750-01-01' (its progressed day): 1799-"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("is outside the span of the Swiss Ephemeris files (1800-01-01 to 2400-01-01)"),
+              std::string::npos) << r.err;
+    Result inside = swiss({command, "EDGE", "--from", "1900-01-01", "--to", "1910-01-01", "--json"});
+    ASSERT_EQ(inside.status, 0) << inside.err;
+    EXPECT_TRUE(json::parse(inside.out)["warnings"].empty());
+  }
+  Result naibod = swiss({"directions", "EDGE", "--from", "1750-01-01", "--to", "1760-01-01", "--method", "naibod"});
+  EXPECT_EQ(naibod.status, 0) << naibod.err;
+}
+
 }  // namespace
 
 namespace {
@@ -206,17 +269,38 @@ TEST(SkyChoice, FixedStarsConjunctTheChartsPointsWithinTheOrb) {
   const json chart = json::parse(r.out);
   ASSERT_EQ(chart["stars"].size(), 35u);
   EXPECT_EQ(chart["star_orb"], 2.0);
-  size_t hits = 0;
-  for (const json& s : chart["stars"])
+  size_t hits = 0, parallels = 0;
+  for (const json& s : chart["stars"]) {
     for (const json& h : s["conjunctions"]) {
       ++hits;
       EXPECT_LE(std::fabs(h["orb"].get<double>()), 2.0) << s["name"];
     }
+    // The parallels keep to the settings' orb in declination, not to --star-orb.
+    for (const json& h : s["parallels"]) {
+      ++parallels;
+      EXPECT_EQ(h["orb_allowed"], 1.0) << s["name"];
+      EXPECT_LE(std::fabs(h["orb"].get<double>()), 1.0) << s["name"];
+      const double sum = h["aspect"] == "parallel" ? -s["declination"].get<double>() : s["declination"].get<double>();
+      for (const json& b : chart["bodies"]) {
+        if (b["body"] == h["body"]) {
+          EXPECT_NEAR(b["declination"].get<double>() + sum, h["orb"].get<double>(), 1e-9) << s["name"];
+        }
+      }
+    }
+  }
+  EXPECT_GT(parallels, 0u);
   Result text = box.Run(Chart("1995-03-21", {"--ephemeris", "swiss", "--stars", "--star-orb", "2"}));
   ASSERT_EQ(text.status, 0) << text.err;
   const size_t at = text.out.find("\nFixed stars conjunct the chart's points (orb 2\u00B000')\n");
+  const size_t par = text.out.find("\nFixed stars parallel or contraparallel to the chart's points (orb 1\u00B000')\n");
   ASSERT_NE(at, std::string::npos) << text.out;
-  EXPECT_EQ(Count(text.out.substr(at), " orb "), hits) << text.out;
+  ASSERT_NE(par, std::string::npos) << text.out;
+  EXPECT_EQ(Count(text.out.substr(at, par - at), " orb "), hits) << text.out;
+  EXPECT_EQ(Count(text.out.substr(par), " orb "), parallels) << text.out;
+  // Aspects chosen without the two in declination leave the stars' parallels out too.
+  Result major = box.Run(Chart("1995-03-21", {"--ephemeris", "swiss", "--stars", "--aspects", "major"}));
+  ASSERT_EQ(major.status, 0) << major.err;
+  EXPECT_EQ(major.out.find("parallel"), std::string::npos) << major.out;
   // Without --stars nothing is said of them.
   EXPECT_EQ(box.Run(Chart("1995-03-21", {"--ephemeris", "swiss"})).out.find("Fixed stars"), std::string::npos);
   Result theory = box.Run(Chart("1995-03-21", {"--stars"}));

@@ -14,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/chart/aspects.h"
 #include "engine/chart/chart_cast.h"
+#include "engine/chart/chart_view.h"
 #include "engine/model/chart_record.h"
 #include "engine/model/day_numbers.h"
 #include "engine/sky/ayanamsa.h"
@@ -364,6 +366,155 @@ TEST(FixedStars, ArePlacedAsTheStarFileGivesThem) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct StarContact {
+  std::string star;
+  int body;
+  int kind;
+  double orb;
+};
+
+// The contacts in declination by their definitions: a point and a star are parallel when
+// their declinations differ by at most the orb, contraparallel when their sum is at most the
+// orb; the closer of the two, the parallel on a tie. `near` collects the pairs whose orb lies
+// within `slack` of the bound, which a rounding may take either way.
+std::vector<StarContact> ByDefinition(const std::vector<std::pair<int, double>>& points,
+                                      const std::vector<std::pair<std::string, double>>& stars,
+                                      double orb, double slack,
+                                      std::vector<std::pair<std::string, int>>* near) {
+  std::vector<StarContact> out;
+  for (const auto& [star, sd] : stars)
+    for (const auto& [body, pd] : points) {
+      const double parallel = pd - sd, contra = pd + sd;
+      if (std::fabs(std::fabs(parallel) - orb) < slack || std::fabs(std::fabs(contra) - orb) < slack)
+        near->push_back({star, body});
+      const bool p = std::fabs(parallel) <= orb, q = std::fabs(contra) <= orb;
+      if (!p && !q) continue;
+      if (p && (!q || std::fabs(parallel) <= std::fabs(contra)))
+        out.push_back({star, body, host::kParallel, parallel});
+      else
+        out.push_back({star, body, host::kContraparallel, contra});
+    }
+  return out;
+}
+
+// The stars' declinations are Swiss Ephemeris's equatorial places of the star file, and their
+// parallels and contraparallels with the chart's points are those of the definitions, within
+// the orb of the settings; at the bound itself the contact holds, just inside it it does not.
+TEST(FixedStars, ParallelTheChartsPointsAsTheirDeclinationsDefine) {
+  SweOnThisThread swe;
+  struct Case {
+    Instant at;
+    bool sidereal;
+  };
+  const Case cases[] = {
+      {{1995, 3, 21, 17, 30, -46 * 60 - 38, -23 * 60 - 33}, false},
+      {{1995, 3, 21, 17, 30, -46 * 60 - 38, -23 * 60 - 33}, true},
+      {{1000, 3, 1, 6, 0, -5 * 60, 66 * 60}, false},
+      {{2080, 9, 9, 4, 4, 139 * 60 + 41, 35 * 60 + 41}, false},
+      {{1969, 2, 3, 9, 20, 18 * 60 + 57, 65 * 60 + 59}, true},
+  };
+  size_t contacts = 0;
+  for (const Case& k : cases) {
+    const Instant& at = k.at;
+    host::Settings s;
+    s.ephemeris = host::SkySource::kSwiss;
+    s.sidereal = k.sidereal;
+    s.ayanamsa = host::ParseAyanamsa("test", "lahiri");
+    s.stars = true;
+    const host::Chart c =
+        host::CastChart(Birth(at.year, at.month, at.day, at.hour, at.minute, at.lon, at.lat), s);
+    const double jd = c.radix.jd + kDayNumberEpoch;
+    host::ChartView view;
+    view.chart = &c;
+    host::BuildView(&view);
+    SCOPED_TRACE(testing::Message() << at.year << (k.sidereal ? " sidereal" : " tropical"));
+
+    std::vector<std::pair<std::string, double>> stars;
+    for (const host::StarPlace& star : c.stars) {
+      char name[256];
+      std::snprintf(name, sizeof name, "%s", star.designation);
+      double x[6];
+      char err[AS_MAXCH];
+      ASSERT_GE(swe_fixstar2_ut(name, jd, SEFLG_SWIEPH | SEFLG_EQUATORIAL, x, err), 0) << star.name;
+      EXPECT_LE(std::fabs(star.decl - x[1]), kArcsecond) << star.name;
+      if (!k.sidereal) {
+        EXPECT_LE(Gap(star.ra, x[0]), kArcsecond) << star.name;
+      }
+      stars.push_back({star.name, x[1]});
+    }
+    // The points: the bodies with the declinations their own tests check, and the two angles,
+    // on the ecliptic: sin(decl) = sin(obliquity) sin(tropical longitude).
+    std::vector<std::pair<int, double>> points;
+    for (const host::BodyView& b : view.bodies) points.push_back({b.index, b.decl});
+    const double eps = c.radix.obliq, sid = c.radix.sid_offset;
+    for (const auto& [body, lon] : {std::pair{BODY_ASC, c.radix.asc + 0.0}, std::pair{BODY_MC, c.radix.mc + 0.0}})
+      points.push_back({body, std::asin(std::sin(eps) * std::sin((lon - sid) * M_PI / 180)) * 180 / M_PI});
+
+    std::vector<std::pair<std::string, int>> near;
+    const std::vector<StarContact> want = ByDefinition(points, stars, 1.0, 2 * kArcsecond, &near);
+    const std::vector<host::StarHit> got = host::StarParallels(view);
+    auto is_near = [&](const std::string& star, int body) {
+      return std::find(near.begin(), near.end(), std::pair{star, body}) != near.end();
+    };
+    for (const StarContact& w : want) {
+      const auto h = std::find_if(got.begin(), got.end(), [&](const host::StarHit& g) {
+        return w.star == g.star && w.body == g.body;
+      });
+      if (h == got.end()) {
+        EXPECT_TRUE(is_near(w.star, w.body)) << w.star << " and body " << w.body << " are not found";
+        continue;
+      }
+      EXPECT_EQ(h->kind, w.kind) << w.star << " and body " << w.body;
+      EXPECT_LE(std::fabs(h->orb - w.orb), 2 * kArcsecond) << w.star << " and body " << w.body;
+      EXPECT_EQ(h->allowed, 1.0);
+    }
+    for (const host::StarHit& g : got) {
+      EXPECT_LE(std::fabs(g.orb), g.allowed) << g.star << " and body " << g.body;
+      const bool wanted = std::any_of(want.begin(), want.end(), [&](const StarContact& w) {
+        return w.star == g.star && w.body == g.body;
+      });
+      EXPECT_TRUE(wanted || is_near(g.star, g.body)) << g.star << " and body " << g.body << " is not a contact";
+    }
+    contacts += got.size();
+
+    // At the bound: a contact whose orb is the settings' orb holds, one just beyond it does
+    // not; a kind left out is not looked for.
+    ASSERT_FALSE(got.empty());
+    const host::StarHit first = got.front();
+    auto count_of = [&](double orb, bool parallel, bool contra) {
+      host::ChartView bounded = view;
+      bounded.aspect_settings.orb[host::kParallel] = bounded.aspect_settings.orb[host::kContraparallel] = orb;
+      bounded.aspect_settings.enabled[host::kParallel] = parallel;
+      bounded.aspect_settings.enabled[host::kContraparallel] = contra;
+      const std::vector<host::StarHit> hits = host::StarParallels(bounded);
+      return std::count_if(hits.begin(), hits.end(), [&](const host::StarHit& g) {
+        return g.star == first.star && g.body == first.body && g.kind == first.kind;
+      });
+    };
+    const double bound = std::fabs(first.orb);
+    EXPECT_EQ(count_of(bound, true, true), 1);
+    EXPECT_EQ(count_of(std::nextafter(bound, 0.0), true, true), 0);
+    EXPECT_EQ(count_of(bound, first.kind == host::kParallel, first.kind == host::kContraparallel), 1);
+    EXPECT_EQ(count_of(1.0, first.kind != host::kParallel, first.kind != host::kContraparallel), 0);
+  }
+  EXPECT_GE(contacts, 10u);  // the table is not empty by accident
+
+  // A harmonic chart's places are not the bodies': no contacts in declination.
+  host::Settings s;
+  s.ephemeris = host::SkySource::kSwiss;
+  s.stars = true;
+  const host::Chart c = host::CastChart(Birth(1995, 3, 21, 17, 30, -46 * 60 - 38, -23 * 60 - 33), s);
+  host::ChartView view;
+  view.chart = &c;
+  view.harmonic = 5;
+  host::BuildView(&view);
+  EXPECT_TRUE(host::StarParallels(view).empty());
 }
 
 }  // namespace

@@ -241,6 +241,41 @@ TEST_F(Techniques, ProfectionsOfTheYearAndTheMonth) {
   EXPECT_EQ(box.Run({"profections", "ANA", "--date", "2025-02-30"}).status, 2);
 }
 
+// What is read from a natal chart names what the chart was cast with, as the chart does: the
+// same settings object and warnings in the JSON, the same lines under the title.
+TEST_F(Techniques, MidpointsAndProfectionsNameTheChartsSettings) {
+  ASSERT_EQ(box.Run({"table", "add", "OLD", "--date", "1770-05-01", "--time", "10:30", "--zone", "0",
+                     "--lon", "0", "--lat", "51.5", "--name", "Old"})
+                .status,
+            0);
+  for (const char* key : {"ANA", "OLD"}) {
+    for (const std::vector<std::string>& flags :
+         {std::vector<std::string>{}, {"--sidereal", "--ayanamsa", "lahiri", "--mean-node"}, {"--ephemeris", "swiss"}}) {
+      std::vector<std::string> chart = {"chart", key, "--json"}, midpoints = {"midpoints", key, "--json"},
+                               profections = {"profections", key, "--date", "2000-01-01", "--json"};
+      for (auto* args : {&chart, &midpoints, &profections}) args->insert(args->end(), flags.begin(), flags.end());
+      const json c = Json(chart);
+      for (const json& j : {Json(midpoints), Json(profections)}) {
+        EXPECT_EQ(j["settings"], c["settings"]) << key << " " << j["kind"];
+        EXPECT_EQ(j["warnings"], c["warnings"]) << key << " " << j["kind"];
+      }
+      if (std::string(key) == "OLD" && flags.empty()) {
+        EXPECT_FALSE(c["warnings"].empty());
+      }
+    }
+  }
+  Result text = box.Run({"midpoints", "ANA", "--sidereal"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  const std::string chart = box.Run({"chart", "ANA", "--sidereal"}).out;
+  const size_t at = chart.find("\nSidereal zodiac");
+  ASSERT_NE(at, std::string::npos) << chart;
+  const std::string settings = chart.substr(at, chart.find('\n', at + 1) - at + 1);
+  EXPECT_NE(text.out.find(settings), std::string::npos) << text.out;
+  Result old = box.Run({"profections", "OLD", "--date", "1800-01-01"});
+  ASSERT_EQ(old.status, 0) << old.err;
+  EXPECT_NE(old.out.find("\nWarning: the theory's"), std::string::npos) << old.out;
+}
+
 TEST_F(Techniques, LotsTurnFromNightToDayAtSunrise) {
   // London at midsummer: the Sun rises before 05:00 on the clock of UTC+01:00.
   auto at = [&](const std::string& time) {

@@ -13,6 +13,7 @@
 #include "engine/reports/chart_lines.h"
 #include "engine/text/errors.h"
 #include "engine/reports/json_report.h"
+#include "engine/reports/technique_reports.h"
 #include "engine/text/text_codec.h"
 #include "engine/techniques/harmonics.h"
 #include "engine/zones/time_zone.h"
@@ -20,8 +21,10 @@
 namespace host::web {
 namespace {
 
-// The period a page offers first: the next three months.
+// The period a page offers first: the next three months of transits, the next ten years of
+// directions and progressions (which make a few exact aspects a year).
 constexpr int64_t kFirstPeriodDays = 91;
+constexpr int64_t kFirstLifePeriodDays = 3653;
 constexpr int64_t kSecondsPerDay = 86400;
 
 CivilDate TodayPlus(int64_t days) {
@@ -149,28 +152,77 @@ void MakeTransits(Forecast* f, const FormValues& q, const AspectSettings& aspect
   f->made = true;
 }
 
+// The first and the last day of a period as typed (today and `days` - 1 days on unless typed),
+// each refused beside its field; the limit of its length `most_days`, said `most_said`.
+struct PeriodAsk {
+  CivilDate from, to;
+  PeriodFields fields;
+};
+std::optional<PeriodAsk> ReadPeriod(Forecast* f, const FormValues& q, int64_t days,
+                                    const PeriodFields& limit) {
+  PeriodAsk ask;
+  ask.fields = limit;
+  ask.fields.from = "from";
+  ask.fields.to = "to";
+  ask.fields.from_text = FieldOr(f, q, "from", ShowDate(TodayPlus(0)));
+  ask.fields.to_text = FieldOr(f, q, "to", ShowDate(TodayPlus(days - 1)));
+  Checked(&f->errors, "from", [&] { ask.from = ParseDate("from", ask.fields.from_text); });
+  Checked(&f->errors, "to", [&] { ask.to = ParseDate("to", ask.fields.to_text); });
+  if (!f->errors.empty()) return std::nullopt;
+  return ask;
+}
+
 void MakePeriod(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
   const Person& person = f->client->person;
-  const std::string from_text = FieldOr(f, q, "from", ShowDate(TodayPlus(0)));
-  const std::string to_text = FieldOr(f, q, "to", ShowDate(TodayPlus(kFirstPeriodDays - 1)));
   const bool no_moon = Value(q, "no_moon") == "1";
+  PeriodFields limit;
+  limit.most_days = kMostPageTransitDays;
+  limit.most_said = "five years";
+  const std::optional<PeriodAsk> ask = ReadPeriod(f, q, kFirstPeriodDays, limit);
   f->fields["no_moon"] = no_moon ? "1" : "";
-  CivilDate from, to;
-  Checked(&f->errors, "from", [&] { from = ParseDate("from", from_text); });
-  Checked(&f->errors, "to", [&] { to = ParseDate("to", to_text); });
-  if (!f->errors.empty()) return;
-  PeriodFields fields;
-  fields.from = "from";
-  fields.to = "to";
-  fields.from_text = from_text;
-  fields.to_text = to_text;
-  fields.most_days = kMostPageTransitDays;
-  fields.most_said = "five years";
+  if (!ask) return;
   f->clock = BirthPlaceClock(person);
   const Settings& s = f->client->chart->settings;
   try {
-    f->period = FindPeriodTransits(*f->client->chart, s, *f->clock, from, to, no_moon,
-                                   PeriodAngles(false, aspects), fields);
+    f->period = FindPeriodTransits(*f->client->chart, s, *f->clock, ask->from, ask->to, no_moon,
+                                   PeriodAngles(false, aspects), ask->fields);
+  } catch (const InputError& e) {
+    Refuse(&f->errors, e, {"to", "from"});
+    return;
+  }
+  f->made = true;
+}
+
+// Every exact directed aspect of a period, as `directions KEY --from --to [--method]` lists it.
+void MakeDirectionPeriod(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+  const Person& person = f->client->person;
+  const std::optional<PeriodAsk> ask = ReadPeriod(f, q, kFirstLifePeriodDays, PeriodFields{});
+  DirectionMethod method = DirectionMethod::kSolarArc;
+  const std::string method_text = FieldOr(f, q, "method", "solar-arc");
+  Checked(&f->errors, "method", [&] { method = DirectionMethodOf("method", method_text); });
+  if (!ask || !f->errors.empty()) return;
+  f->clock = BirthPlaceClock(person);
+  try {
+    f->direction_period = FindPeriodDirections(*f->client->chart, f->client->chart->settings, *f->clock,
+                                               ask->from, ask->to, method, PeriodAngles(false, aspects),
+                                               ask->fields);
+  } catch (const InputError& e) {
+    Refuse(&f->errors, e, {"to", "from"});
+    return;
+  }
+  f->made = true;
+}
+
+// Every exact progressed aspect of a period, as `progress KEY --from --to` lists it.
+void MakeProgressPeriod(Forecast* f, const FormValues& q, const AspectSettings& aspects) {
+  const Person& person = f->client->person;
+  const std::optional<PeriodAsk> ask = ReadPeriod(f, q, kFirstLifePeriodDays, PeriodFields{});
+  if (!ask) return;
+  f->clock = BirthPlaceClock(person);
+  try {
+    f->progressed_period = FindPeriodProgressions(*f->client->chart, f->client->chart->settings, *f->clock,
+                                                  ask->from, ask->to, PeriodAngles(false, aspects),
+                                                  ask->fields);
   } catch (const InputError& e) {
     Refuse(&f->errors, e, {"to", "from"});
     return;
@@ -208,6 +260,20 @@ void MakeDirections(Forecast* f, const FormValues& q, const AspectSettings& aspe
     Refuse(&f->errors, e, {"date", "time"});
     return;
   }
+  f->made = true;
+}
+
+// The profections of the client on a date (today unless typed), as `profections KEY --date D`.
+void MakeProfections(Forecast* f, const FormValues& q) {
+  const Person& person = f->client->person;
+  const std::string text = FieldOr(f, q, "date", ShowDate(TodayPlus(0)));
+  Checked(&f->errors, "date", [&] {
+    f->profection_date = ParseDate("date", text);
+    CheckProfectionDate("date", text, f->profection_date, person.date);
+  });
+  if (!f->errors.empty()) return;
+  const double asc = f->client->chart->radix.asc;
+  f->profection = Profect(asc, person.date, f->profection_date);
   f->made = true;
 }
 
@@ -378,6 +444,12 @@ nlohmann::json Forecast::Json() const {
     case ForecastKind::kProgress: return ProgressionJson(*progression, person);
     case ForecastKind::kSynastry: return SynastryJson(*synastry);
     case ForecastKind::kDirections: return DirectionsJson(*directions, person);
+    case ForecastKind::kDirectionPeriod:
+      return DirectionPeriodJson(*direction_period, person, *clock, client->chart->settings);
+    case ForecastKind::kProgressPeriod:
+      return ProgressedPeriodJson(*progressed_period, person, *clock, client->chart->settings);
+    case ForecastKind::kProfections:
+      return ProfectionsJson(*profection, *client->chart, profection_date, person);
     case ForecastKind::kRelationship:
     case ForecastKind::kMeld:
     case ForecastKind::kHarmonic: return ChartJson(*combined_view);
@@ -398,6 +470,9 @@ Forecast ForecastDesk::Make(ForecastKind kind, const FormValues& q, const ChartC
     case ForecastKind::kPeriod: MakePeriod(&f, q, aspects); break;
     case ForecastKind::kProgress: MakeProgress(&f, q, aspects); break;
     case ForecastKind::kDirections: MakeDirections(&f, q, aspects); break;
+    case ForecastKind::kDirectionPeriod: MakeDirectionPeriod(&f, q, aspects); break;
+    case ForecastKind::kProgressPeriod: MakeProgressPeriod(&f, q, aspects); break;
+    case ForecastKind::kProfections: MakeProfections(&f, q); break;
     case ForecastKind::kHarmonic: MakeHarmonicPage(&f, q, aspects); break;
     case ForecastKind::kSynastry: {
       // The second client: nothing is made until one is named.

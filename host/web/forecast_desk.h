@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The forecasting and relationship charts as the web pages ask for them: a client's solar and
-// lunar returns, transits at an instant and in a period, progressions, the synastry of two
-// clients, and the relationship and meld charts of two to fifteen. The clients come through the Practice (its
+// lunar returns, transits at an instant and in a period, progressions and directions at a date
+// and in a period, harmonic charts, the synastry of two clients, and the relationship and meld charts of two to fifteen. The clients come through the Practice (its
 // lock over the table); the fields of a request are read by the command line's parsers under
 // the form's field names, and the charts are made by the host code the commands call
 // (forecast_charts.h), so a page shows what the command shows.
@@ -17,6 +17,7 @@
 
 #include "engine/forecast/direction_charts.h"
 #include "engine/forecast/forecast_charts.h"
+#include "engine/techniques/profections.h"
 #include "web/form.h"
 #include "web/practice.h"
 
@@ -24,12 +25,16 @@ namespace host::web {
 
 // The forecasting pages, by the name in their path (/client/return, ...).
 enum class ForecastKind { kReturn, kTransits, kPeriod, kProgress, kSynastry, kRelationship, kMeld,
-                          kDirections, kHarmonic };
+                          kDirections, kHarmonic, kDirectionPeriod, kProgressPeriod, kProfections };
 
 // The longest transit period a page lists: a year of every body is some 1,800 exact aspects
 // (found in a few hundredths of a second), five years some 9,000 rows, about a megabyte of
 // page; the command line's century would be a list of 180,000.
 constexpr double kMostPageTransitDays = 5 * 365.25 + 1.0;
+// The periods of directions and progressions take the command line's century: their exact
+// aspects are a few a year (a century of progressions about 500 rows, found in hundredths of a
+// second).
+
 // The most keys offered in the list of a second client (the first of the table, in key order);
 // any other key can be typed.
 constexpr size_t kMostPartnerKeys = 500;
@@ -57,6 +62,12 @@ struct Forecast {
   std::optional<Progression> progression;
   std::optional<SynastryCharts> synastry;
   std::optional<DirectionChart> directions;
+  // The exact directed or progressed aspects of a period (on `clock`).
+  std::optional<DirectionPeriod> direction_period;
+  std::optional<ProgressedPeriod> progressed_period;
+  // The profections in force on a date.
+  std::optional<Profection> profection;
+  CivilDate profection_date;
   // A relationship or meld chart, or a harmonic chart of the client.
   std::unique_ptr<Chart> combined;
   std::optional<ChartView> combined_view;

@@ -60,6 +60,17 @@ const std::vector<PageInfo>& Pages() {
        {{"date", "Date", "YYYY-MM-DD, the day directed to"},
         {"time", "Local time", "HH:MM, on the clock of the birth place"},
         {"method", "Method", "solar-arc, naibod or one-degree"}}},
+      {ForecastKind::kProgressPeriod, "/client/progress-period", "Progressions of a period",
+       "Exact progressed aspects to the natal chart of", false,
+       {{"from", "From", "YYYY-MM-DD, the first day"},
+        {"to", "To", "YYYY-MM-DD, the last day; at most a century after the first"}}},
+      {ForecastKind::kDirectionPeriod, "/client/direction-period", "Directions of a period",
+       "Exact directed aspects to the natal chart of", false,
+       {{"from", "From", "YYYY-MM-DD, the first day"},
+        {"to", "To", "YYYY-MM-DD, the last day; at most a century after the first"},
+        {"method", "Method", "solar-arc, naibod or one-degree"}}},
+      {ForecastKind::kProfections, "/client/profections", "Profections", "Profections of", false,
+       {{"date", "Date", "YYYY-MM-DD, on or after the birth"}}},
       {ForecastKind::kHarmonic, "/client/harmonic", "Harmonic chart", "Harmonic chart of", true,
        {{"n", "Harmonic", "1 to 360: every longitude times this number"}}},
       {ForecastKind::kSynastry, "/client/synastry", "Synastry", "Synastry of", true,
@@ -215,23 +226,58 @@ std::string ReturnBody(const Forecast& f, const PageInfo& info) {
          WheelImage(f, info) + Tables(PositionsTable(v), AspectsTable(v));
 }
 
-std::string PeriodBody(const Forecast& f, const PageInfo& info) {
-  const TransitPeriod& p = *f.period;
-  std::string s = "<p class=\"line\" id=\"period\">" +
-                  E(fmt::format("{} to {}, on the clock of {}; {} exact aspect{}", ShowDate(p.from),
-                                ShowDate(p.to), p.clock_name, p.events.size(),
-                                p.events.size() == 1 ? "" : "s")) +
-                  "</p>\n" + Downloads(f, info);
-  if (p.events.empty()) return s + "<p class=\"note\">None in the period.</p>\n";
-  s += "<table class=\"list\" id=\"events\"><tr><th>When</th><th>Transiting</th><th>Aspect</th>"
-       "<th>Natal</th><th>At</th></tr>\n";
-  for (const TransitEvent& e : p.events) {
-    s += "<tr><td>" + E(ShowMinute(EventClock(e, *f.clock))) + "</td><td>" +
-         E(std::string(BodyName(e.body)) + (e.speed < 0 ? " R" : "")) + "</td><td>" +
-         E(Aspect(e.kind).key) + "</td><td>" + E(BodyName(e.point)) + "</td><td>" +
-         E(ShowZodiac(e.body_lon)) + "</td></tr>\n";
+// The line over a period's list: its days, its clock and how many exact aspects it holds.
+std::string PeriodLine(const CivilDate& from, const CivilDate& to, const std::string& clock_name, size_t count) {
+  return "<p class=\"line\" id=\"period\">" +
+         E(fmt::format("{} to {}, on the clock of {}; {} exact aspect{}", ShowDate(from), ShowDate(to),
+                       clock_name, count, count == 1 ? "" : "s")) +
+         "</p>\n";
+}
+
+// A period's list: its head and one row of cells (escaped here) for each exact aspect.
+std::string EventsTable(const std::vector<const char*>& head, const std::vector<std::vector<std::string>>& rows) {
+  if (rows.empty()) return "<p class=\"note\">None in the period.</p>\n";
+  std::string s = "<table class=\"list\" id=\"events\"><tr>";
+  for (const char* h : head) s += std::string("<th>") + h + "</th>";
+  s += "</tr>\n";
+  for (const std::vector<std::string>& row : rows) {
+    s += "<tr>";
+    for (const std::string& cell : row) s += "<td>" + E(cell) + "</td>";
+    s += "</tr>\n";
   }
   return s + "</table>\n";
+}
+
+std::string PeriodBody(const Forecast& f, const PageInfo& info) {
+  const TransitPeriod& p = *f.period;
+  std::vector<std::vector<std::string>> rows;
+  for (const TransitEvent& e : p.events)
+    rows.push_back({ShowMinute(EventClock(e, *f.clock)), std::string(BodyName(e.body)) + (e.speed < 0 ? " R" : ""),
+                    Aspect(e.kind).key, BodyName(e.point), ShowZodiac(e.body_lon)});
+  return PeriodLine(p.from, p.to, p.clock_name, p.events.size()) + Downloads(f, info) +
+         EventsTable({"When", "Transiting", "Aspect", "Natal", "At"}, rows);
+}
+
+std::string DirectionPeriodBody(const Forecast& f, const PageInfo& info) {
+  const DirectionPeriod& p = *f.direction_period;
+  std::vector<std::vector<std::string>> rows;
+  for (const DirectionEvent& e : p.events)
+    rows.push_back({ShowDate(PeriodDay(e.jd, *f.clock)), BodyName(e.directed), Aspect(e.kind).key,
+                    BodyName(e.natal), ShowSignedDm(e.arc)});
+  return Lines({std::string("Method: ") + DirectionMethodText(p.method)}) +
+         PeriodLine(p.from, p.to, p.clock_name, p.events.size()) + Downloads(f, info) +
+         EventsTable({"Day", "Directed", "Aspect", "Natal", "Arc"}, rows);
+}
+
+std::string ProgressPeriodBody(const Forecast& f, const PageInfo& info) {
+  const ProgressedPeriod& p = *f.progressed_period;
+  std::vector<std::vector<std::string>> rows;
+  for (const TransitEvent& e : p.events)
+    rows.push_back({ShowDate(PeriodDay(e.jd, *f.clock)), std::string(BodyName(e.body)) + (e.speed < 0 ? " R" : ""),
+                    Aspect(e.kind).key, BodyName(e.point), ShowZodiac(e.body_lon)});
+  return Lines({std::string("Method: ") + kProgressionMethod}) +
+         PeriodLine(p.from, p.to, p.clock_name, p.events.size()) + Downloads(f, info) +
+         EventsTable({"Day", "Progressed", "Aspect", "Natal", "At"}, rows);
 }
 
 // The source of the positions and the warnings of the theory's eras for what was made.
@@ -256,6 +302,9 @@ std::string SkyNotes(const Forecast& f) {
       break;
     // Directions move the natal points by an arc of the natal chart's own sky.
     case ForecastKind::kDirections: add(f.client->chart->warnings); break;
+    case ForecastKind::kDirectionPeriod: add(f.direction_period->warnings); break;
+    case ForecastKind::kProgressPeriod: add(f.progressed_period->warnings); break;
+    case ForecastKind::kProfections: add(f.client->chart->warnings); break;
     case ForecastKind::kRelationship:
     case ForecastKind::kMeld:
     case ForecastKind::kHarmonic: add(f.combined_view->chart->warnings); break;
@@ -270,6 +319,16 @@ std::string MadeKindBody(const Forecast& f, const PageInfo& info) {
   switch (f.kind) {
     case ForecastKind::kReturn: return ReturnBody(f, info);
     case ForecastKind::kPeriod: return PeriodBody(f, info);
+    case ForecastKind::kDirectionPeriod: return DirectionPeriodBody(f, info);
+    case ForecastKind::kProgressPeriod: return ProgressPeriodBody(f, info);
+    case ForecastKind::kProfections: {
+      const RADIX& r = f.client->chart->radix;
+      const double asc = r.asc;  // the record is packed: a copy
+      return Lines({fmt::format("Age {} years and {} months; natal ascendant {} (traditional rulers, "
+                                "whole signs from the ascendant's)",
+                                f.profection->age, f.profection->month, ShowZodiac(asc))}) +
+             Downloads(f, info) + ProfectionsTable(*f.profection, f.profection_date);
+    }
     case ForecastKind::kTransits: {
       const TransitCharts& t = *f.transits;
       return Lines(t.transits.lines) + Downloads(f, info) + WheelImage(f, info) +
@@ -323,7 +382,11 @@ std::string MadeTitle(const Forecast& f) {
     case ForecastKind::kReturn:
       return f.return_chart ? f.return_chart->view.title : "Lunar returns of " + PersonTitle(f.client->person);
     case ForecastKind::kTransits: return f.transits->transits.title;
-    case ForecastKind::kPeriod: return "Exact transits to the natal chart of " + PersonTitle(f.client->person);
+    case ForecastKind::kProfections:
+      return fmt::format("Profections of {} on {}", PersonTitle(f.client->person), ShowDate(f.profection_date));
+    case ForecastKind::kPeriod:
+    case ForecastKind::kDirectionPeriod:
+    case ForecastKind::kProgressPeriod: return InfoOf(f.kind).heading + (" " + PersonTitle(f.client->person));
     case ForecastKind::kProgress: return f.progression->progressed_view.title;
     case ForecastKind::kDirections:
       return fmt::format("Directions of {} to {}", PersonTitle(f.client->person),

@@ -13,7 +13,8 @@ constexpr ForecastKind kKinds[] = {ForecastKind::kReturn,   ForecastKind::kTrans
                                    ForecastKind::kPeriod,   ForecastKind::kProgress,
                                    ForecastKind::kSynastry, ForecastKind::kRelationship,
                                    ForecastKind::kMeld,     ForecastKind::kDirections,
-                                   ForecastKind::kHarmonic};
+                                   ForecastKind::kHarmonic, ForecastKind::kDirectionPeriod,
+                                   ForecastKind::kProgressPeriod, ForecastKind::kProfections};
 
 enum class Answer { kPage, kSvg, kJson };
 

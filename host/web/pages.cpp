@@ -253,19 +253,22 @@ std::string TechniquesTables(const ClientChart& c) {
   const CivilDate& birth = c.person.date;
   if (std::tie(today.year, today.month, today.day) >= std::tie(birth.year, birth.month, birth.day)) {
     const double asc = r.asc;
-    const Profection p = Profect(asc, birth, today);
-    s += "<h2>Profections on " + E(ShowDate(today)) + "</h2><table id=\"profections\">";
-    for (const auto& [what, step] : {std::pair<const char*, const ProfectionStep*>{"Year", &p.annual},
-                                     {"Month", &p.monthly}})
-      s += std::string("<tr><td>") + what + "</td><td>" + E(SignName(step->sign)) +
-           "</td><td class=\"num\">house " + std::to_string(step->house) + "</td><td>ruler " +
-           E(BodyName(step->ruler)) + "</td><td>from " + E(ShowDate(step->from)) + "</td></tr>";
-    s += "</table>\n";
+    s += ProfectionsTable(Profect(asc, birth, today), today);
   }
   return s;
 }
 
 }  // namespace
+
+std::string ProfectionsTable(const Profection& p, const CivilDate& date) {
+  std::string s = "<h2>Profections on " + E(ShowDate(date)) + "</h2><table id=\"profections\">";
+  for (const auto& [what, step] : {std::pair<const char*, const ProfectionStep*>{"Year", &p.annual},
+                                   {"Month", &p.monthly}})
+    s += std::string("<tr><td>") + what + "</td><td>" + E(SignName(step->sign)) +
+         "</td><td class=\"num\">house " + std::to_string(step->house) + "</td><td>ruler " +
+         E(BodyName(step->ruler)) + "</td><td>from " + E(ShowDate(step->from)) + "</td></tr>";
+  return s + "</table>\n";
+}
 
 std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoice& choice) {
   const Person& p = c.person;

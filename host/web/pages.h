@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/techniques/profections.h"
 #include "web/practice.h"
 
 namespace host::web {
@@ -64,6 +65,10 @@ std::string WheelFigure(const ChartView& view, const std::string& svg_address);
 // Its angles (ascendant, midheaven, vertex, east point) and house cusps, with the note of the
 // cusps' fallback to Porphyry when they fell back.
 std::string AnglesAndCusps(const Chart& chart);
+
+// The profections `p` in force on `date`: a heading naming the date, and the year's and the
+// month's sign, house, ruler and first day.
+std::string ProfectionsTable(const Profection& p, const CivilDate& date);
 
 // The query that asks for client `key`'s chart with `choice` ("key=ANA&houses=koch").
 std::string ChartQuery(const std::string& key, const ChartChoice& choice);

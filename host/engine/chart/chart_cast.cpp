@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/chart/declinations.h"
 #include "engine/model/angles.h"
 #include "engine/model/day_numbers.h"
 #include "engine/sky/era_limits.h"
@@ -56,7 +57,6 @@ bool HousesFellBack(const RADIX& r, const DEFAULTS& d) {
   return true;
 }
 
-constexpr double kDayNumberEpoch = 2415020.0;  // the record's jd is the Julian day minus this
 
 void WholeSignCusps(RADIX* r) {
   const double first = std::floor(r->asc / 30.0) * 30.0;
@@ -109,7 +109,16 @@ void FromSky(Chart& c, bool bodies) {
   const double jd = r.jd + kDayNumberEpoch;
   c.warnings = EraWarnings(s.ephemeris, jd, jd);
   if (bodies) c.points = ComputePoints(SkyChoiceOf(s), s.points, jd, r.sid_offset);
-  if (bodies && s.stars) c.stars = FixedStars(SkyChoiceOf(s), jd);
+  if (bodies && s.stars) {
+    c.stars = FixedStars(SkyChoiceOf(s), jd);
+    // The stars' equator is the chart's: the same obliquity (the true one of Swiss Ephemeris)
+    // and sidereal offset as its bodies', so their declinations compare with the bodies'.
+    for (StarPlace& star : c.stars) {
+      const Equatorial e = EquatorialOf(r, star.lon, star.lat);
+      star.ra = e.ra;
+      star.decl = e.decl;
+    }
+  }
 }
 
 void Finish(Chart& c, bool bodies = true) {

@@ -129,8 +129,28 @@ std::vector<StarHit> StarConjunctions(const ChartView& view) {
   for (const StarPlace& s : c.stars)
     for (const auto& [body, lon] : points) {
       const double orb = SignedSeparation(s.lon, lon);
-      if (std::fabs(orb) <= c.settings.star_orb) hits.push_back({s.name, s.lon, body, orb});
+      if (std::fabs(orb) <= c.settings.star_orb)
+        hits.push_back({s.name, s.lon, s.decl, body, orb, kConjunction, c.settings.star_orb});
     }
+  return hits;
+}
+
+std::vector<StarHit> StarParallels(const ChartView& view) {
+  std::vector<StarHit> hits;
+  if (view.harmonic != 1) return hits;
+  const Chart& c = *view.chart;
+  // The points as the aspects see them, taken as fixed: a star's contact is listed, not timed.
+  std::vector<AspectPoint> points;
+  for (const BodyView& b : view.bodies) points.push_back({b.index, b.lon, 0.0, b.decl});
+  const double asc = c.radix.asc, mc = c.radix.mc;
+  for (const auto& [body, lon] : {std::pair{BODY_ASC, asc}, std::pair{BODY_MC, mc}})
+    points.push_back({body, lon, 0.0, EquatorialOf(c.radix, lon, 0).decl});
+  for (const StarPlace& s : c.stars) {
+    const AspectPoint star{0, s.lon, 0.0, s.decl};
+    for (const AspectPoint& p : points)
+      if (const auto h = ParallelBetween(p, star, view.aspect_settings))
+        hits.push_back({s.name, s.lon, s.decl, p.body, h->orb, h->kind, h->allowed});
+  }
   return hits;
 }
 

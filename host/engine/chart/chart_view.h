@@ -67,17 +67,29 @@ struct ChartView {
   int harmonic = 1;
 };
 
-// A fixed star of the chart within the settings' star orb of one of its points (the bodies
-// shown, the points asked for, the ascendant, the midheaven): orb = point - star, degrees.
+// A contact of a fixed star of the chart with one of its points (the bodies shown, the points
+// asked for, the ascendant, the midheaven).
+//   kind kConjunction: within the settings' star orb in longitude; orb = point - star, degrees
+//     in [-180, 180]; allowed = the star orb.
+//   kind kParallel / kContraparallel: within the orb of that aspect in declination of the
+//     view's aspect settings (as between two bodies); orb = decl point - decl star (parallel),
+//     decl point + decl star (contraparallel), degrees; allowed = that orb.
 struct StarHit {
   const char* star;
-  double star_lon = 0;
+  double star_lon = 0, star_decl = 0;  // the star's longitude and declination, degrees
   int body = 0;
   double orb = 0;
+  int kind = kConjunction;
+  double allowed = 0;
 };
-// Given: a view whose bodies are built. Returned: every such conjunction, by star and then in
-// the order of the points.
+// Given: a view whose bodies are built. Returned: every conjunction, by star and then in the
+// order of the points.
 std::vector<StarHit> StarConjunctions(const ChartView& view);
+// Given: as StarConjunctions. Returned: every parallel and contraparallel (at most one of the
+// two per star and point, the closer, as ParallelBetween chooses; none of a kind the settings
+// leave out), by star and then in the order of the points. None in a harmonic chart, whose
+// places are not the bodies' and so have no declination.
+std::vector<StarHit> StarParallels(const ChartView& view);
 
 // Fills bodies and aspects of `view` from `*view.chart`.
 void BuildView(ChartView* view);

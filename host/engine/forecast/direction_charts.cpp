@@ -2,6 +2,8 @@
 // Directions and the period listings of the moving charts; see direction_charts.h.
 #include "engine/forecast/direction_charts.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/chart/bodies.h"
@@ -9,6 +11,9 @@
 #include "engine/reports/chart_lines.h"
 #include "engine/reports/json_report.h"
 #include "engine/chart/zodiac.h"
+#include "engine/model/day_numbers.h"
+#include "engine/sky/era_limits.h"
+#include "engine/sky/swiss_sky.h"
 
 namespace host {
 namespace {
@@ -17,6 +22,19 @@ nlohmann::json AngleKeys(const std::vector<TransitAngle>& angles) {
   nlohmann::json keys = nlohmann::json::array();
   for (const TransitAngle& a : angles) keys.push_back(Aspect(a.kind).key);
   return keys;
+}
+
+// The sky a moving chart's period consults: the birth and the progressed days `first` ..
+// `last` (day numbers). With Swiss Ephemeris both ends must lie within its files (the fields
+// of `f` named, as typed); returned: the theory's era warnings over the birth and those days.
+std::vector<std::string> ProgressedSky(const Settings& s, double birth, double first, double last,
+                                       const PeriodFields& f) {
+  if (s.ephemeris == SkySource::kSwiss) {
+    CheckSwissSpan(fmt::format("{} '{}' (its progressed day)", f.from, f.from_text), first + kDayNumberEpoch);
+    CheckSwissSpan(fmt::format("{} '{}' (its progressed day)", f.to, f.to_text), last + kDayNumberEpoch);
+  }
+  return EraWarnings(s.ephemeris, std::min(birth, first) + kDayNumberEpoch,
+                     std::max(birth, last) + kDayNumberEpoch);
 }
 
 }  // namespace
@@ -81,6 +99,8 @@ nlohmann::json DirectionsJson(const DirectionChart& d, const Person& person) {
           {"aspects", aspects}};
 }
 
+CivilDate PeriodDay(double jd, const Clock& clock) { return clock.Local(UtcSecondsOf(jd)).date; }
+
 DirectionPeriod FindPeriodDirections(const Chart& natal, const Settings& s, const Clock& clock,
                                      const CivilDate& from, const CivilDate& to,
                                      DirectionMethod method, std::vector<TransitAngle> angles,
@@ -93,16 +113,22 @@ DirectionPeriod FindPeriodDirections(const Chart& natal, const Settings& s, cons
   double from_jd = 0, to_jd = 0;
   PeriodBounds(clock, from, to, f, &from_jd, &to_jd);
   p.angles = std::move(angles);
+  const double birth = natal.radix.jd;
+  // Only the solar arc reads the sky of the progressed days; the rates read the birth alone.
+  p.warnings = method == DirectionMethod::kSolarArc
+                   ? ProgressedSky(s, birth, ProgressedDay(birth, from_jd), ProgressedDay(birth, to_jd), f)
+                   : natal.warnings;
   Sky sky(SkyOf(s));
   p.events = FindDirections(sky, method, natal.radix, from_jd, to_jd, p.angles);
   return p;
 }
 
-nlohmann::json DirectionPeriodJson(const DirectionPeriod& p, const Person& person, const Clock& clock) {
+nlohmann::json DirectionPeriodJson(const DirectionPeriod& p, const Person& person, const Clock& clock,
+                                   const Settings& s) {
   nlohmann::json list = nlohmann::json::array();
   for (const DirectionEvent& e : p.events) {
     list.push_back({{"jd", e.jd},
-                    {"date", ShowDate(clock.Local(UtcSecondsOf(e.jd)).date)},
+                    {"date", ShowDate(PeriodDay(e.jd, clock))},
                     {"arc", e.arc},
                     {"directed", BodyKey(e.directed)},
                     {"natal", BodyKey(e.natal)},
@@ -115,6 +141,8 @@ nlohmann::json DirectionPeriodJson(const DirectionPeriod& p, const Person& perso
           {"from", ShowDate(p.from)},
           {"to", ShowDate(p.to)},
           {"clock", p.clock_name},
+          {"settings", SkySettingsJson(s)},
+          {"warnings", p.warnings},
           {"aspects", AngleKeys(p.angles)},
           {"events", list}};
 }
@@ -136,6 +164,7 @@ ProgressedPeriod FindPeriodProgressions(const Chart& natal, const Settings& s, c
   for (const AspectPoint& pt : ChartPoints(natal.radix, true)) q.targets.push_back({pt.body, pt.lon});
   q.angles = angles;
   p.angles = std::move(angles);
+  p.warnings = ProgressedSky(s, birth, q.from_jd, q.to_jd, f);
   Sky sky(SkyOf(s));
   p.events = FindTransits(sky, q);
   // A progressed day stands for a year of life.
@@ -143,11 +172,12 @@ ProgressedPeriod FindPeriodProgressions(const Chart& natal, const Settings& s, c
   return p;
 }
 
-nlohmann::json ProgressedPeriodJson(const ProgressedPeriod& p, const Person& person, const Clock& clock) {
+nlohmann::json ProgressedPeriodJson(const ProgressedPeriod& p, const Person& person, const Clock& clock,
+                                    const Settings& s) {
   nlohmann::json list = nlohmann::json::array();
   for (const TransitEvent& e : p.events) {
     list.push_back({{"jd", e.jd},
-                    {"date", ShowDate(clock.Local(UtcSecondsOf(e.jd)).date)},
+                    {"date", ShowDate(PeriodDay(e.jd, clock))},
                     {"progressed", BodyKey(e.body)},
                     {"natal", BodyKey(e.point)},
                     {"aspect", Aspect(e.kind).key},
@@ -161,6 +191,8 @@ nlohmann::json ProgressedPeriodJson(const ProgressedPeriod& p, const Person& per
           {"from", ShowDate(p.from)},
           {"to", ShowDate(p.to)},
           {"clock", p.clock_name},
+          {"settings", SkySettingsJson(s)},
+          {"warnings", p.warnings},
           {"aspects", AngleKeys(p.angles)},
           {"events", list}};
 }

@@ -37,34 +37,50 @@ DirectionChart CastDirections(const Person& person, const Chart& natal, const Se
                               const std::string& time_text, const AspectSettings& aspects);
 nlohmann::json DirectionsJson(const DirectionChart& d, const Person& person);
 
+// The day on the clock of an exact directed or progressed aspect at day number `jd` (UT): the
+// listings time them to the day.
+CivilDate PeriodDay(double jd, const Clock& clock);
+
 struct DirectionPeriod {
   DirectionMethod method = DirectionMethod::kSolarArc;
   CivilDate from, to;
   std::string clock_name;
   std::vector<TransitAngle> angles;
   std::vector<DirectionEvent> events;
+  // The theory used beyond its documented windows (EraWarnings) on the days the arc was
+  // computed from: the birth and, for the solar arc, the progressed days of the period.
+  std::vector<std::string> warnings;
 };
 // Every exact directed aspect in the days `from` .. `to` on the clock (PeriodBounds' limits).
+// With Swiss Ephemeris and the solar arc, InputError naming f.from or f.to when the progressed
+// day of the period's first or last day lies beyond the files (CheckSwissSpan).
 DirectionPeriod FindPeriodDirections(const Chart& natal, const Settings& s, const Clock& clock,
                                      const CivilDate& from, const CivilDate& to,
                                      DirectionMethod method, std::vector<TransitAngle> angles,
                                      const PeriodFields& f);
-nlohmann::json DirectionPeriodJson(const DirectionPeriod& p, const Person& person, const Clock& clock);
+// The period's JSON; `s` the settings the natal chart was cast with (SkySettingsJson).
+nlohmann::json DirectionPeriodJson(const DirectionPeriod& p, const Person& person, const Clock& clock,
+                                   const Settings& s);
 
 // Every exact aspect of the progressed Sun .. Pluto to the natal points (Sun .. node and the
 // angles) in the days `from` .. `to` on the clock: the exact transits (transit_search.h) of the
 // progressed days that the period maps to, each event's instant (TransitEvent::jd) mapped back
-// to the day of life it stands for. Limits as PeriodBounds.
+// to the day of life it stands for. Limits as PeriodBounds; with Swiss Ephemeris, InputError
+// naming f.from or f.to when the progressed day of the first or last day lies beyond the files.
 struct ProgressedPeriod {
   CivilDate from, to;
   std::string clock_name;
   std::vector<TransitAngle> angles;
   std::vector<TransitEvent> events;  // jd: the date of life (UT); body_lon, speed: progressed
+  // The theory used beyond its documented windows from the birth to the last progressed day.
+  std::vector<std::string> warnings;
 };
 ProgressedPeriod FindPeriodProgressions(const Chart& natal, const Settings& s, const Clock& clock,
                                         const CivilDate& from, const CivilDate& to,
                                         std::vector<TransitAngle> angles, const PeriodFields& f);
-nlohmann::json ProgressedPeriodJson(const ProgressedPeriod& p, const Person& person, const Clock& clock);
+// The period's JSON; `s` as DirectionPeriodJson.
+nlohmann::json ProgressedPeriodJson(const ProgressedPeriod& p, const Person& person, const Clock& clock,
+                                    const Settings& s);
 
 }  // namespace host
 

@@ -366,6 +366,26 @@ TransitPeriod FindPeriodTransits(const Chart& natal, const Settings& s, const Cl
   return p;
 }
 
+nlohmann::json SkySettingsJson(const Settings& s) {
+  nlohmann::json settings = {{"zodiac", s.sidereal ? "sidereal" : "tropical"},
+                             {"node", s.mean_node ? "mean" : "true"},
+                             {"solar_terms", s.solar_terms},
+                             {"ephemeris", SkySourceKey(s.ephemeris)}};
+  if (s.sidereal) settings["ayanamsa"] = AyanamsaKey(s.ayanamsa);
+  return settings;
+}
+
+std::string SkySettingsLine(const Settings& s) {
+  const std::string zodiac =
+      s.sidereal ? "sidereal (" + AyanamsaTitle(s.ayanamsa) + ")" : std::string("tropical");
+  if (s.ephemeris == SkySource::kSwiss)
+    return fmt::format("{} zodiac, {} node, {}", zodiac, s.mean_node ? "mean" : "true",
+                       SkySourceTitle(s.ephemeris));
+  return fmt::format("{} zodiac, {} node, solar terms {}, {}", zodiac,
+                     s.mean_node ? "mean" : "true", s.solar_terms ? "on" : "off",
+                     SkySourceTitle(s.ephemeris));
+}
+
 LocalClock EventClock(const TransitEvent& e, const Clock& clock) {
   return clock.Local(NearestMinute(UtcSecondsOf(e.jd)));
 }
@@ -393,17 +413,12 @@ nlohmann::json TransitPeriodJson(const TransitPeriod& p, const Person& person, c
   }
   nlohmann::json aspects = nlohmann::json::array();
   for (const TransitAngle& a : p.query.angles) aspects.push_back(Aspect(a.kind).key);
-  nlohmann::json settings = {{"zodiac", s.sidereal ? "sidereal" : "tropical"},
-                             {"node", s.mean_node ? "mean" : "true"},
-                             {"solar_terms", s.solar_terms},
-                             {"ephemeris", SkySourceKey(s.ephemeris)}};
-  if (s.sidereal) settings["ayanamsa"] = AyanamsaKey(s.ayanamsa);
   return {{"kind", "transit period"},
           {"person", PersonJson(person)},
           {"from", ShowDate(p.from)},
           {"to", ShowDate(p.to)},
           {"clock", p.clock_name},
-          {"settings", settings},
+          {"settings", SkySettingsJson(s)},
           {"warnings", p.warnings},
           {"aspects", aspects},
           {"events", list}};

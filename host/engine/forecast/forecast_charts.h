@@ -198,6 +198,13 @@ TransitPeriod FindPeriodTransits(const Chart& natal, const Settings& s, const Cl
                                  std::vector<TransitAngle> angles, const PeriodFields& f);
 // An event's instant to the nearest minute, on the clock.
 LocalClock EventClock(const TransitEvent& e, const Clock& clock);
+// The settings the moving charts' positions were computed with (the transits, the period
+// listings), as a period's JSON "settings" holds them: zodiac, node, solar_terms, ephemeris,
+// and the ayanamsa of a sidereal zodiac.
+nlohmann::json SkySettingsJson(const Settings& s);
+// The same as the listings' settings line: "tropical zodiac, true node, solar terms on, the
+// library's theory" (Swiss Ephemeris: without the solar terms, which are the theory's).
+std::string SkySettingsLine(const Settings& s);
 nlohmann::json TransitPeriodJson(const TransitPeriod& p, const Person& person, const Clock& clock,
                                  const Settings& s);
 

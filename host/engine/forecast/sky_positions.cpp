@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Positions at an instant through the library's classes; see sky_positions.h.
 #include "engine/forecast/sky_positions.h"
+#include "engine/model/day_numbers.h"
 
 #include "engine/model/angles.h"
 #include "engine/sky/swiss_sky.h"
@@ -48,7 +49,6 @@ void Sky::Moon() { moon_->calc_moon(); }
 
 namespace {
 
-constexpr double kDayNumberEpoch = 2415020.0;
 
 SkyChoice ChoiceOf(const SkySettings& s) {
   return SkyChoice{s.source, s.sidereal, s.ayanamsa, s.mean_node};

@@ -11,6 +11,9 @@
 
 namespace host {
 
+// The Julian day of day number 0 (1899-12-31 12:00 UT): Julian day = day number + this.
+inline constexpr double kDayNumberEpoch = 2415020.0;
+
 // Day number (the chart record's jd: Julian day - 2415020.0, UT) and seconds since
 // 1970-01-01 00:00 UT. The seconds are rounded to the nearest.
 double DayNumberOf(int64_t utc_seconds);

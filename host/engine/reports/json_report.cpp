@@ -111,6 +111,15 @@ nlohmann::json MomentJson(const ReturnMoment& m) {
   return {{"date", ShowDate(m.date)}, {"time", ShowTime(m.time)}, {"zone", ZoneText(m.zone)}};
 }
 
+nlohmann::json ChartSettingsJson(const Chart& c) {
+  nlohmann::json settings = {{"zodiac", c.defaults.sidereal ? "sidereal" : "tropical"},
+                             {"houses", HouseSystemName(c.defaults.house_system)},
+                             {"node", c.defaults.mean_node ? "mean" : "true"},
+                             {"ephemeris", SkySourceKey(c.settings.ephemeris)}};
+  if (c.defaults.sidereal) settings["ayanamsa"] = AyanamsaKey(c.settings.ayanamsa);
+  return settings;
+}
+
 nlohmann::json ChartJson(const ChartView& v) {
   const Chart& c = *v.chart;
   const RADIX& r = c.radix;
@@ -121,11 +130,7 @@ nlohmann::json ChartJson(const ChartView& v) {
   if (!v.members.empty()) j["members"] = v.members;
   if (v.moment) j["moment"] = MomentJson(*v.moment);
   if (v.harmonic != 1) j["harmonic"] = v.harmonic;
-  j["settings"] = {{"zodiac", c.defaults.sidereal ? "sidereal" : "tropical"},
-                   {"houses", HouseSystemName(c.defaults.house_system)},
-                   {"node", c.defaults.mean_node ? "mean" : "true"},
-                   {"ephemeris", SkySourceKey(c.settings.ephemeris)}};
-  if (c.defaults.sidereal) j["settings"]["ayanamsa"] = AyanamsaKey(c.settings.ayanamsa);
+  j["settings"] = ChartSettingsJson(c);
   j["warnings"] = c.warnings;
   double jd = r.jd, ut = r.ut, zone = r.zone, geolat = r.geolat, geolon = r.geolon;
   double tcent = r.tcent, sid = r.sid_offset, obliq = r.obliq, ramc = r.ramc;
@@ -178,13 +183,21 @@ nlohmann::json ChartJson(const ChartView& v) {
   j["bodies"] = bodies;
   if (c.settings.stars) {
     const std::vector<StarHit> hits = StarConjunctions(v);
+    const std::vector<StarHit> parallels = StarParallels(v);
     nlohmann::json stars = nlohmann::json::array();
     for (const StarPlace& s : c.stars) {
-      nlohmann::json conj = nlohmann::json::array();
+      nlohmann::json conj = nlohmann::json::array(), par = nlohmann::json::array();
       for (const StarHit& h : hits)
         if (h.star == s.name) conj.push_back({{"body", BodyKey(h.body)}, {"orb", h.orb}});
+      for (const StarHit& h : parallels)
+        if (h.star == s.name)
+          par.push_back({{"body", BodyKey(h.body)},
+                         {"aspect", Aspect(h.kind).key},
+                         {"orb", h.orb},
+                         {"orb_allowed", h.allowed}});
       stars.push_back({{"name", s.name}, {"designation", s.designation + 1}, {"longitude", s.lon}, {"latitude", s.lat},
-                       {"conjunctions", conj}});
+                       {"right_ascension", s.ra}, {"declination", s.decl},
+                       {"conjunctions", conj}, {"parallels", par}});
     }
     j["stars"] = stars;
     j["star_orb"] = c.settings.star_orb;

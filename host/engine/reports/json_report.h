@@ -38,6 +38,9 @@ void StampSchemaVersion(nlohmann::json* document);
 
 // The chart with every value as the chart record holds it (degrees, the day number, ...).
 nlohmann::json ChartJson(const ChartView& view);
+// What chart `c` was cast with, as a chart's "settings" holds it: zodiac, houses, node,
+// ephemeris, and the ayanamsa of a sidereal chart.
+nlohmann::json ChartSettingsJson(const Chart& c);
 
 }  // namespace host
 

@@ -59,7 +59,8 @@ std::string MidpointsText(const MidpointList& list, double orb) {
   return s;
 }
 
-nlohmann::json MidpointsJson(const MidpointList& list, double orb, const Person& person) {
+nlohmann::json MidpointsJson(const MidpointList& list, double orb, const Person& person,
+                             const Chart& natal) {
   nlohmann::json factors = nlohmann::json::array(), by360 = nlohmann::json::array(),
                  by90 = nlohmann::json::array(), contacts = nlohmann::json::array();
   for (int f : list.factors) factors.push_back(BodyKey(f));
@@ -76,7 +77,8 @@ nlohmann::json MidpointsJson(const MidpointList& list, double orb, const Person&
   for (const MidpointContact& c : list.contacts)
     contacts.push_back({{"point", BodyKey(c.point)}, {"a", BodyKey(c.a)}, {"b", BodyKey(c.b)},
                         {"angle", c.angle}, {"orb", c.orb}});
-  return {{"kind", "midpoints"}, {"person", PersonJson(person)}, {"orb", orb}, {"factors", factors},
+  return {{"kind", "midpoints"}, {"person", PersonJson(person)}, {"settings", ChartSettingsJson(natal)},
+          {"warnings", natal.warnings}, {"orb", orb}, {"factors", factors},
           {"midpoints", by360}, {"dial_90", by90}, {"contacts", contacts}};
 }
 
@@ -89,11 +91,14 @@ std::string ProfectionsText(const Profection& p, const RADIX& natal, const Civil
   return s;
 }
 
-nlohmann::json ProfectionsJson(const Profection& p, const RADIX& natal, const CivilDate& date,
+nlohmann::json ProfectionsJson(const Profection& p, const Chart& chart, const CivilDate& date,
                                const Person& person) {
+  const RADIX& natal = chart.radix;
   const double asc = natal.asc;
   return {{"kind", "profections"},
           {"person", PersonJson(person)},
+          {"settings", ChartSettingsJson(chart)},
+          {"warnings", chart.warnings},
           {"date", ShowDate(date)},
           {"age", p.age},
           {"month", p.month},

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/chart/chart_cast.h"
 #include "engine/model/chart_record.h"
 #include "engine/techniques/lots.h"
 #include "engine/techniques/midpoints.h"
@@ -20,13 +21,15 @@ namespace host {
 std::string MidpointName(const Midpoint& m);
 
 // The midpoints of `list` (cast from `natal`, within `orb`): the 360 and 90 degree lists and
-// the contacts.
+// the contacts; the JSON names what `natal` was cast with (ChartSettingsJson) and its warnings.
 std::string MidpointsText(const MidpointList& list, double orb);
-nlohmann::json MidpointsJson(const MidpointList& list, double orb, const Person& person);
+nlohmann::json MidpointsJson(const MidpointList& list, double orb, const Person& person,
+                             const Chart& natal);
 
-// The profections of `p` at `date` for the natal chart `natal`.
+// The profections of `p` at `date` for the natal chart `natal` (the JSON with its settings and
+// warnings, as MidpointsJson).
 std::string ProfectionsText(const Profection& p, const RADIX& natal, const CivilDate& date);
-nlohmann::json ProfectionsJson(const Profection& p, const RADIX& natal, const CivilDate& date,
+nlohmann::json ProfectionsJson(const Profection& p, const Chart& natal, const CivilDate& date,
                                const Person& person);
 
 // The lots of chart `r`, each with its house among the chart's cusps.

@@ -22,16 +22,31 @@ std::string Pad(const std::string& s, size_t width, bool right = false) {
   return right ? pad + s : s + pad;
 }
 
+// The heading of the stars' parallels: the orbs of the aspects in declination looked for.
+std::string StarParallelHeading(const AspectSettings& s) {
+  const std::string parallel = ShowSignedDm(s.orb[kParallel]).substr(1);
+  const std::string contra = ShowSignedDm(s.orb[kContraparallel]).substr(1);
+  if (!s.enabled[kContraparallel]) return "Fixed stars parallel to the chart's points (orb " + parallel + ")";
+  if (!s.enabled[kParallel])
+    return "Fixed stars contraparallel to the chart's points (orb " + contra + ")";
+  return "Fixed stars parallel or contraparallel to the chart's points (orb " +
+         (parallel == contra ? parallel : parallel + " and " + contra) + ")";
+}
 
 }  // namespace
+
+std::string SettingsLines(const Chart& c) {
+  std::string out = SettingsTitle(c.settings) + "\n";
+  for (const std::string& w : c.warnings) out += w + "\n";
+  return out;
+}
 
 std::string TextReport(const ChartView& v) {
   const Chart& c = *v.chart;
   const RADIX& r = c.radix;
   std::string out = v.title + "\n";
   for (const std::string& line : v.lines) out += line + "\n";
-  out += SettingsTitle(c.settings) + "\n";
-  for (const std::string& w : c.warnings) out += w + "\n";
+  out += SettingsLines(c);
   if (c.defaults.sidereal) {
     double off = r.sid_offset;
     out += fmt::format("Sidereal offset {} (ayanamsa {:.4f}\u00B0)\n", ShowSignedDm(off), -off);
@@ -87,6 +102,15 @@ std::string TextReport(const ChartView& v) {
     for (const StarHit& h : hits)
       out += Pad(h.star, 14) + Pad(ShowZodiac(h.star_lon), 12) + Pad(BodyName(h.body), 12) +
              "orb " + ShowSignedDm(h.orb) + "\n";
+    const AspectSettings& aspects = v.aspect_settings;
+    if (v.harmonic == 1 && (aspects.enabled[kParallel] || aspects.enabled[kContraparallel])) {
+      out += "\n" + StarParallelHeading(aspects) + "\n";
+      const std::vector<StarHit> parallels = StarParallels(v);
+      if (parallels.empty()) out += "(none within orb)\n";
+      for (const StarHit& h : parallels)
+        out += Pad(h.star, 14) + Pad(ShowSignedDm(h.star_decl), 12) + Pad(BodyName(h.body), 12) +
+               Pad(Aspect(h.kind).key, 16) + "orb " + ShowSignedDm(h.orb) + "\n";
+    }
   }
   return out;
 }

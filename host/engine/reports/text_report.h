@@ -11,6 +11,10 @@ namespace host {
 
 std::string TextReport(const ChartView& view);
 
+// What chart `c` was cast with (SettingsTitle) and the warnings of the theory's windows, a line
+// each: the lines under a chart's title, and under the title of what is read from a chart.
+std::string SettingsLines(const Chart& c);
+
 }  // namespace host
 
 #endif

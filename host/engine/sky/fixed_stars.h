@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The fixed stars astrologers read in a chart, from the star file of Swiss Ephemeris
-// (sefstars.txt): their places at the chart's instant, and their conjunctions to the chart's
-// points within an orb.
+// (sefstars.txt): their places at the chart's instant (their contacts with the chart's points
+// are found in chart/chart_view.h).
 #ifndef HOST_SKY_FIXED_STARS_H
 #define HOST_SKY_FIXED_STARS_H
 
@@ -18,6 +18,10 @@ struct StarPlace {
   const char* name;         // "Algol"
   const char* designation;  // Bayer's as the star file has it (",bePer"): names repeat there
   double lon = 0, lat = 0;  // degrees, ecliptic of date (in the zodiac of the chart)
+  // Right ascension, degrees in [0, 360), and declination, degrees, north positive: equator
+  // of date. FixedStars leaves them 0; the chart that holds the star fills them from lon and
+  // lat by the transform of its own points (chart/declinations.h).
+  double ra = 0, decl = 0;
 };
 
 // The 35 stars of the list, in the order of their longitude in 2000 (Algol .. Achernar).

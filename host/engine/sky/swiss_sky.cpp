@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Swiss Ephemeris source; see swiss_sky.h.
 #include "engine/sky/swiss_sky.h"
+#include "engine/model/day_numbers.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 namespace host {
 namespace {
 
-constexpr double kDayNumberEpoch = 2415020.0;  // the chart record's jd is the Julian day minus this
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
 struct Loaded {

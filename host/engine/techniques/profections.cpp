@@ -6,7 +6,10 @@
 #include <cmath>
 #include <tuple>
 
+#include <fmt/format.h>
+
 #include "engine/model/birth_data.h"
+#include "engine/text/errors.h"
 #include "orbexa.h"
 
 namespace host {
@@ -63,6 +66,12 @@ Profection Profect(double natal_asc, const CivilDate& birth, const CivilDate& da
   p.annual = Step(asc_sign, p.age, year_start);
   p.monthly = Step(asc_sign, p.age + p.month, month_start);
   return p;
+}
+
+void CheckProfectionDate(const std::string& field, const std::string& text, const CivilDate& date,
+                         const CivilDate& birth) {
+  if (std::tie(date.year, date.month, date.day) < std::tie(birth.year, birth.month, birth.day))
+    throw InputError(fmt::format("{}: '{}' is before the birth ({})", field, text, ShowDate(birth)));
 }
 
 }  // namespace host

@@ -5,6 +5,8 @@
 #ifndef HOST_ENGINE_TECHNIQUES_PROFECTIONS_H
 #define HOST_ENGINE_TECHNIQUES_PROFECTIONS_H
 
+#include <string>
+
 #include "engine/model/birth_data.h"
 #include "engine/model/chart_record.h"
 
@@ -36,6 +38,11 @@ struct Profection {
 // months turn on the birthday (BirthdayIn) and on the same day of each month after it (the
 // last day of a shorter month).
 Profection Profect(double natal_asc, const CivilDate& birth, const CivilDate& date);
+
+// Nothing when `date` (typed as `text` in field `field`) is on or after `birth`; else
+// InputError "FIELD: 'TEXT' is before the birth (YYYY-MM-DD)": profections begin at birth.
+void CheckProfectionDate(const std::string& field, const std::string& text, const CivilDate& date,
+                         const CivilDate& birth);
 
 }  // namespace host
 

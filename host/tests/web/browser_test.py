@@ -392,6 +392,9 @@ PAGES = ["/", "/?q=an", "/client?key=ANA", "/client/new", "/client/edit?key=ANA"
          "/client/return?key=ANA&kind=solar&year=2025", "/client/return?key=ANA&kind=lunar&count=3",
          "/client/transits?key=ANA&date=2026-01-10", "/client/period?key=ANA&from=2026-01-01&to=2026-03-31",
          "/client/progress?key=ANA&date=2025-06-01", "/client/directions?key=ANA&date=2025-06-01",
+         "/client/progress-period?key=ANA&from=2025-01-01&to=2034-12-31",
+         "/client/direction-period?key=ANA&from=2025-01-01&to=2034-12-31&method=naibod",
+         "/client/profections?key=ANA&date=2025-06-01",
          "/client/harmonic?key=ANA&n=5", "/client/synastry?key=ANA&with=JOAO",
          "/client/relationship?key=ANA&with=JOAO", "/client/meld?key=ANA&with=JOAO&place=London",
          "/client/return?key=ANA&kind=lunar&after=9999-12-31"]

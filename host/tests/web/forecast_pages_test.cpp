@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -78,6 +79,16 @@ TEST_F(ForecastPages, EachDownloadIsWhatTheCommandPrints) {
       {"/client/harmonic.json?key=ANA&n=7&houses=koch", {"chart", "ANA", "--harmonic", "7", "--houses", "koch", "--json"}},
       {"/client/directions.json?key=NILS&date=2020-02-03&method=naibod",
        {"directions", "NILS", "--date", "2020-02-03", "--method", "naibod", "--json"}},
+      {"/client/direction-period.json?key=NILS&from=2020-01-01&to=2040-12-31&method=naibod&sidereal=1",
+       {"directions", "NILS", "--from", "2020-01-01", "--to", "2040-12-31", "--method", "naibod", "--sidereal",
+        "--json"}},
+      {"/client/direction-period.json?key=ANA&from=2025-01-01&to=2034-12-31",
+       {"directions", "ANA", "--from", "2025-01-01", "--to", "2034-12-31", "--json"}},
+      {"/client/profections.json?key=ANA&date=2025-06-01", {"profections", "ANA", "--date", "2025-06-01", "--json"}},
+      {"/client/profections.json?key=NILS&date=2030-02-28&sidereal=1",
+       {"profections", "NILS", "--date", "2030-02-28", "--sidereal", "--json"}},
+      {"/client/progress-period.json?key=KENJI&from=2025-01-01&to=2034-12-31&mean_node=1",
+       {"progress", "KENJI", "--from", "2025-01-01", "--to", "2034-12-31", "--mean-node", "--json"}},
       {"/client/relationship.json?key=ANA&with=JOAO&mean_node=1",
        {"relationship", "ANA", "JOAO", "--mean-node", "--json"}},
       {"/client/meld.json?key=LENA&with=SIGGA&place=Berlin&country=DE&zone=1&lon=13.4&lat=52.5",
@@ -123,8 +134,8 @@ TEST_F(ForecastPages, TheSolarReturnPageShowsTheCommandsInstant) {
   // The chart page links to every forecasting page with its settings.
   auto chart = Get("/client?key=ANA&houses=koch");
   ASSERT_TRUE(chart);
-  for (const char* page : {"return", "transits", "period", "progress", "directions", "harmonic",
-                           "synastry", "relationship", "meld"})
+  for (const char* page : {"return", "transits", "period", "progress", "directions", "progress-period",
+                           "direction-period", "profections", "harmonic", "synastry", "relationship", "meld"})
     EXPECT_NE(chart->body.find(std::string("href=\"/client/") + page + "?key=ANA&amp;houses=koch\""),
               std::string::npos) << page;
 
@@ -188,6 +199,12 @@ TEST_F(ForecastPages, ARefusedFieldIsNamedBesideItAndNothingIsMade) {
       {"/client/period?key=ANA&from=2025-03-01&to=2025-02-01", "to", "is before from"},
       {"/client/period?key=ANA&from=2025-01-01&to=2030-01-03", "to", "more than five years after from"},
       {"/client/progress?key=ANA&date=yesterday", "date", "&#39;yesterday&#39;"},
+      {"/client/progress-period?key=ANA&from=2025-1-1x", "from", "&#39;2025-1-1x&#39;"},
+      {"/client/progress-period?key=ANA&from=2025-03-01&to=2025-02-01", "to", "is before from"},
+      {"/client/direction-period?key=ANA&from=2025-01-01&to=2126-01-02", "to", "more than a century after from"},
+      {"/client/direction-period?key=ANA&method=bogus", "method", "&#39;bogus&#39;"},
+      {"/client/profections?key=ANA&date=1995-03-20", "date", "&#39;1995-03-20&#39; is before the birth (1995-03-21)"},
+      {"/client/profections?key=ANA&date=2025-02-29", "date", "&#39;2025-02-29&#39;"},
       {"/client/synastry?key=ANA&with=NOBODY", "with", "&#39;NOBODY&#39; is not in the table"},
       {"/client/relationship?key=ANA&with=A%20B", "with", "with: "},
       {"/client/relationship?key=ANA&with=JOAO,NOBODY", "with", "&#39;NOBODY&#39; is not in the table"},
@@ -219,6 +236,105 @@ TEST_F(ForecastPages, ARefusedFieldIsNamedBesideItAndNothingIsMade) {
   ASSERT_TRUE(longest);
   EXPECT_EQ(longest->status, 200);
   EXPECT_NE(longest->body.find("id=\"events\""), std::string::npos);
+}
+
+// The periods of directions and progressions list the command's days, offer the next ten
+// years first, and tie each field to its hint and its refusal for a screen reader.
+TEST_F(ForecastPages, TheDirectionAndProgressionPeriodsListTheCommandsDays) {
+  const struct {
+    const char* path;
+    std::vector<std::string> args;
+    const char* method;
+    size_t head;  // lines of the listing above its list
+  } cases[] = {
+      {"/client/direction-period?key=ANA&from=2025-01-01&to=2044-12-31&method=one-degree",
+       {"directions", "ANA", "--from", "2025-01-01", "--to", "2044-12-31", "--method", "one-degree"},
+       "Method: one degree", 4},
+      {"/client/progress-period?key=ANA&from=2025-01-01&to=2034-12-31",
+       {"progress", "ANA", "--from", "2025-01-01", "--to", "2034-12-31"}, "Method: secondary progressions", 3},
+  };
+  for (const auto& c : cases) {
+    auto r = Get(c.path);
+    ASSERT_TRUE(r) << c.path;
+    ASSERT_EQ(r->status, 200) << c.path << "\n" << r->body;
+    const std::string listing = Cli(c.args);
+    // Each line of the listing (its columns padded: names of two words), a row of the page: its
+    // day, the two points and the aspect.
+    const std::regex line("\n(\\d{4}-\\d\\d-\\d\\d)  (?:directed|progressed) (.{10}) (.{15}) natal (.{10}) ");
+    const std::regex row("<tr><td>(\\d{4}-\\d\\d-\\d\\d)</td><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td>");
+    auto trimmed = [](std::string t) { return t.erase(t.find_last_not_of(' ') + 1); };
+    std::vector<std::string> said, shown;
+    for (std::sregex_iterator m(listing.begin(), listing.end(), line), end; m != end; ++m)
+      said.push_back((*m)[1].str() + " " + trimmed((*m)[2].str()) + " " + trimmed((*m)[3].str()) + " " +
+                     trimmed((*m)[4].str()));
+    EXPECT_EQ(said.size(), static_cast<size_t>(std::count(listing.begin(), listing.end(), '\n')) - c.head) << listing;
+    for (std::sregex_iterator m(r->body.begin(), r->body.end(), row), end; m != end; ++m)
+      shown.push_back((*m)[1].str() + " " + (*m)[2].str() + " " + (*m)[3].str() + " " + (*m)[4].str());
+    EXPECT_GT(said.size(), 3u) << listing;
+    EXPECT_EQ(shown, said) << c.path;
+    EXPECT_NE(r->body.find(c.method), std::string::npos) << c.path;
+    EXPECT_NE(r->body.find("id=\"sky-source\""), std::string::npos) << c.path;
+    EXPECT_NE(r->body.find(std::to_string(said.size()) + " exact aspects"), std::string::npos) << c.path;
+    EXPECT_EQ(r->body.find("id=\"wheel\""), std::string::npos) << c.path;
+  }
+  // Without dates: from today, ten years on.
+  auto first = Get("/client/progress-period?key=ANA");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 200);
+  const std::string from = Find(first->body, "id=\"f-from\" name=\"from\" value=\"([^\"]*)\"");
+  const std::string to = Find(first->body, "id=\"f-to\" name=\"to\" value=\"([^\"]*)\"");
+  ASSERT_EQ(from.size(), 10u) << first->body;
+  ASSERT_EQ(to.size(), 10u) << first->body;
+  EXPECT_EQ(std::stoi(to.substr(0, 4)) - std::stoi(from.substr(0, 4)), 10) << from << " " << to;
+  // The fields: labelled, described by their hint, and by their refusal when refused.
+  auto refused = Get("/client/direction-period?key=ANA&from=2025-01-01&to=1999-01-01");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 422);
+  for (const char* field : {"from", "to", "method"}) {
+    const std::string f = field;
+    EXPECT_NE(refused->body.find("<label for=\"f-" + f + "\">"), std::string::npos) << f;
+    EXPECT_NE(refused->body.find("id=\"hint-" + f + "\""), std::string::npos) << f;
+  }
+  EXPECT_NE(refused->body.find("aria-describedby=\"hint-from\""), std::string::npos);
+  EXPECT_NE(refused->body.find("aria-describedby=\"hint-to error-to\" class=\"bad\" aria-invalid=\"true\""),
+            std::string::npos);
+  // A list has no wheel to download.
+  auto svg = Get("/client/direction-period.svg?key=ANA");
+  ASSERT_TRUE(svg);
+  EXPECT_EQ(svg->status, 404);
+}
+
+// The profections page: today's unless a date is given, as the chart page shows them; another
+// date gives the command's year and month.
+TEST_F(ForecastPages, TheProfectionsPageTakesADate) {
+  auto today = Get("/client/profections?key=ANA");
+  ASSERT_TRUE(today);
+  ASSERT_EQ(today->status, 200) << today->body;
+  const std::string date = Find(today->body, "id=\"f-date\" name=\"date\" value=\"([^\"]*)\"");
+  ASSERT_EQ(date.size(), 10u) << today->body;
+  auto chart = Get("/client?key=ANA");
+  ASSERT_TRUE(chart);
+  const std::string table = "<h2>Profections on " + date + "</h2>";
+  const std::string rows = Find(today->body, table + "(<table id=\"profections\">.*?</table>)");
+  ASSERT_FALSE(rows.empty()) << today->body;
+  EXPECT_NE(chart->body.find(table + rows), std::string::npos);
+
+  auto birthday = Get("/client/profections?key=ANA&date=2025-03-21");
+  ASSERT_TRUE(birthday);
+  ASSERT_EQ(birthday->status, 200);
+  const std::string said = Cli({"profections", "ANA", "--date", "2025-03-21"});
+  // "Annual   Sagittarius  house 6  ruler Jupiter  from 2025-03-21" and the monthly line.
+  for (const char* what : {"Annual", "Monthly"}) {
+    const std::string line = Find(said, std::string("\n") + what + " +([^\n]*)\n");
+    ASSERT_FALSE(line.empty()) << said;
+    const std::string sign = Find(line, "^(\\S+)"), ruler = Find(line, "ruler (\\S+)");
+    const std::string row = Find(birthday->body, std::string("<tr><td>") + (what[0] == 'A' ? "Year" : "Month") +
+                                                     "</td><td>([^<]*)</td>");
+    EXPECT_EQ(row, sign) << line;
+    EXPECT_NE(birthday->body.find("ruler " + ruler), std::string::npos) << line;
+  }
+  EXPECT_NE(birthday->body.find("Age 30 years and 0 months"), std::string::npos);
+  EXPECT_NE(birthday->body.find("id=\"sky-source\""), std::string::npos);
 }
 
 TEST_F(ForecastPages, OnlyGetWithTheSessionAndAClientInTheTable) {

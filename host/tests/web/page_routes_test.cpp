@@ -31,7 +31,9 @@ std::vector<std::string> ForecastPaths() {
   for (web::ForecastKind k : {web::ForecastKind::kReturn, web::ForecastKind::kTransits,
                               web::ForecastKind::kPeriod, web::ForecastKind::kProgress,
                               web::ForecastKind::kSynastry, web::ForecastKind::kRelationship,
-                              web::ForecastKind::kMeld}) {
+                              web::ForecastKind::kMeld, web::ForecastKind::kDirections,
+                              web::ForecastKind::kHarmonic, web::ForecastKind::kDirectionPeriod,
+                              web::ForecastKind::kProgressPeriod, web::ForecastKind::kProfections}) {
     paths.push_back(web::ForecastPath(k));
     paths.push_back(std::string(web::ForecastPath(k)) + ".json");
     if (web::ForecastDrawsWheel(k)) paths.push_back(std::string(web::ForecastPath(k)) + ".svg");
