@@ -112,7 +112,8 @@ void AddDirectionsCommand(CLI::App& app, const GlobalOptions& global) {
   cmd->add_option("--method", c->method, "The arc: solar-arc, naibod or one-degree")->capture_default_str();
   c->clock.Add(cmd);
   c->chart.Add(cmd);
-  c->out.Add(cmd, true);
+  // Their listings show no body's place on the sky.
+  c->out.Add(cmd, true, false);
   cmd->footer(std::string("Methods: ") + DirectionMethodText(DirectionMethod::kSolarArc) + "; " +
               DirectionMethodText(DirectionMethod::kNaibod) + "; " +
               DirectionMethodText(DirectionMethod::kOneDegree) +

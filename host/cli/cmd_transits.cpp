@@ -163,7 +163,8 @@ void AddTransitsCommand(CLI::App& app, const GlobalOptions& global) {
   cmd->add_flag("--no-moon", c->no_moon, "In a period, leave out the transiting Moon");
   c->clock.Add(cmd);
   c->chart.Add(cmd);
-  c->out.Add(cmd, true);
+  // Their listings show no body's place on the sky.
+  c->out.Add(cmd, true, false);
   cmd->footer(
       "At an instant: the transiting Sun .. Pluto and node, the natal house each stands in, and "
       "their aspects to the natal Sun .. node, ascendant and midheaven within orb (the eleven "

@@ -146,7 +146,7 @@ Settings ChartFlags::ToSettings() const {
   return s;
 }
 
-void OutputFlags::Add(CLI::App* cmd, bool chart) {
+void OutputFlags::Add(CLI::App* cmd, bool chart, bool places) {
   cmd->add_flag("--json", json, "Print JSON instead of text");
   if (chart) {
     cmd->add_option("--svg", svg, "Also write the chart wheel to this SVG file");
@@ -156,6 +156,8 @@ void OutputFlags::Add(CLI::App* cmd, bool chart) {
     cmd->add_option("--aspects", aspects,
                     "Aspects looked for: all, major, or a comma list (default: the settings file's)");
     cmd->footer(SettingsHelp());
+  }
+  if (chart && places) {
     cmd->add_flag("--local-space", local_space, "Add each body's azimuth and altitude");
     cmd->add_flag("--prime-vertical", prime_vertical,
                   "Add each body's prime vertical longitude and latitude");

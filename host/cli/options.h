@@ -57,7 +57,9 @@ struct OutputFlags {
   std::string svg, png, pdf;  // wheel files (empty: not written)
   int size = 0;               // --size: the PNG's width in pixels (0: the wheel's own)
   std::string aspects;        // --aspects: all, major or a list (empty: the settings file's)
-  void Add(CLI::App* cmd, bool chart);
+  // `chart`: the wheel files, --size and --aspects too; `places`: --local-space and
+  // --prime-vertical too (the commands whose listing shows each body's place on the sky).
+  void Add(CLI::App* cmd, bool chart, bool places = true);
   // Resolves the --svg, --png and --pdf paths (absolute, so that opening a table from its
   // directory leaves them valid), checks that their directories exist and --size's range.
   void Check();

@@ -132,6 +132,11 @@ TEST_F(Refusals, MistypedCommandsAreNamedWithTheClosest) {
       {{"table", "x\ny"}, "table: 'x\\ny' is not a command ("},
       // A word where the command takes its own argument is not a command name.
       {{"chart", "ANA", "chrt"}, "The following argument was not expected: chrt"},
+      // Listings without the bodies' places on the sky do not take the flags that add them.
+      {{"transits", "ANA", "--date", "2025-06-01", "--local-space"},
+       "The following argument was not expected: --local-space"},
+      {{"directions", "ANA", "--date", "2025-06-01", "--prime-vertical"},
+       "The following argument was not expected: --prime-vertical"},
   });
 }
 
