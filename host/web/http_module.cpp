@@ -18,6 +18,7 @@
 #include "web/http_module.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -50,6 +51,9 @@ namespace host::web {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Threads accepting connections and handing them to the daemons (see Server::Accept).
+constexpr unsigned kAcceptingThreads = 4;
 
 // One TCP connection, from the library's start notice to its close notice.
 struct Connection {
@@ -103,13 +107,14 @@ private:
   std::map<std::string, size_t> per_peer_;
   std::condition_variable watch_wake_;
   bool stopping_ = false;
-  // The daemons, one thread each, and the connections each holds (counted from the hand-out
-  // to the close notice); `given_` says to which one a descriptor just accepted was given,
-  // until its start notice takes it. Under mu_.
+  // The daemons, one thread each (set before the first connection), and the connections each
+  // holds, counted from the hand-out to the close notice. Atomics, not under mu_: the accepting
+  // threads would otherwise queue for mu_ behind the start notices of the connections they have
+  // just handed out, and a burst of connections would wait in the backlog meanwhile.
   std::vector<MHD_Daemon*> daemons_;
-  std::vector<size_t> held_;
-  std::unordered_map<int, size_t> given_;
-  size_t open_total_ = 0;  // handed out and not yet closed
+  std::vector<std::atomic<size_t>> held_;
+  std::atomic<size_t> open_total_{0};  // handed out and not yet closed
+  std::mutex hand_out_mu_;              // the choice of a daemon and its count
 };
 
 // Answers 500 with `what`, or with no body when even that cannot be made.
@@ -154,11 +159,10 @@ void Server::Started(MHD_Connection* c, void** socket_context) {
     int yes = 1;
     setsockopt(conn->fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
   }
+  if (const MHD_ConnectionInfo* d = MHD_get_connection_info(c, MHD_CONNECTION_INFO_DAEMON))
+    for (size_t i = 0; i < daemons_.size(); ++i)
+      if (daemons_[i] == d->daemon) conn->daemon = i;
   std::lock_guard<std::mutex> lock(mu_);
-  if (auto given = given_.find(conn->fd); given != given_.end()) {
-    conn->daemon = given->second;
-    given_.erase(given);
-  }
   const size_t mine = ++per_peer_[conn->peer];
   conn->over_cap = open_.size() >= call_->max_connections || mine > call_->max_per_peer;
   open_.insert(conn);
@@ -175,10 +179,10 @@ void Server::Closed(void** socket_context) {
     open_.erase(conn);
     auto it = per_peer_.find(conn->peer);
     if (it != per_peer_.end() && --it->second == 0) per_peer_.erase(it);
-    if (conn->daemon < held_.size()) {
-      --held_[conn->daemon];
-      --open_total_;
-    }
+  }
+  if (conn->daemon < held_.size()) {
+    --held_[conn->daemon];
+    --open_total_;
   }
   delete conn;
   *socket_context = nullptr;
@@ -339,8 +343,10 @@ MHD_Result OnAccess(void* cls, MHD_Connection* c, const char* url, const char* m
                     const char* upload, size_t* upload_size, void** request_context);
 void OnCompleted(void* cls, MHD_Connection* c, void** request_context, MHD_RequestTerminationCode code);
 
-// The accepting thread: each new connection to the daemon that holds the fewest. Ends when the
-// listening socket is shut down.
+// An accepting thread: each new connection to the daemon that holds the fewest. Ends when the
+// listening socket is shut down. Handing a connection over wakes the daemon's thread, which
+// costs the hander some microseconds (far more in a virtual machine): a few accepting threads
+// share a burst of new connections.
 void Server::Accept() {
   // Past this many open the connection is closed unanswered: the 503 of the caps is for the
   // connections within it, and a flood beyond must not take every descriptor.
@@ -358,27 +364,24 @@ void Server::Accept() {
       }
       return;  // shut down (EINVAL), or the socket is gone
     }
+    if (open_total_ >= hard_limit) {
+      ::close(fd);
+      continue;
+    }
     size_t to = 0;
     {
-      std::lock_guard<std::mutex> lock(mu_);
-      if (stopping_ || open_total_ >= hard_limit) {
-        ::close(fd);
-        continue;
-      }
+      // The choice and its count together: two accepting threads never both take the same
+      // least-held daemon for the connections of one burst.
+      std::lock_guard<std::mutex> lock(hand_out_mu_);
       for (size_t i = 1; i < held_.size(); ++i)
         if (held_[i] < held_[to]) to = i;
       ++held_[to];
-      ++open_total_;
-      given_[fd] = to;
     }
+    ++open_total_;
+    // Refused, the library closes it and gives no start notice (nor a close notice).
     if (MHD_add_connection(daemons_[to], fd, reinterpret_cast<sockaddr*>(&peer), len) != MHD_YES) {
-      // Refused and closed by the library; its start notice never came.
-      std::lock_guard<std::mutex> lock(mu_);
-      if (auto given = given_.find(fd); given != given_.end() && given->second == to) {
-        given_.erase(given);
-        --held_[to];
-        --open_total_;
-      }
+      --held_[to];
+      --open_total_;
     }
   }
 }
@@ -392,10 +395,9 @@ bool Server::StartDaemons(unsigned threads) {
         MHD_OPTION_NOTIFY_CONNECTION, OnConnection, this, MHD_OPTION_URI_LOG_CALLBACK, OnRequestLine, this,
         MHD_OPTION_NOTIFY_COMPLETED, OnCompleted, this, MHD_OPTION_END);
     if (daemon == nullptr) return false;
-    std::lock_guard<std::mutex> lock(mu_);
     daemons_.push_back(daemon);
-    held_.push_back(0);
   }
+  held_ = std::vector<std::atomic<size_t>>(threads);
   return true;
 }
 
@@ -483,6 +485,15 @@ bool Server::Run() {
     files.rlim_cur = std::min<rlim_t>(files.rlim_max, call_->max_connections + 1024);
     setrlimit(RLIMIT_NOFILE, &files);
   }
+  // The descriptor table grown to that size now, while this is the only thread: grown later, by
+  // a burst of connections, each doubling waits for the kernel's other threads to pass a
+  // quiescent point (tens of milliseconds on a busy or virtual machine), and the connections
+  // wait in the backlog meanwhile.
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur > 1) {
+    const rlim_t top = std::min<rlim_t>(files.rlim_cur, call_->max_connections + 1024) - 1;
+    const int high = ::fcntl(listener_, F_DUPFD_CLOEXEC, static_cast<int>(top));
+    if (high >= 0) ::close(high);
+  }
   if (!h_.on_listening(h_.context, port_, &call_->error)) {
     ::close(listener_);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -496,7 +507,8 @@ bool Server::Run() {
     call_->error = "the web server could not be started";
     return false;
   }
-  std::thread accepting([this] { Accept(); });
+  std::vector<std::thread> accepting;
+  for (unsigned i = 0; i < kAcceptingThreads; ++i) accepting.emplace_back([this] { Accept(); });
   std::thread watch([this] { Watch(); });
   int signal_number = 0;
   while (sigwait(&stop_signals, &signal_number) != 0) {
@@ -507,9 +519,9 @@ bool Server::Run() {
   }
   watch_wake_.notify_all();
   watch.join();
-  // No new connections: the accepting thread wakes from the shut-down socket and ends.
+  // No new connections: the accepting threads wake from the shut-down socket and end.
   ::shutdown(listener_, SHUT_RDWR);
-  accepting.join();
+  for (std::thread& t : accepting) t.join();
   ::close(listener_);
   for (MHD_Daemon* d : daemons_) MHD_stop_daemon(d);  // after the requests under way are answered
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
