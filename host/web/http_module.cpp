@@ -6,15 +6,17 @@
 // sends nothing, or a byte at a time, costs a socket and a little memory but never a thread.
 // Requests are answered in those threads, each thread a daemon of its own with the connections
 // it was given: a thread answers its connections' requests one after another, so connections
-// are handed out by our own accepting thread, each new one to the thread holding the fewest
+// are handed out by accepting threads of our own, each new one to the thread holding the fewest
 // (the library's own pool lets whichever thread wakes first take a connection, and a few busy
 // clients often share a thread while others idle). One thread for each core the process may
 // run on (its affinity, not the machine's count), and no fewer than 8, so that a long request
-// (a search, a PDF) holds up only the connections of its thread. Beside the library's own idle deadline (no byte for
-// `keep_alive` seconds), a watch of our own cuts a connection whose request headers have not all
-// come within `header_timeout` seconds of its opening, or of the previous answer plus the idle
-// time: a client dripping a header a byte at a time is otherwise never idle. Connections past
-// the caps (per peer, in all) are answered 503 and closed.
+// (a search, a PDF) holds up only the connections of its thread.
+//
+// Beside the library's own idle deadline (no byte for `keep_alive` seconds), a watch of our own
+// cuts a connection whose request headers have not all come within `header_timeout` seconds of
+// its opening, or of the previous answer plus the idle time: a client dripping a header a byte
+// at a time is otherwise never idle. Connections past the caps (per peer, in all) are answered
+// 503 and closed.
 #include "web/http_module.h"
 
 #include <arpa/inet.h>
