@@ -6,11 +6,13 @@
 
 #include <sched.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <regex>
 #include <string>
+#include <thread>
 
 namespace benchweb {
 namespace {
@@ -94,6 +96,15 @@ World& TheWorld() {
       std::exit(1);
     }
     world->cookie = m[1];
+    // The server keeps the list's rows only once the table file has gone unwritten for a moment
+    // (until then a write could leave its stamp unchanged), so the first request after that
+    // reads the 100,000 rows again (tens of milliseconds). Read once here, after the import has
+    // settled, that reading falls in no benchmark's measurement, whichever runs first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (auto warm = c.Get("/", {{"Cookie", world->cookie}}); !warm || warm->status != 200) {
+      std::fprintf(stderr, "the list of clients did not come\n");
+      std::exit(1);
+    }
     cpu_set_t mine;
     sched_getaffinity(0, sizeof mine, &mine);
     world->server_cores = CoresOf(mine);
