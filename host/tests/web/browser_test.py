@@ -459,8 +459,8 @@ def every_page_on_a_phone_and_a_desktop(driver, base, shots):
     with open(AXE, encoding="utf-8") as f:
         axe_source = f.read()
     faults = []
-    for width, height in ((390, 844), (1280, 900)):
-        driver.set_window_size(width, height)
+    for width, height in ((320, 700), (390, 844), (1280, 900)):
+        set_window_width(driver, width, height)
         for path in PAGES:
             driver.get(base + path)
             wait(driver, lambda d: d.execute_script("return document.readyState") == "complete", path)
@@ -470,7 +470,7 @@ def every_page_on_a_phone_and_a_desktop(driver, base, shots):
                 "        i ? i.getBoundingClientRect().width : 0];")
             if sizes[0] > sizes[1]:
                 faults.append("%s at %d px scrolls sideways: %d px wide in %d" % (path, width, sizes[0], sizes[1]))
-            if width == 390 and sizes[2] and sizes[2] < sizes[1] - 40:
+            if width < 400 and sizes[2] and sizes[2] < sizes[1] - 40:
                 faults.append("%s: the wheel is %d px wide on a %d px screen" % (path, sizes[2], sizes[1]))
             bad = axe_violations(driver, axe_source)
             if bad:
