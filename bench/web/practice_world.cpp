@@ -4,10 +4,15 @@
 
 #include <httplib.h>
 
+#include <sched.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <regex>
+#include <string>
+#include <thread>
 
 namespace benchweb {
 namespace {
@@ -18,7 +23,43 @@ int ClientCount() {
   return n > 0 ? n : 100000;
 }
 
+int CoresOf(const cpu_set_t& set) { return CPU_COUNT(&set); }
+
+// A list of cores such as "8-14" or "1,3,5-7"; false when it is not one.
+bool ParseCores(const std::string& text, cpu_set_t* set) {
+  CPU_ZERO(set);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string part = text.substr(at, end - at);
+    char* rest = nullptr;
+    const long lo = std::strtol(part.c_str(), &rest, 10);
+    long hi = lo;
+    if (rest == part.c_str()) return false;
+    if (*rest == '-') hi = std::strtol(rest + 1, &rest, 10);
+    if (*rest != '\0' || lo < 0 || hi < lo || hi >= CPU_SETSIZE) return false;
+    for (long c = lo; c <= hi; ++c) CPU_SET(static_cast<int>(c), set);
+    at = end + 1;
+  }
+  return CPU_COUNT(set) > 0;
+}
+
 }  // namespace
+
+std::string Machine() {
+  const World& w = TheWorld();
+  double load[3] = {0, 0, 0};
+  getloadavg(load, 3);
+  char text[160];
+  if (w.client_cores > 0)
+    std::snprintf(text, sizeof text, "server on %d cores, clients on %d others, load average %.1f %.1f %.1f",
+                  w.server_cores, w.client_cores, load[0], load[1], load[2]);
+  else
+    std::snprintf(text, sizeof text, "server and clients sharing %d cores, load average %.1f %.1f %.1f",
+                  w.server_cores, load[0], load[1], load[2]);
+  return text;
+}
 
 // The example clients and `n` generated ones, imported through the command line.
 World& TheWorld() {
@@ -55,6 +96,26 @@ World& TheWorld() {
       std::exit(1);
     }
     world->cookie = m[1];
+    // The server keeps the list's rows only once the table file has gone unwritten for a moment
+    // (until then a write could leave its stamp unchanged), so the first request after that
+    // reads the 100,000 rows again (tens of milliseconds). Read once here, after the import has
+    // settled, that reading falls in no benchmark's measurement, whichever runs first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    if (auto warm = c.Get("/", {{"Cookie", world->cookie}}); !warm || warm->status != 200) {
+      std::fprintf(stderr, "the list of clients did not come\n");
+      std::exit(1);
+    }
+    cpu_set_t mine;
+    sched_getaffinity(0, sizeof mine, &mine);
+    world->server_cores = CoresOf(mine);
+    if (const char* cores = std::getenv("ORBEXA_WEB_BENCH_CLIENT_CPUS")) {
+      cpu_set_t clients;
+      if (!ParseCores(cores, &clients) || sched_setaffinity(0, sizeof clients, &clients) != 0) {
+        std::fprintf(stderr, "ORBEXA_WEB_BENCH_CLIENT_CPUS: '%s' is not a list of this machine's cores\n", cores);
+        std::exit(1);
+      }
+      world->client_cores = CoresOf(clients);
+    }
     return world;
   }();
   return *w;

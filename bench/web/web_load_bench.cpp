@@ -11,7 +11,8 @@
 //  - a request on a new connection alone and beside 1,000 idle connections and 100 that send a
 //    header byte a second (the target: no more than 100 ms later).
 // The load comes from threads of this program on the same machine, which share its cores with
-// the server: the core count is printed with the numbers.
+// the server unless ORBEXA_WEB_BENCH_CLIENT_CPUS moves them to others (practice_world.h): the
+// cores of each side and the machine's load average are printed with the numbers.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -122,10 +123,10 @@ void BM_PagesFromManyClients(benchmark::State& state) {
   state.counters["p99_ms"] = load.p99_ms;
   state.counters["ratio_to_one_client"] = ratio;
   state.counters["failures"] = static_cast<double>(load.failures);
-  std::printf("%s, %d clients at once (%d in the table, %u cores): %.0f requests/s, %.1f times one "
+  std::printf("%s, %d clients at once (%d in the table; %s): %.0f requests/s, %.1f times one "
               "client's %.0f/s; median %.2f ms, p99 %.2f ms; %zu failed of %zu\n",
               page == 0 ? "chart pages" : "first page of the list", clients, TheWorld().clients,
-              std::thread::hardware_concurrency(), load.per_second, ratio,
+              benchweb::Machine().c_str(), load.per_second, ratio,
               one_client.count(page) ? one_client[page] : 0.0, load.p50_ms, load.p99_ms, load.failures,
               load.requests);
 }

@@ -75,6 +75,32 @@ void ExpectReadable(const WheelLayout& l, double max_shift) {
     }
 }
 
+// The page's drawings: texts half as large again; glyphs 2.6 times as large without the
+// degrees, and so with every text at least 40 px (a narrow phone's bi-wheel).
+struct PageDrawing {
+  double scale;
+  bool labels;
+  double least;
+};
+constexpr PageDrawing kPageDrawings[] = {{1.5, true, 0}, {2.6, false, 0}, {2.6, false, 40}};
+
+// The chart's own texts stand inside the zodiac ring, the others outside it, however wide the
+// ring's sign glyphs made it.
+void ExpectInsideTheZodiac(const WheelLayout& l) {
+  EXPECT_GE(l.radii.zodiac_outer, kZodiacOuter);
+  EXPECT_GE(l.radii.zodiac_outer - kZodiacInner, (kZodiacOuter - kZodiacInner) * l.sign_size / 28 - 1e-9);
+  for (const PlacedText& t : l.texts) {
+    const bool outside = t.outer || t.role == TextRole::kAngleName || t.role == TextRole::kAngleDegree ||
+                         t.role == TextRole::kCuspLabel;
+    for (double x : {t.box.x0, t.box.x1})
+      for (double y : {t.box.y0, t.box.y1}) {
+        const double r = std::hypot(x - kCentreX, y - kCentreY);
+        if (outside) EXPECT_GT(r, l.radii.zodiac_outer) << "'" << t.text << "'";
+        else EXPECT_LT(r, kZodiacInner) << "'" << t.text << "'";
+      }
+  }
+}
+
 TEST(WheelLayout, CrowdedChartsStayReadable) {
   struct Case {
     const char* name;
@@ -107,20 +133,24 @@ TEST(WheelLayout, CrowdedChartsStayReadable) {
     WheelLayout l = LayOutWheel(c.in);
     ASSERT_EQ(l.bodies.size(), c.in.inner.size());
     ExpectReadable(l, c.max_shift);
-    // The page's drawings: texts half as large again; glyphs 2.6 times as large without the
-    // degrees. Larger glyphs stand further from their degrees in a crowd (their pointers show
-    // the true degrees), never on each other or on an angle line.
+    // The page's drawings: larger glyphs stand further from their degrees in a crowd (their
+    // pointers show the true degrees), never on each other or on an angle line.
     if (c.too_short_for_larger_texts) continue;
-    for (const auto& [scale, labels] : {std::pair{1.5, true}, std::pair{2.6, false}}) {
-      SCOPED_TRACE(scale);
+    // On a narrow phone no text is smaller than a floor (the sign glyphs' ring widening for it).
+    for (const PageDrawing& d : kPageDrawings) {
+      SCOPED_TRACE(d.scale + d.least);
       WheelInput in = c.in;
-      in.text_scale = scale;
-      in.degree_labels = labels;
+      in.text_scale = d.scale;
+      in.degree_labels = d.labels;
+      in.least_size = d.least;
       WheelLayout big = LayOutWheel(in);
       ASSERT_EQ(big.bodies.size(), in.inner.size());
       ExpectReadable(big, 60);
       EXPECT_GT(big.radii.house_ring_inner, 40);  // room left for the aspect lines
-      for (const PlacedText& t : big.texts) EXPECT_GE(t.size, 8 * scale * (labels ? 1 : 1.25));
+      for (const PlacedText& t : big.texts)
+        EXPECT_GE(t.size, std::max(d.least, 8 * d.scale * (d.labels ? 1 : 1.25)));
+      EXPECT_GE(big.smallest_size, d.least);
+      ExpectInsideTheZodiac(big);
     }
   }
 }
@@ -133,11 +163,15 @@ TEST(WheelLayout, BiWheelRingsStayReadable) {
   EXPECT_GT(l.radii.outer_ring_outer, kZodiacOuter);
   ExpectReadable(l, 30);
   // The page's drawings of a bi-wheel.
-  for (const auto& [scale, labels] : {std::pair{1.5, true}, std::pair{2.6, false}}) {
-    SCOPED_TRACE(scale);
-    in.text_scale = scale;
-    in.degree_labels = labels;
-    ExpectReadable(LayOutWheel(in), 60);
+  for (const PageDrawing& d : kPageDrawings) {
+    SCOPED_TRACE(d.scale + d.least);
+    in.text_scale = d.scale;
+    in.degree_labels = d.labels;
+    in.least_size = d.least;
+    const WheelLayout big = LayOutWheel(in);
+    ExpectReadable(big, 60);
+    EXPECT_GE(big.smallest_size, d.least);
+    ExpectInsideTheZodiac(big);
   }
 }
 

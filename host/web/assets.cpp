@@ -30,7 +30,7 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; }
 .chart .tables { display: flex; flex-wrap: wrap; gap: 0 3em; }
 /* A table wider than a narrow screen scrolls in its own box; the page never does. */
 .chart .tables > div, .scroll { max-width: 100%; overflow-x: auto; }
-table.list td { overflow-wrap: anywhere; }
+table.list td, table.list th { overflow-wrap: anywhere; }
 .actions { display: flex; gap: 0.8em; align-items: center; margin: 0.6em 0; flex-wrap: wrap; }
 .actions form { display: inline; margin: 0; }
 .settings { margin: 0.5em 0; display: flex; gap: 1em; align-items: center; flex-wrap: wrap; }
@@ -47,6 +47,10 @@ form.client input[type=text] { font-size: 1em; padding: 0.25em; width: 24em; max
   .chart .tables table { font-size: 0.8em; }
   .chart .tables th, .chart .tables td { padding: 0.15em 0.35em 0.15em 0; overflow-wrap: anywhere; }
   .hint { display: block; }
+}
+/* The narrowest phones (320 px): a list of five columns fits without breaking its headings. */
+@media (max-width: 400px) {
+  table.list { font-size: 0.9em; }
 }
 form.client input.bad { border: 2px solid #b03a2e; }
 button { font-size: 0.95em; padding: 0.25em 0.8em; }

@@ -4,6 +4,7 @@
 
 #include "engine/reports/json_report.h"
 #include "engine/wheel/svg_wheel.h"
+#include "web/page_wheels.h"
 #include "web/forecast_pages.h"
 
 namespace host::web {
@@ -90,7 +91,7 @@ std::optional<Response> ForecastGet(ForecastDesk& desk, const PageFrame& frame, 
   // The page shows the wheel alone (its tables are the page's own); the download is whole.
   r = Answered(200, "image/svg+xml; charset=utf-8",
                Value(q, "part") != "wheel" ? SvgWheel(*f.Wheel())
-               : SvgWheelAlone(*f.Wheel(), Value(q, "text") == "large" ? WheelText::kLarge : WheelText::kPage));
+               : PageWheelSvg(*f.Wheel(), Value(q, "text")));
   // Shown in the page as it is; a file to save on request.
   if (Value(q, "download") == "1")
     r.headers.emplace_back("Content-Disposition", "attachment; filename=\"" + FileName(route->kind, ".svg") + "\"");

@@ -4,18 +4,28 @@
 //
 // The library waits on every connection with epoll in a few threads, so that a connection that
 // sends nothing, or a byte at a time, costs a socket and a little memory but never a thread.
-// Requests are answered in those threads. Beside the library's own idle deadline (no byte for
-// `keep_alive` seconds), a watch of our own cuts a connection whose request headers have not all
-// come within `header_timeout` seconds of its opening, or of the previous answer plus the idle
-// time: a client dripping a header a byte at a time is otherwise never idle. Connections past
-// the caps (per peer, in all) are answered 503 and closed.
+// Requests are answered in those threads, each thread a daemon of its own with the connections
+// it was given: a thread answers its connections' requests one after another, so connections
+// are handed out by accepting threads of our own, each new one to the thread holding the fewest
+// (the library's own pool lets whichever thread wakes first take a connection, and a few busy
+// clients often share a thread while others idle). One thread for each core the process may
+// run on (its affinity, not the machine's count), and no fewer than 8, so that a long request
+// (a search, a PDF) holds up only the connections of its thread.
+//
+// Beside the library's own idle deadline (no byte for `keep_alive` seconds), a watch of our own
+// cuts a connection whose request headers have not all come within `header_timeout` seconds of
+// its opening, or of the previous answer plus the idle time: a client dripping a header a byte
+// at a time is otherwise never idle. Connections past the caps (per peer, in all) are answered
+// 503 and closed.
 #include "web/http_module.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -37,11 +47,15 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace host::web {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Threads accepting connections and handing them to the daemons (see Server::Accept).
+constexpr unsigned kAcceptingThreads = 4;
 
 // One TCP connection, from the library's start notice to its close notice.
 struct Connection {
@@ -52,6 +66,7 @@ struct Connection {
   // past its headers or answered.
   Clock::time_point header_deadline = Clock::time_point::max();
   bool cut = false;  // the watch shut it down
+  size_t daemon = SIZE_MAX;  // the thread it was given to
 };
 
 // One request, from its first line to the library's completion notice.
@@ -80,6 +95,8 @@ public:
 private:
   bool Bind(std::string* error);
   void Watch();
+  void Accept();
+  bool StartDaemons(unsigned threads);
   MHD_Result Answer(MHD_Connection* c, const Response& r, bool close);
   static Connection* ConnectionOf(MHD_Connection* c);
 
@@ -92,6 +109,14 @@ private:
   std::map<std::string, size_t> per_peer_;
   std::condition_variable watch_wake_;
   bool stopping_ = false;
+  // The daemons, one thread each (set before the first connection), and the connections each
+  // holds, counted from the hand-out to the close notice. Atomics, not under mu_: the accepting
+  // threads would otherwise queue for mu_ behind the start notices of the connections they have
+  // just handed out, and a burst of connections would wait in the backlog meanwhile.
+  std::vector<MHD_Daemon*> daemons_;
+  std::vector<std::atomic<size_t>> held_;
+  std::atomic<size_t> open_total_{0};  // handed out and not yet closed
+  std::mutex hand_out_mu_;              // the choice of a daemon and its count
 };
 
 // Answers 500 with `what`, or with no body when even that cannot be made.
@@ -136,6 +161,9 @@ void Server::Started(MHD_Connection* c, void** socket_context) {
     int yes = 1;
     setsockopt(conn->fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
   }
+  if (const MHD_ConnectionInfo* d = MHD_get_connection_info(c, MHD_CONNECTION_INFO_DAEMON))
+    for (size_t i = 0; i < daemons_.size(); ++i)
+      if (daemons_[i] == d->daemon) conn->daemon = i;
   std::lock_guard<std::mutex> lock(mu_);
   const size_t mine = ++per_peer_[conn->peer];
   conn->over_cap = open_.size() >= call_->max_connections || mine > call_->max_per_peer;
@@ -153,6 +181,10 @@ void Server::Closed(void** socket_context) {
     open_.erase(conn);
     auto it = per_peer_.find(conn->peer);
     if (it != per_peer_.end() && --it->second == 0) per_peer_.erase(it);
+  }
+  if (conn->daemon < held_.size()) {
+    --held_[conn->daemon];
+    --open_total_;
   }
   delete conn;
   *socket_context = nullptr;
@@ -306,6 +338,80 @@ void Server::Watch() {
   }
 }
 
+// The library's callbacks, each back to the server (defined below).
+void OnConnection(void* cls, MHD_Connection* c, void** socket_context, MHD_ConnectionNotificationCode code);
+void* OnRequestLine(void* cls, const char* uri, MHD_Connection* c);
+MHD_Result OnAccess(void* cls, MHD_Connection* c, const char* url, const char* method, const char* version,
+                    const char* upload, size_t* upload_size, void** request_context);
+void OnCompleted(void* cls, MHD_Connection* c, void** request_context, MHD_RequestTerminationCode code);
+
+// An accepting thread: each new connection to the daemon that holds the fewest. Ends when the
+// listening socket is shut down. Handing a connection over wakes the daemon's thread, which
+// costs the hander some microseconds (far more in a virtual machine): a few accepting threads
+// share a burst of new connections.
+void Server::Accept() {
+  // Past this many open the connection is closed unanswered: the 503 of the caps is for the
+  // connections within it, and a flood beyond must not take every descriptor.
+  const size_t hard_limit = call_->max_connections + 256;
+  for (;;) {
+    sockaddr_storage peer{};
+    socklen_t len = sizeof peer;
+    const int fd = ::accept4(listener_, reinterpret_cast<sockaddr*>(&peer), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EINTR || errno == ECONNABORTED || errno == EAGAIN || errno == EPROTO) continue;
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // Out of descriptors or memory: the connections waiting stay queued until some close.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
+      return;  // shut down (EINVAL), or the socket is gone
+    }
+    if (open_total_ >= hard_limit) {
+      ::close(fd);
+      continue;
+    }
+    size_t to = 0;
+    {
+      // The choice and its count together: two accepting threads never both take the same
+      // least-held daemon for the connections of one burst.
+      std::lock_guard<std::mutex> lock(hand_out_mu_);
+      for (size_t i = 1; i < held_.size(); ++i)
+        if (held_[i] < held_[to]) to = i;
+      ++held_[to];
+    }
+    ++open_total_;
+    // Refused, the library closes it and gives no start notice (nor a close notice).
+    if (MHD_add_connection(daemons_[to], fd, reinterpret_cast<sockaddr*>(&peer), len) != MHD_YES) {
+      --held_[to];
+      --open_total_;
+    }
+  }
+}
+
+bool Server::StartDaemons(unsigned threads) {
+  for (unsigned i = 0; i < threads; ++i) {
+    MHD_Daemon* daemon = MHD_start_daemon(
+        MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC | MHD_USE_NO_LISTEN_SOCKET, 0, nullptr, nullptr, OnAccess,
+        this, MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(call_->max_connections + 256),
+        MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(call_->keep_alive),
+        MHD_OPTION_NOTIFY_CONNECTION, OnConnection, this, MHD_OPTION_URI_LOG_CALLBACK, OnRequestLine, this,
+        MHD_OPTION_NOTIFY_COMPLETED, OnCompleted, this, MHD_OPTION_END);
+    if (daemon == nullptr) return false;
+    daemons_.push_back(daemon);
+  }
+  held_ = std::vector<std::atomic<size_t>>(threads);
+  return true;
+}
+
+// The threads the process may run on: its affinity, which a container or `taskset` narrows,
+// not the machine's count.
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 bool Server::Bind(std::string* error) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -381,27 +487,30 @@ bool Server::Run() {
     files.rlim_cur = std::min<rlim_t>(files.rlim_max, call_->max_connections + 1024);
     setrlimit(RLIMIT_NOFILE, &files);
   }
+  // The descriptor table grown to that size now, while this is the only thread: grown later, by
+  // a burst of connections, each doubling waits for the kernel's other threads to pass a
+  // quiescent point (tens of milliseconds on a busy or virtual machine), and the connections
+  // wait in the backlog meanwhile.
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur > 1) {
+    const rlim_t top = std::min<rlim_t>(files.rlim_cur, call_->max_connections + 1024) - 1;
+    const int high = ::fcntl(listener_, F_DUPFD_CLOEXEC, static_cast<int>(top));
+    if (high >= 0) ::close(high);
+  }
   if (!h_.on_listening(h_.context, port_, &call_->error)) {
     ::close(listener_);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     return false;
   }
-  const unsigned threads = std::max(8u, std::thread::hardware_concurrency());
-  // The library's own refusal, past our caps, only for a flood the 503 cannot keep up with.
-  const unsigned hard_limit = static_cast<unsigned>(call_->max_connections + 256);
-  MHD_Daemon* daemon = MHD_start_daemon(
-      MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ITC, 0, nullptr, nullptr, OnAccess, this,
-      MHD_OPTION_LISTEN_SOCKET, listener_, MHD_OPTION_THREAD_POOL_SIZE, threads,
-      MHD_OPTION_CONNECTION_LIMIT, hard_limit,
-      MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(call_->keep_alive),
-      MHD_OPTION_NOTIFY_CONNECTION, OnConnection, this, MHD_OPTION_URI_LOG_CALLBACK, OnRequestLine, this,
-      MHD_OPTION_NOTIFY_COMPLETED, OnCompleted, this, MHD_OPTION_END);
-  if (daemon == nullptr) {
+  const unsigned threads = std::max(8u, UsableCores());
+  if (!StartDaemons(threads)) {
+    for (MHD_Daemon* d : daemons_) MHD_stop_daemon(d);
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     ::close(listener_);
     call_->error = "the web server could not be started";
     return false;
   }
+  std::vector<std::thread> accepting;
+  for (unsigned i = 0; i < kAcceptingThreads; ++i) accepting.emplace_back([this] { Accept(); });
   std::thread watch([this] { Watch(); });
   int signal_number = 0;
   while (sigwait(&stop_signals, &signal_number) != 0) {
@@ -412,10 +521,11 @@ bool Server::Run() {
   }
   watch_wake_.notify_all();
   watch.join();
-  // No new connections, and the listening socket back (the library would close it too).
-  const MHD_socket listening = MHD_quiesce_daemon(daemon);
-  MHD_stop_daemon(daemon);  // after the requests under way are answered
-  ::close(listening != MHD_INVALID_SOCKET ? listening : listener_);
+  // No new connections: the accepting threads wake from the shut-down socket and end.
+  ::shutdown(listener_, SHUT_RDWR);
+  for (std::thread& t : accepting) t.join();
+  ::close(listener_);
+  for (MHD_Daemon* d : daemons_) MHD_stop_daemon(d);  // after the requests under way are answered
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return true;
 }

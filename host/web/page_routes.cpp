@@ -14,6 +14,7 @@
 #include "web/forecast_routes.h"
 #include "web/form_parts.h"
 #include "engine/wheel/svg_wheel.h"
+#include "web/page_wheels.h"
 #include "web/responses.h"
 
 namespace host::web {
@@ -160,7 +161,7 @@ Response ChartDownload(const RouteCall& c, const Download& d) {
   r.content_type = d.type;
   // The chart page shows the wheel alone (its tables are the page's own).
   r.body = d.make == &Practice::WheelSvg && Value(c.values, "part") == "wheel"
-               ? SvgWheelAlone(chart->view, Value(c.values, "text") == "large" ? WheelText::kLarge : WheelText::kPage)
+               ? PageWheelSvg(chart->view, Value(c.values, "text"))
                : d.make(*chart);
   if (!d.inline_unless_asked || Value(c.values, "download") == "1")
     r.headers.emplace_back("Content-Disposition",

@@ -17,6 +17,7 @@
 #include "web/forecast_pages.h"
 #include "web/form.h"
 #include "web/form_parts.h"
+#include "web/page_wheels.h"
 #include "engine/text/markup_escape.h"
 
 namespace host::web {
@@ -123,9 +124,7 @@ std::string WheelFigure(const ChartView& view, const std::string& svg_address) {
     alt += " Ascendant " + ShowZodiac(asc) + ", midheaven " + ShowZodiac(mc) + ".";
   }
   if (view.outer) alt += " Outer ring: " + bodies(view.outer->bodies) + ".";
-  // Up to 1000 px of window the wheel is shown narrower than 860 px: its large-text drawing.
-  return "<picture><source media=\"(max-width: 1000px)\" srcset=\"" + E(svg_address + "&part=wheel&text=large") +
-         "\"><img id=\"wheel\" alt=\"" + E(alt) + "\" src=\"" + E(svg_address + "&part=wheel") + "\"></picture>";
+  return PageWheelPicture(svg_address, alt);
 }
 
 std::string AnglesAndCusps(const Chart& chart) {

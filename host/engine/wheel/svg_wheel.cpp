@@ -275,6 +275,7 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
   const double asc = r.asc;
   auto X = [&](double lon, double rad) { return WheelX(asc, lon, rad); };
   auto Y = [&](double lon, double rad) { return WheelY(asc, lon, rad); };
+  const double zi = kZodiacInner, zo = l.radii.zodiac_outer;
   std::string s;
   // Zodiac ring: twelve sectors tinted by element, each with its glyph; degree ticks inside.
   for (int sign = 0; sign < 12; ++sign) {
@@ -282,16 +283,13 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
     s += fmt::format(
         "<path d=\"M {:.2f} {:.2f} A {} {} 0 0 0 {:.2f} {:.2f} L {:.2f} {:.2f} A {} {} 0 0 1 "
         "{:.2f} {:.2f} Z\" fill=\"{}\" stroke=\"#555555\" stroke-width=\"0.8\"/>\n",
-        X(a, kZodiacOuter), Y(a, kZodiacOuter), kZodiacOuter, kZodiacOuter, X(b, kZodiacOuter),
-        Y(b, kZodiacOuter), X(b, kZodiacInner), Y(b, kZodiacInner), kZodiacInner, kZodiacInner,
-        X(a, kZodiacInner), Y(a, kZodiacInner), ElementFill(sign));
-    double mid = a + 15.0, rm = (kZodiacOuter + kZodiacInner) / 2;
+        X(a, zo), Y(a, zo), zo, zo, X(b, zo), Y(b, zo), X(b, zi), Y(b, zi), zi, zi, X(a, zi), Y(a, zi), ElementFill(sign));
+    double mid = a + 15.0, rm = (zo + zi) / 2;
     s += SvgCentredText(X(mid, rm), Y(mid, rm), l.sign_size, SymbolText(SignGlyph(sign)), "fill=\"#333333\"");
   }
   for (int deg = 0; deg < 360; ++deg) {
     double len = deg % 10 == 0 ? 7 : deg % 5 == 0 ? 5 : 2.5;
-    s += Line(X(deg, kZodiacInner), Y(deg, kZodiacInner), X(deg, kZodiacInner + len),
-              Y(deg, kZodiacInner + len), "stroke=\"#555555\" stroke-width=\"0.5\"");
+    s += Line(X(deg, zi), Y(deg, zi), X(deg, zi + len), Y(deg, zi + len), "stroke=\"#555555\" stroke-width=\"0.5\"");
   }
   if (l.radii.outer_ring_outer > 0)
     s += Circle(l.radii.outer_ring_outer, "fill=\"none\" stroke=\"#bbbbbb\" stroke-width=\"0.8\"");
@@ -301,9 +299,9 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
   // House cusps (those on an angle are the angle lines, drawn over them).
   for (int k : l.plain_cusps) {
     double c = r.cusp[k];
-    s += Line(X(c, l.radii.house_ring_inner), Y(c, l.radii.house_ring_inner), X(c, kZodiacInner),
-              Y(c, kZodiacInner), "stroke=\"#b0b0b0\" stroke-width=\"0.8\"");
-    s += Line(X(c, kZodiacOuter), Y(c, kZodiacOuter), X(c, l.radii.angle_line_outer),
+    s += Line(X(c, l.radii.house_ring_inner), Y(c, l.radii.house_ring_inner), X(c, zi), Y(c, zi),
+              "stroke=\"#b0b0b0\" stroke-width=\"0.8\"");
+    s += Line(X(c, zo), Y(c, zo), X(c, l.radii.angle_line_outer),
               Y(c, l.radii.angle_line_outer), "stroke=\"#777777\" stroke-width=\"0.8\"");
   }
   for (const Segment& a : l.angle_lines)
@@ -323,7 +321,7 @@ std::string Wheel(const ChartView& v, const WheelLayout& l) {
 
   // Bodies: a tick at the true degree, the pointer to the glyph.
   for (const PlacedBody& b : l.bodies) {
-    double edge = b.outer ? kZodiacOuter : kZodiacInner, tick = b.outer ? 6 : -6;
+    double edge = b.outer ? zo : zi, tick = b.outer ? 6 : -6;
     s += Line(X(b.lon, edge), Y(b.lon, edge), X(b.lon, edge + tick), Y(b.lon, edge + tick),
               "stroke=\"#111111\" stroke-width=\"1.4\"");
     s += Line(b.pointer.x0, b.pointer.y0, b.pointer.x1, b.pointer.y1,
@@ -394,13 +392,21 @@ std::string SvgWheel(const ChartView& v) {
   return s;
 }
 
-std::string SvgWheelAlone(const ChartView& v, WheelText text) {
+std::string SvgWheelAlone(const ChartView& v, const PageWheel& shown) {
   WheelInput in = InputOf(v);
-  // Shown on a page the wheel is smaller than its file's size: its texts are made larger so
-  // that none is below 11 CSS pixels where the page shows it (see the page's style sheet).
-  in.text_scale = text == WheelText::kLarge ? 2.6 : 1.5;
-  in.degree_labels = text != WheelText::kLarge;
-  const WheelLayout l = LayOutWheel(in);
+  in.text_scale = shown.text_scale;
+  in.degree_labels = shown.degrees;
+  // The texts shrink with the whole drawing, and larger texts make the drawing larger (the
+  // angles' names stand outside the zodiac): the floor is raised until it holds at the
+  // narrowest width, a few rounds, each closing most of what is left.
+  WheelLayout l = LayOutWheel(in);
+  for (int round = 0; round < 8 && shown.least_shown > 0; ++round) {
+    const double side = 2 * (l.radii.extent + kMargin);
+    const double needed = std::ceil(shown.least_text * side / shown.least_shown * 10) / 10;
+    if (l.smallest_size >= needed) break;
+    in.least_size = needed;
+    l = LayOutWheel(in);
+  }
   const double side = 2 * (l.radii.extent + kMargin);
   const double dx = side / 2 - kCentreX, dy = side / 2 - kCentreY;
   std::string s;

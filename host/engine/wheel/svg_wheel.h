@@ -12,14 +12,22 @@
 namespace host {
 
 std::string SvgWheel(const ChartView& view);
+// How a page shows the wheel: its texts `text_scale` times the file's, with or without the
+// degrees beside the glyphs and cusps (without: the page lists them), shown at least
+// `least_shown` CSS pixels wide, where no text may be smaller than `least_text` CSS pixels.
+struct PageWheel {
+  double text_scale = 1;
+  bool degrees = true;
+  double least_shown = 0;  // > 0
+  double least_text = 11;
+};
+
 // The wheel's square alone, without the column beside it (title, data, aspect grid, legend):
 // for a page that shows those as text, so that the wheel can take the page's whole width.
-// kPage: every text half as large again as in the file, for a wheel shown about 860 CSS px
-// wide; kLarge: the glyphs, house numbers and angle names 2.6 times as large and no degrees
-// (the page lists them), for a wheel shown 350 to 980 px wide. Either way the smallest text is
-// at least 11 CSS px at those widths.
-enum class WheelText { kPage, kLarge };
-std::string SvgWheelAlone(const ChartView& view, WheelText text);
+// Drawn as `shown` says; where even the smallest text would come out under `least_text` at
+// `least_shown` (a narrow screen, the wider bi-wheel), every smaller text is raised to the size
+// that makes it so (the sign glyphs' ring widening to hold them).
+std::string SvgWheelAlone(const ChartView& view, const PageWheel& shown);
 
 // Writes the wheel to `path` (replaced atomically); MachineError when it cannot be written.
 void WriteSvgWheel(const ChartView& view, const std::string& path);

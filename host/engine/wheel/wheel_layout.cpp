@@ -32,8 +32,18 @@ struct Sizes {
 };
 Sizes SizesOf(const WheelInput& in) {
   const double k = in.text_scale > 0 ? in.text_scale : 1;
-  return {kGlyphSize * k, kDegreeSize * k, kMinuteSize * k, kHouseSize * k, kCuspSize * k,
-          kAngleNameSize * k, std::min(kSignSize * k, kLargestSign), in.degree_labels};
+  const double least = in.least_size > 0 ? in.least_size : 0;
+  auto at_least = [&](double size) { return std::max(size, least); };
+  return {at_least(kGlyphSize * k), at_least(kDegreeSize * k),    at_least(kMinuteSize * k),
+          at_least(kHouseSize * k), at_least(kCuspSize * k),      at_least(kAngleNameSize * k),
+          at_least(std::min(kSignSize * k, kLargestSign)), in.degree_labels};
+}
+// The zodiac ring's outer radius for sign glyphs of `sign_size`: the ring of the file's wheel,
+// widened outwards in proportion for glyphs larger than it holds (outwards: the bodies inside
+// keep their room).
+double ZodiacOuter(double sign_size) {
+  const double ring = kZodiacOuter - kZodiacInner;
+  return kZodiacInner + std::max(ring, ring * sign_size / kLargestSign);
 }
 // Room left between two discs, and between a disc and a line, pixels.
 constexpr double kPad = 1.5;
@@ -271,7 +281,7 @@ void LayOutRing(const Sizes& z, const std::vector<WheelBody>& bodies, bool outer
     p.shown = shown[i];
     p.level = level[i];
     // From the zodiac's edge at the true degree to the glyph's near side.
-    const double from = outer ? kZodiacOuter + 1 : kZodiacInner - 1;
+    const double from = outer ? out->radii.zodiac_outer + 1 : kZodiacInner - 1;
     const double to = outer ? r[0].radius - r[0].disc - kPad : r[0].radius + r[0].disc + kPad;
     p.pointer = {WheelX(asc, p.lon, from), WheelY(asc, p.lon, from), WheelX(asc, p.shown, to),
                  WheelY(asc, p.shown, to)};
@@ -383,14 +393,15 @@ WheelLayout LayOutWheel(const WheelInput& in) {
   // outside it.
   const Sizes z = SizesOf(in);
   out.sign_size = z.sign;
+  out.radii.zodiac_outer = ZodiacOuter(z.sign);
   const double glyph_disc = Disc(MeasureText("\u2647\uFE0E", z.glyph));
   const double glyph0 = kZodiacInner - 12 - glyph_disc;
   const double glyph1 = TokenBottom(TokenRows(z, glyph0)) - kPad - glyph_disc;
   const double band_inner = TokenBottom(TokenRows(z, glyph1)) - kPad;
   LayOutRing(z, in.inner, false, walls, {glyph0, glyph1}, asc, &out);
-  double labels_from = kZodiacOuter;
+  double labels_from = out.radii.zodiac_outer;
   if (bi) {
-    const double outer_glyph = kZodiacOuter + 12 + glyph_disc;
+    const double outer_glyph = out.radii.zodiac_outer + 12 + glyph_disc;
     LayOutRing(z, in.outer, true, walls, {outer_glyph}, asc, &out);
     labels_from = TokenTop(TokenRows(z, outer_glyph, true)) + kPad;
     out.radii.outer_ring_outer = labels_from;
@@ -469,6 +480,9 @@ WheelLayout LayOutWheel(const WheelInput& in) {
       out.texts.push_back(MakeText(TextRole::kAngleName, cusp, false, names[cusp], asc,
                                    label_at[i], name_r, z.angle_name));
   }
+
+  out.smallest_size = z.sign;
+  for (const PlacedText& t : out.texts) out.smallest_size = std::min(out.smallest_size, t.size);
 
   for (const auto& a : angles)
     out.angle_lines.push_back({WheelX(asc, a.second, out.radii.house_ring_inner),

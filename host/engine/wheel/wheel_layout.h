@@ -7,7 +7,9 @@
 // too short even for two levels of glyphs: then they stand closer). Nothing here draws.
 //
 // Coordinates: pixels, x to the right, y downwards, the wheel's centre at (kCentreX, kCentreY);
-// the ascendant lies at the left and longitudes grow counter-clockwise.
+// the ascendant lies at the left and longitudes grow counter-clockwise. The zodiac ring's inner
+// circle is always kZodiacInner; its outer circle is kZodiacOuter unless the sign glyphs are
+// drawn larger than the ring holds (WheelRadii::zodiac_outer).
 #ifndef HOST_WHEEL_LAYOUT_H
 #define HOST_WHEEL_LAYOUT_H
 
@@ -80,10 +82,14 @@ struct WheelInput {
   // whether the degrees stand beside the glyphs and cusps (false: a page lists them beside it).
   double text_scale = 1;
   bool degree_labels = true;
+  // Pixels: no text of the wheel is drawn smaller than this (0: no such floor). The zodiac ring
+  // widens outwards for sign glyphs larger than it holds.
+  double least_size = 0;
 };
 
 // Radii of the rings, pixels.
 struct WheelRadii {
+  double zodiac_outer = kZodiacOuter;  // the zodiac ring's outer circle
   double outer_ring_outer = 0;   // bi-wheel: the circle outside the outer ring (0: none)
   double body_band_inner = 0;    // the circle inside the chart's bodies
   double house_ring_inner = 0;   // the circle inside the house numbers (the aspect lines' circle)
@@ -94,6 +100,7 @@ struct WheelRadii {
 struct WheelLayout {
   WheelRadii radii;
   double sign_size = 22;             // font size of the zodiac's sign glyphs, pixels
+  double smallest_size = 0;          // font size of the smallest text (signs included), pixels
   std::vector<PlacedText> texts;
   std::vector<PlacedBody> bodies;
   std::vector<Segment> angle_lines;  // AC-DC and MC-IC, each in its two halves

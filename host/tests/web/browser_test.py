@@ -413,6 +413,46 @@ def axe_violations(driver, axe_source):
     return found
 
 
+# The pages whose wheel is measured: a single wheel and a bi-wheel.
+WHEEL_PAGES = ["/client?key=ANA", "/client/directions?key=ANA&date=2025-06-01"]
+
+# The drawing the image shows (its current source), laid into the page hidden at the image's own
+# width, so that the browser gives each text's font size as shown (its computed size times the
+# drawing's scale) and its box; also the page's width against the window's.
+MEASURE_WHEEL_TEXTS = """
+var done = arguments[arguments.length - 1];
+var img = document.getElementById('wheel');
+fetch(img.currentSrc, {credentials: 'same-origin'}).then(function (r) { return r.text(); })
+  .then(function (text) {
+    var svg = document.importNode(new DOMParser().parseFromString(text, 'image/svg+xml').documentElement, true);
+    var holder = document.createElement('div');
+    holder.style.cssText = 'position: absolute; left: 0; top: 0; visibility: hidden';
+    svg.setAttribute('width', img.clientWidth);
+    svg.setAttribute('height', img.clientHeight);
+    holder.appendChild(svg);
+    document.body.appendChild(holder);
+    var font = Infinity, box = Infinity, texts = svg.querySelectorAll('text');
+    texts.forEach(function (t) {
+      font = Math.min(font, parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a);
+      box = Math.min(box, t.getBoundingClientRect().height);
+    });
+    document.body.removeChild(holder);
+    done({font: font, box: box, texts: texts.length, shown: img.clientWidth,
+          scroll: document.documentElement.scrollWidth, client: document.documentElement.clientWidth});
+  }, function (e) { done({font: 0, box: 0, texts: 0, shown: 0, scroll: 1, client: 0, error: String(e)}); });
+"""
+
+
+def set_window_width(driver, width, height):
+    """A window `width` CSS px wide, scroll bar included (a browser's window has a least width:
+    below it the page is shown as on a device of that width)."""
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    driver.set_window_size(width, height)
+    if driver.execute_script("return window.innerWidth;") != width:
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                               {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+
 def every_page_on_a_phone_and_a_desktop(driver, base, shots):
     """Each page at 390 CSS pixels (a phone) and at 1280: nothing wider than the window, the
     wheel across the phone's width, no serious or critical accessibility violation."""
@@ -422,8 +462,8 @@ def every_page_on_a_phone_and_a_desktop(driver, base, shots):
     with open(AXE, encoding="utf-8") as f:
         axe_source = f.read()
     faults = []
-    for width, height in ((390, 844), (1280, 900)):
-        driver.set_window_size(width, height)
+    for width, height in ((320, 700), (390, 844), (1280, 900)):
+        set_window_width(driver, width, height)
         for path in PAGES:
             driver.get(base + path)
             wait(driver, lambda d: d.execute_script("return document.readyState") == "complete", path)
@@ -433,7 +473,7 @@ def every_page_on_a_phone_and_a_desktop(driver, base, shots):
                 "        i ? i.getBoundingClientRect().width : 0];")
             if sizes[0] > sizes[1]:
                 faults.append("%s at %d px scrolls sideways: %d px wide in %d" % (path, width, sizes[0], sizes[1]))
-            if width == 390 and sizes[2] and sizes[2] < sizes[1] - 40:
+            if width < 400 and sizes[2] and sizes[2] < sizes[1] - 40:
                 faults.append("%s: the wheel is %d px wide on a %d px screen" % (path, sizes[2], sizes[1]))
             bad = axe_violations(driver, axe_source)
             if bad:
@@ -442,22 +482,21 @@ def every_page_on_a_phone_and_a_desktop(driver, base, shots):
             raise AssertionError("\n".join(faults))
         check(True, "%d pages at %d px: no sideways scrolling, no serious accessibility violation"
               % (len(PAGES), width))
-    # The wheel's smallest text as it is shown: its font size times the image's scale.
-    for width in (390, 800, 1001, 1280):
-        driver.set_window_size(width, 900)
-        driver.get(base + "/client?key=ANA")
-        wait(driver, lambda d: d.execute_script(
-            "var i = document.getElementById('wheel'); return i && i.complete && i.naturalWidth > 0;"),
-            "the wheel is drawn")
-        shown = driver.execute_script("return document.getElementById('wheel').getBoundingClientRect().width;")
-        svg = urllib.request.urlopen(urllib.request.Request(
-            driver.execute_script("return document.getElementById('wheel').currentSrc;"),
-            headers={"Cookie": "; ".join("%s=%s" % (c["name"], c["value"]) for c in driver.get_cookies())}),
-            timeout=10).read().decode()
-        view = float(re.search(r'viewBox="0 0 ([0-9.]+)', svg).group(1))
-        smallest = min(float(x) for x in re.findall(r'font-size="([0-9.]+)"', svg))
-        check(smallest * shown / view >= 11, "the wheel is %.0f px wide at a window of %d px; its smallest text %.1f CSS px"
-              % (shown, width, smallest * shown / view))
+    # The wheel's smallest text as it is shown, a single wheel and a bi-wheel (whose outer ring
+    # makes the drawing larger), from the narrowest phone to a desktop.
+    for width in (320, 360, 390, 800, 1280):
+        set_window_width(driver, width, 900)
+        for path in WHEEL_PAGES:
+            driver.get(base + path)
+            wait(driver, lambda d: d.execute_script(
+                "var i = document.getElementById('wheel'); return i && i.complete && i.naturalWidth > 0;"),
+                "the wheel is drawn")
+            m = driver.execute_async_script(MEASURE_WHEEL_TEXTS)
+            check(m["font"] >= 11 and m["scroll"] <= m["client"],
+                  "%s at a %d px window: the wheel %.0f px wide, its smallest of %d texts %.2f CSS px "
+                  "(its box %.1f px high); the page %d px wide in %d"
+                  % (path, width, m["shown"], m["texts"], m["font"], m["box"], m["scroll"], m["client"]))
+    set_window_width(driver, 1280, 1000)
     if shots:
         for width, height, name in ((390, 1700, "web-phone-chart.png"), (1280, 1400, "web-desktop-chart.png")):
             driver.set_window_size(width, height)
