@@ -260,13 +260,17 @@ std::string TechniquesTables(const ClientChart& c) {
 }  // namespace
 
 std::string ProfectionsTable(const Profection& p, const CivilDate& date) {
-  std::string s = "<h2>Profections on " + E(ShowDate(date)) + "</h2><table id=\"profections\">";
+  // In a box of its own that scrolls on a screen narrower than the table (the page never does),
+  // reached by the keyboard to scroll it.
+  std::string s = "<h2>Profections on " + E(ShowDate(date)) +
+                  "</h2><div class=\"scroll\" tabindex=\"0\" role=\"region\" "
+                  "aria-label=\"Profections\"><table id=\"profections\">";
   for (const auto& [what, step] : {std::pair<const char*, const ProfectionStep*>{"Year", &p.annual},
                                    {"Month", &p.monthly}})
     s += std::string("<tr><td>") + what + "</td><td>" + E(SignName(step->sign)) +
          "</td><td class=\"num\">house " + std::to_string(step->house) + "</td><td>ruler " +
          E(BodyName(step->ruler)) + "</td><td>from " + E(ShowDate(step->from)) + "</td></tr>";
-  return s + "</table>\n";
+  return s + "</table></div>\n";
 }
 
 std::string ChartPage(const PageFrame& f, const ClientChart& c, const ChartChoice& choice) {

@@ -315,7 +315,7 @@ TEST_F(ForecastPages, TheProfectionsPageTakesADate) {
   auto chart = Get("/client?key=ANA");
   ASSERT_TRUE(chart);
   const std::string table = "<h2>Profections on " + date + "</h2>";
-  const std::string rows = Find(today->body, table + "(<table id=\"profections\">.*?</table>)");
+  const std::string rows = Find(today->body, table + "(<div[^>]*><table id=\"profections\">.*?</table>)");
   ASSERT_FALSE(rows.empty()) << today->body;
   EXPECT_NE(chart->body.find(table + rows), std::string::npos);
 
