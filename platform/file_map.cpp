@@ -50,9 +50,10 @@ struct View {
   std::atomic<int64_t> length{0};  // of the view
   std::atomic<int64_t> known{0};   // the file's size as last known
   std::atomic<bool> writable{false};
-  // The span held (kNoSpan: none), and where in the view the last read that missed it ended.
+  // The span held (kNoSpan: none), and where in the view the last two reads that missed it
+  // ended (two, so that a walk that reads the header between its records is still a walk).
   std::atomic<int64_t> held{kNoSpan};
-  std::atomic<int64_t> last_miss_end{kNoSpan};
+  std::atomic<int64_t> miss_ends[2] = {kNoSpan, kNoSpan};
 };
 View views[kMaxHandle + 1];
 
@@ -142,7 +143,7 @@ bool OpenForWritingNow(int handle) {
 
 void ForgetSpans(View& v) {
   v.held.store(kNoSpan, std::memory_order_relaxed);
-  v.last_miss_end.store(kNoSpan, std::memory_order_relaxed);
+  for (auto& end : v.miss_ends) end.store(kNoSpan, std::memory_order_relaxed);
 }
 
 void Unmap(View& v) {
@@ -203,18 +204,21 @@ void LetGo(const View& v, int64_t span) {
 }
 
 // Whether the read of bytes [offset, end) of the view is to be copied from it. A read within
-// the held span is; one that continues a walk (it starts near where the last read that missed
-// ended) takes its span, letting go of the one held before; a jump elsewhere, and a read that
-// crosses from one span into the next, go to the file, which costs a system call but no memory
-// (reads that jump about a large file would otherwise keep all of it mapped).
+// the held span is; one that continues a walk (it starts near where one of the last two reads
+// that missed ended) takes its span, letting go of the one held before; a jump elsewhere, and a
+// read that crosses from one span into the next, go to the file, which costs a system call but
+// no memory (reads that jump about a large file would otherwise keep all of it mapped).
 bool CopyFromView(View& v, int64_t offset, int64_t end) {
   const char* base = v.base.load(std::memory_order_relaxed);
   const int64_t span = SpanOf(base + offset);
   const bool one_span = span == SpanOf(base + end - 1);
   const int64_t held = v.held.load(std::memory_order_relaxed);
   if (one_span && span == held) return true;
-  const int64_t previous = v.last_miss_end.exchange(end, std::memory_order_relaxed);
-  if (!one_span || offset < previous - kWalkReach || offset > previous + kWalkReach) return false;
+  const int64_t before = v.miss_ends[1].load(std::memory_order_relaxed);
+  const int64_t last = v.miss_ends[0].exchange(end, std::memory_order_relaxed);
+  v.miss_ends[1].store(last, std::memory_order_relaxed);
+  auto near = [offset](int64_t e) { return offset >= e - kWalkReach && offset <= e + kWalkReach; };
+  if (!one_span || !(near(last) || near(before))) return false;
   if (held != kNoSpan) LetGo(v, held);
   v.held.store(span, std::memory_order_relaxed);
   return true;
