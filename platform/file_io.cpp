@@ -181,6 +181,10 @@ size_t ReadAt(int handle, int64_t offset, void* buffer, size_t size) {
     if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
+  // Less than asked of a mapped file, read here rather than from the mapping: the file may be
+  // shorter than the mapping last knew (another program cut it), which it hears now, before
+  // it copies from pages beyond the new end.
+  if (done < size && IsMapped(handle)) FileSize(handle);
   return done;
 }
 

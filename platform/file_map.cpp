@@ -3,7 +3,9 @@
 //
 // Each mapped handle has one MAP_SHARED view of its file, larger than the file, so that a file
 // that grows stays within it for a long while (a mapping may reach beyond the end of its file;
-// the pages there become readable as the file grows into them). Copies out of the view run in a
+// the pages there become readable as the file grows into them). Reads copy from the view only
+// within the few spans of it that they hold (CopyFromView): the rest of it stays out of the
+// process's memory, whatever the size of the file. Copies out of the view run in a
 // guarded window: a bus error raised inside one (a page beyond a new, shorter end of the file)
 // returns to the window's start through a recovery point of the thread, and the copy reports
 // the fault. The window only copies bytes: no allocation, no lock.
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace platform {
@@ -29,6 +32,17 @@ namespace {
 constexpr int64_t kMinimumRoom = 4 << 20;
 constexpr int64_t kViewGranule = 1 << 20;
 
+// What a view may keep in the process's memory: reads copy from the view only within one span
+// of it (the "held" span), the size and alignment of the largest piece the system maps on one
+// fault (a page table's reach: the pages mapped around a faulting one, and a large page of the
+// file's cache, never cross it), so the view costs at most that much resident memory. Taking a
+// new span lets go of the one held before.
+constexpr int kSpanShift = 21;  // 2 MiB
+constexpr int64_t kNoSpan = INT64_MIN / 2;
+// How far from the end of the last read that missed the held span the next one may start and
+// still be taken for the walk going on (records passed over, a walk backwards).
+constexpr int64_t kWalkReach = 64 << 10;
+
 // One handle's view. The fields are atomics only so that a handle number reused by another
 // thread after a close is no data race; each handle is used by one thread at a time.
 struct View {
@@ -36,6 +50,10 @@ struct View {
   std::atomic<int64_t> length{0};  // of the view
   std::atomic<int64_t> known{0};   // the file's size as last known
   std::atomic<bool> writable{false};
+  // The span held (kNoSpan: none), and where in the view the last two reads that missed it
+  // ended (two, so that a walk that reads the header between its records is still a walk).
+  std::atomic<int64_t> held{kNoSpan};
+  std::atomic<int64_t> miss_ends[2] = {kNoSpan, kNoSpan};
 };
 View views[kMaxHandle + 1];
 
@@ -123,7 +141,13 @@ bool OpenForWritingNow(int handle) {
   return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
 }
 
+void ForgetSpans(View& v) {
+  v.held.store(kNoSpan, std::memory_order_relaxed);
+  for (auto& end : v.miss_ends) end.store(kNoSpan, std::memory_order_relaxed);
+}
+
 void Unmap(View& v) {
+  ForgetSpans(v);
   char* base = v.base.exchange(nullptr, std::memory_order_relaxed);
   if (base != nullptr) ::munmap(base, static_cast<size_t>(v.length.load(std::memory_order_relaxed)));
   v.length.store(0, std::memory_order_relaxed);
@@ -139,6 +163,7 @@ bool MapView(int handle, int64_t size, bool writable) {
   void* base = ::mmap(nullptr, static_cast<size_t>(length), protection, MAP_SHARED, handle, 0);
   Unmap(v);
   if (base == MAP_FAILED) return false;
+  ForgetSpans(v);
   v.base.store(static_cast<char*>(base), std::memory_order_relaxed);
   v.length.store(length, std::memory_order_relaxed);
   v.known.store(size, std::memory_order_relaxed);
@@ -161,6 +186,42 @@ int64_t Refresh(int handle) {
   }
   v.known.store(size, std::memory_order_relaxed);
   return size;
+}
+
+int64_t SpanOf(const char* at) {
+  return static_cast<int64_t>(reinterpret_cast<uintptr_t>(at) >> kSpanShift);
+}
+
+// Lets the pages of `span` leave the process's memory. The mapping is shared, so nothing is
+// lost: the bytes stay in the file's cache and go to the file (pages written through the view
+// are dirty in the cache, and written back as any other), and a later copy maps them again.
+void LetGo(const View& v, int64_t span) {
+  char* base = v.base.load(std::memory_order_relaxed);
+  char* first = std::max(base, reinterpret_cast<char*>(static_cast<uintptr_t>(span) << kSpanShift));
+  char* end = std::min(base + v.length.load(std::memory_order_relaxed),
+                       reinterpret_cast<char*>(static_cast<uintptr_t>(span + 1) << kSpanShift));
+  if (first < end) ::madvise(first, static_cast<size_t>(end - first), MADV_DONTNEED);
+}
+
+// Whether the read of bytes [offset, end) of the view is to be copied from it. A read within
+// the held span is; one that continues a walk (it starts near where one of the last two reads
+// that missed ended) takes its span, letting go of the one held before; a jump elsewhere, and a
+// read that crosses from one span into the next, go to the file, which costs a system call but
+// no memory (reads that jump about a large file would otherwise keep all of it mapped).
+bool CopyFromView(View& v, int64_t offset, int64_t end) {
+  const char* base = v.base.load(std::memory_order_relaxed);
+  const int64_t span = SpanOf(base + offset);
+  const bool one_span = span == SpanOf(base + end - 1);
+  const int64_t held = v.held.load(std::memory_order_relaxed);
+  if (one_span && span == held) return true;
+  const int64_t before = v.miss_ends[1].load(std::memory_order_relaxed);
+  const int64_t last = v.miss_ends[0].exchange(end, std::memory_order_relaxed);
+  v.miss_ends[1].store(last, std::memory_order_relaxed);
+  auto near = [offset](int64_t e) { return offset >= e - kWalkReach && offset <= e + kWalkReach; };
+  if (!one_span || !(near(last) || near(before))) return false;
+  if (held != kNoSpan) LetGo(v, held);
+  v.held.store(span, std::memory_order_relaxed);
+  return true;
 }
 
 }  // namespace
@@ -220,6 +281,7 @@ bool Read(int handle, int64_t offset, void* buffer, size_t size, size_t* got) {
     return false;  // beyond the end: the file gives the short read
   }
   char* base = v.base.load(std::memory_order_relaxed);
+  if (size == 0 || !CopyFromView(v, offset, end)) return false;
   if (!GuardedMove(static_cast<char*>(buffer), base + offset, size, base,
                    base + v.length.load(std::memory_order_relaxed))) {
     Refresh(handle);  // shortened under the view: the file answers

@@ -9,6 +9,15 @@
 // of the file would see them. The known size is refreshed by FileSize, SetFileSize and this
 // handle's own writes.
 //
+// Memory: the mapping keeps at most 2 MiB of each handle's file in the process's resident
+// memory, whatever the size of the file. Reads that walk through the file (each starting where
+// the one before it ended, or near it, forwards or backwards, also with a read of the header
+// between two of them) copy from a 2 MiB span of the mapping that moves with them, letting go
+// of the pages it leaves; a read that jumps elsewhere, or crosses from one span into the next,
+// is read from the file instead (a system call, and no memory held). Letting go loses nothing:
+// the bytes stay in the file's cache (bytes moved through the mapping among them) and reach
+// the file as every write does.
+//
 // A file that another program shortened under the mapping: a copy from a page beyond the new
 // end raises a bus error inside the copy, which is caught (a process-wide handler, installed
 // once, that passes every other fault to the handler that was there before); the read then

@@ -4,8 +4,10 @@
 // The order of the writes is that of a single append, done once for all the records: the
 // record images beyond the count, then the index (its new tail beyond its count, the busy mark,
 // the moved entries, the count with the mark cleared), then the table's count. Where a single
-// append moves the entries after the new key up by one, here the old entries and the new keys
-// are merged in memory and the entries from the first one that changes on are written once.
+// append moves the entries after the new key up by one, here the new keys are sorted, merged
+// with the old entries and the entries from the first one that changes on are written once,
+// a block at a time as the merge makes them (the merge runs once for the positions, once for
+// the new tail and once for the entries that move).
 #include "bulk_append.h"
 
 #include <algorithm>
@@ -55,13 +57,19 @@ class ObjectState {
   std::vector<std::vector<char>> fields_;
 };
 
-// The index after the new entries went in as single appends would put them: `merged` holds
-// every entry, `first_changed` is the first position that differs from the old index and
-// `last_position` the position of the last new entry.
+// Entries of the merged index written per write.
+constexpr size_t kMergedBlockBytes = 1 << 20;
+
+// The index after the new entries went in as single appends would put them: `first_changed` is
+// the first position that differs from the old index and `last_position` the position of the
+// last new entry. Either the new entries sorted (`fresh`, in key order, equal keys in the order
+// given), to be merged with the old ones as they are written, or (`merged`) the whole index.
 struct MergedIndex {
-  std::vector<char> merged;
   int32_t first_changed = 0;
   int32_t last_position = 0;
+  bool streamed = false;
+  std::vector<char> fresh;
+  std::vector<char> merged;
 };
 
 // Whether the old entries are in ascending key order as texts (the order a sort leaves).
@@ -80,58 +88,103 @@ bool NotBelow(const char* key, size_t length, const char* entry_key) {
   return std::memcmp(key, entry_key, length) >= 0;
 }
 
+// Sorts the new entries in place by key, equal keys in the order given. They are ordered
+// through a small array (the keys' first eight bytes as one number and where the entry is, the
+// rest of the key compared only on a tie), then moved into that order along the cycles of the
+// permutation, so that the sort needs 12 bytes an entry beside the entries themselves.
+void SortFresh(std::vector<char>& fresh, int32_t count, size_t entry_size) {
+  const size_t key_length = entry_size - 4;
+  const size_t prefix_length = std::min<size_t>(8, key_length);
+  auto key = [&](int32_t i) { return fresh.data() + static_cast<size_t>(i) * entry_size + 4; };
+  struct Sorted {
+    uint32_t high, low;  // the first eight bytes of the key
+    int32_t index;
+  };
+  std::vector<Sorted> sorted(static_cast<size_t>(count));
+  for (int32_t k = 0; k < count; ++k) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(key(k));
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < prefix_length ? bytes[i] : 0);
+    sorted[static_cast<size_t>(k)] = {static_cast<uint32_t>(prefix >> 32),
+                                      static_cast<uint32_t>(prefix), k};
+  }
+  uint32_t comparisons = 0;
+  std::sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
+    if (++comparisons % kComparisonsPerYield == 0) MsgLoop();
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    const int c = std::memcmp(key(a.index) + prefix_length, key(b.index) + prefix_length,
+                              key_length - prefix_length);
+    return c != 0 ? c < 0 : a.index < b.index;
+  });
+  // Position k is to hold entry sorted[k].index; each cycle of that permutation is followed
+  // once, the positions done marked with -1.
+  std::vector<char> held(entry_size);
+  for (int32_t start = 0; start < count; ++start) {
+    if (sorted[static_cast<size_t>(start)].index < 0) continue;
+    std::memcpy(held.data(), key(start) - 4, entry_size);
+    int32_t at = start;
+    for (;;) {
+      const int32_t from = sorted[static_cast<size_t>(at)].index;
+      sorted[static_cast<size_t>(at)].index = -1;
+      if (from == start) {
+        std::memcpy(key(at) - 4, held.data(), entry_size);
+        break;
+      }
+      std::memcpy(key(at) - 4, key(from) - 4, entry_size);
+      at = from;
+    }
+  }
+}
+
 // Keys without a zero byte inserted into entries sorted as texts: each single append lands
 // just after the entries its key is not below, which keeps the entries sorted, so the result
 // is the merge of the old entries with the new ones sorted (equal keys in the order given, and
-// after the old ones).
-MergedIndex MergeSorted(const std::vector<char>& old, int32_t old_count,
-                        const std::vector<char>& fresh, int32_t fresh_count, size_t entry_size) {
+// after the old ones). Visits the merged entries of positions [first, end) in order:
+// visit(position, entry, is_new).
+template <typename Visit>
+void VisitMerged(const std::vector<char>& old, int32_t old_count, const std::vector<char>& fresh,
+                 int32_t fresh_count, size_t entry_size, int32_t first, int32_t end,
+                 Visit visit) {
   const size_t key_length = entry_size - 4;
-  auto key = [entry_size](const std::vector<char>& v, int32_t i) {
-    return v.data() + static_cast<size_t>(i) * entry_size + 4;
+  auto entry = [entry_size](const std::vector<char>& v, int32_t i) {
+    return v.data() + static_cast<size_t>(i) * entry_size;
   };
-  // Sorted on the keys' first eight bytes as one number, the rest compared only on a tie.
-  struct Sorted {
-    uint64_t prefix;
-    int32_t index;
-  };
-  const size_t prefix_length = std::min<size_t>(8, key_length);
-  std::vector<Sorted> sorted(static_cast<size_t>(fresh_count));
-  for (int32_t k = 0; k < fresh_count; ++k) {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(key(fresh, k));
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < 8; ++i) prefix = prefix << 8 | (i < prefix_length ? bytes[i] : 0);
-    sorted[static_cast<size_t>(k)] = {prefix, k};
-  }
-  uint32_t comparisons = 0;
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
-    if (++comparisons % kComparisonsPerYield == 0) MsgLoop();
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
-    return std::memcmp(key(fresh, a.index) + prefix_length, key(fresh, b.index) + prefix_length,
-                       key_length - prefix_length) < 0;
-  });
-  std::vector<int32_t> order(static_cast<size_t>(fresh_count));
-  for (size_t k = 0; k < order.size(); ++k) order[k] = sorted[k].index;
-  sorted = std::vector<Sorted>();
-  MergedIndex out;
-  out.merged.resize(static_cast<size_t>(old_count + fresh_count) * entry_size);
-  out.first_changed = -1;
-  int32_t i = 0, j = 0, at = 0;
-  while (i < old_count || j < fresh_count) {
-    const bool take_fresh =
-        j < fresh_count &&
-        (i == old_count || !NotBelow(key(fresh, order[j]), key_length, key(old, i)));
-    const char* from = take_fresh ? key(fresh, order[j]) - 4 : key(old, i) - 4;
-    std::memcpy(out.merged.data() + static_cast<size_t>(at) * entry_size, from, entry_size);
-    if (take_fresh) {
-      if (out.first_changed < 0) out.first_changed = at;
-      if (order[j] == fresh_count - 1) out.last_position = at;
-      ++j;
-    } else {
+  int32_t i = 0, j = 0;
+  // The old entries before `first` that come before every new one are passed over at once.
+  if (fresh_count > 0) {
+    while (i < old_count && i < first && NotBelow(entry(fresh, 0) + 4, key_length, entry(old, i) + 4)) {
       ++i;
     }
-    ++at;
   }
+  for (int32_t at = i; at < end && (i < old_count || j < fresh_count); ++at) {
+    const bool take_fresh =
+        j < fresh_count &&
+        (i == old_count || !NotBelow(entry(fresh, j) + 4, key_length, entry(old, i) + 4));
+    const char* from = take_fresh ? entry(fresh, j++) : entry(old, i++);
+    if (at >= first) visit(at, from, take_fresh);
+  }
+}
+
+MergedIndex MergeSorted(const std::vector<char>& old, int32_t old_count, std::vector<char> fresh,
+                        int32_t fresh_count, size_t entry_size) {
+  SortFresh(fresh, fresh_count, entry_size);
+  MergedIndex out;
+  out.streamed = true;
+  out.first_changed = -1;
+  // The last entry given is the one with the largest record number.
+  int32_t largest = std::numeric_limits<int32_t>::min();
+  VisitMerged(old, old_count, fresh, fresh_count, entry_size, 0, old_count + fresh_count,
+              [&](int32_t at, const char* e, bool is_new) {
+                if (!is_new) return;
+                if (out.first_changed < 0) out.first_changed = at;
+                const int32_t record = GetI32(reinterpret_cast<const uint8_t*>(e));
+                if (record > largest) {
+                  largest = record;
+                  out.last_position = at;
+                }
+              });
+  out.fresh = std::move(fresh);
   return out;
 }
 
@@ -141,11 +194,11 @@ MergedIndex MergeSorted(const std::vector<char>& old, int32_t old_count,
 MergedIndex MergeOneByOne(const std::vector<char>& old, int32_t old_count,
                           const std::vector<char>& fresh, int32_t fresh_count,
                           size_t entry_size) {
-  const size_t key_length = entry_size - 4;
   MergedIndex out;
   out.merged = old;
   out.merged.reserve(static_cast<size_t>(old_count + fresh_count) * entry_size);
   out.first_changed = old_count;
+  const size_t key_length = entry_size - 4;
   for (int32_t k = 0; k < fresh_count; ++k) {
     MsgLoop();
     const char* entry = fresh.data() + static_cast<size_t>(k) * entry_size;
@@ -168,7 +221,7 @@ MergedIndex MergeOneByOne(const std::vector<char>& old, int32_t old_count,
   return out;
 }
 
-MergedIndex Merge(const std::vector<char>& old, int32_t old_count, const std::vector<char>& fresh,
+MergedIndex Merge(const std::vector<char>& old, int32_t old_count, std::vector<char> fresh,
                   int32_t fresh_count, size_t entry_size) {
   const size_t key_length = entry_size - 4;
   bool plain_keys = true;
@@ -177,9 +230,39 @@ MergedIndex Merge(const std::vector<char>& old, int32_t old_count, const std::ve
                  key_length;
   }
   if (plain_keys && SortedAsTexts(old, entry_size, old_count)) {
-    return MergeSorted(old, old_count, fresh, fresh_count, entry_size);
+    return MergeSorted(old, old_count, std::move(fresh), fresh_count, entry_size);
   }
   return MergeOneByOne(old, old_count, fresh, fresh_count, entry_size);
+}
+
+// Writes the merged index's entries of positions [first, first + count), a block at a time.
+// False (errno) when a write failed.
+bool WriteMerged(const TLedrix& t, const MergedIndex& index, const std::vector<char>& old,
+                 int32_t old_count, int32_t fresh_count, int32_t first, int32_t count) {
+  const size_t entry_size = static_cast<size_t>(EntrySize(t));
+  if (!index.streamed) {
+    return WriteEntries(t, first, index.merged.data() + static_cast<size_t>(first) * entry_size,
+                        count);
+  }
+  const int32_t per_block =
+      std::max<int32_t>(1, static_cast<int32_t>(kMergedBlockBytes / entry_size));
+  std::vector<char> block(static_cast<size_t>(std::min(per_block, std::max(count, 1))) *
+                          entry_size);
+  int32_t block_first = first, in_block = 0;
+  bool ok = true;
+  auto flush = [&] {
+    if (ok && in_block > 0) ok = WriteEntries(t, block_first, block.data(), in_block);
+    block_first += in_block;
+    in_block = 0;
+  };
+  VisitMerged(old, old_count, index.fresh, fresh_count, entry_size, first, first + count,
+              [&](int32_t, const char* e, bool) {
+                std::memcpy(block.data() + static_cast<size_t>(in_block) * entry_size, e,
+                            entry_size);
+                if (++in_block == per_block) flush();
+              });
+  flush();
+  return ok;
 }
 
 }  // namespace
@@ -271,25 +354,23 @@ extern "C" int16_t DB_append_records(TLedrix* table, const char* flat, int32_t f
       }
     }
 
-    if (indexed) index = Merge(old_entries, index_count, fresh, count, entry_size);
+    block = std::vector<uint8_t>();  // gone before the keys are sorted
+    if (indexed) index = Merge(old_entries, index_count, std::move(fresh), count, entry_size);
   } catch (const std::bad_alloc&) {
     errno = ENOMEM;
     return fail();
   }
 
   if (indexed) {
-    const char* merged = index.merged.data();
     // The new tail beyond the index's count first: a file that cannot grow fails here, before
     // any entry moves. While entries move, the header says so, and says it on the device
     // (with the records) before the first entry moves.
-    if (!WriteEntries(t, index_count, merged + static_cast<size_t>(index_count) * entry_size,
-                      count) ||
+    if (!WriteMerged(t, index, old_entries, index_count, count, index_count, count) ||
         !WriteIndexHeader(t, kIndexBusy) || !SyncFiles(t, kSyncTable | kSyncIndex)) {
       return fail();
     }
-    if (!WriteEntries(t, index.first_changed,
-                      merged + static_cast<size_t>(index.first_changed) * entry_size,
-                      index_count - index.first_changed) ||
+    if (!WriteMerged(t, index, old_entries, index_count, count, index.first_changed,
+                     index_count - index.first_changed) ||
         !SyncFiles(t, kSyncIndex)) {
       ErrnoKeeper keep;
       restore_entries();

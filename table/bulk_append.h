@@ -42,7 +42,10 @@ extern "C" {
 // Under the writers' lock of the table for the whole call, so that other objects and programs
 // appending to the table never share a slot with these records. Yields (MsgLoop) once per
 // record converted, at intervals while the new keys are sorted, and once per block of index
-// entries written. Memory: the new index entries and a copy of the old ones.
+// entries written. Memory: the new index entries (4 + key length bytes each) and 12 bytes each
+// to sort them, a copy of the old entries, and buffers of a few MiB; the merged index is not
+// held but written a block at a time as the merge makes it. (An index whose keys hold zero
+// bytes or whose entries are out of order is merged whole in memory instead.)
 //
 // Stopped at any instant (the program killed), the table opens with every record it held
 // before the call: the records are written beyond the record count first, the count that

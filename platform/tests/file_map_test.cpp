@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ TEST(FileMap, ReadsFollowTheFileAsOthersGrowAndShortenIt) {
   ASSERT_EQ(::pwrite(other, more.data(), more.size(), 20000), static_cast<ssize_t>(more.size()));
   ASSERT_EQ(platform::ReadAt(file.Get(), (12 << 20) + 19000, buffer.data(), 1000), 1000u);
   EXPECT_EQ(buffer, std::vector<char>(1000, 'x'));
+  // A walk through the first pages, so that they are read from the mapping.
+  for (int64_t at = 0; at < 13000; at += 1000) {
+    ASSERT_EQ(platform::ReadAt(file.Get(), at, buffer.data(), 1000), 1000u);
+  }
 
   // ... and then shortens it: pages beyond the new end are read as the file gives them.
   ASSERT_EQ(::ftruncate(other, 5000), 0);
@@ -83,6 +88,58 @@ TEST(FileMap, ReadsFollowTheFileAsOthersGrowAndShortenIt) {
   ASSERT_EQ(::ftruncate(other, 0), 0);
   EXPECT_EQ(platform::ReadAt(file.Get(), 100, buffer.data(), 1000), 0u);
   ::close(other);
+}
+
+// Reads in every pattern the table makes (walks forwards and backwards, a walk interrupted by
+// reads of the header, jumps, reads across the spans the mapping holds, reads larger than a
+// span) give the file's bytes; bytes moved through the mapping are still there, in the file,
+// after the walk let go of their pages.
+TEST(FileMap, ReadsInAnyOrderGiveTheFilesBytes) {
+  constexpr int64_t kSize = 9 << 20;
+  constexpr int64_t kRecord = 254;
+  Scratch scratch;
+  const std::string path = scratch.File("walk", static_cast<size_t>(kSize));
+  platform::File file(platform::OpenReadWrite(path.c_str()));
+  ASSERT_TRUE(platform::MapForReading(file.Get()));
+  // Bytes moved through the mapping: entries shifted up by one record near the end.
+  const int64_t moved_from = kSize - 300000, moved_length = 200000;
+  ASSERT_TRUE(platform::MoveWithin(file.Get(), moved_from, moved_from + kRecord, moved_length));
+  std::vector<char> want = Expected(0, static_cast<size_t>(kSize));
+  std::copy_n(Expected(moved_from, static_cast<size_t>(moved_length)).begin(), moved_length,
+              want.begin() + moved_from + kRecord);
+
+  std::vector<char> got(3 << 20);
+  auto check = [&](int64_t at, size_t size) {
+    ASSERT_EQ(platform::ReadAt(file.Get(), at, got.data(), size), size) << "at " << at;
+    ASSERT_TRUE(std::equal(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(size),
+                           want.begin() + at))
+        << "at " << at << ", " << size << " bytes";
+  };
+  for (int64_t at = 0; at + kRecord <= kSize; at += kRecord) {
+    check(at, static_cast<size_t>(kRecord));
+    if (at % (1 << 20) < kRecord) check(0, 65);  // the header now and then
+  }
+  for (int64_t at = kSize - kRecord; at >= 0; at -= 3 * kRecord) {
+    check(at, static_cast<size_t>(kRecord));
+  }
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    check(static_cast<int64_t>(random() % (kSize - kRecord)), static_cast<size_t>(kRecord));
+  }
+  check((2 << 20) - 100, 200);      // across the end of the first span
+  check(100, 3 << 20);              // more than a span
+  check(kSize - (3 << 20), 3 << 20);
+
+  // Another opener sees the moved bytes while the handle is still open (its pages were let go,
+  // not thrown away), and the file holds them after it closed.
+  std::vector<char> other(static_cast<size_t>(kSize));
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_EQ(::pread(fd, other.data(), other.size(), 0), kSize);
+  EXPECT_TRUE(other == want);
+  file.Reset();
+  ASSERT_EQ(::pread(fd, other.data(), other.size(), 0), kSize);
+  ::close(fd);
+  EXPECT_TRUE(other == want);
 }
 
 TEST(FileMap, MovesWithinAFileOverlappingEitherWay) {

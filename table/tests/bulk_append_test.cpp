@@ -166,6 +166,38 @@ TEST_F(BulkAppend, FilesAreThoseOfSingleAppends) {
   }
 }
 
+// Enough records that the merged index is written in many blocks, both beyond the old count and
+// in place among the old entries: with keys all different the entries are those of the index
+// rebuilt from the table, and the last record given is current.
+TEST_F(BulkAppend, ManyRecordsMergeAsTheRebuiltIndexSortsThem) {
+  const std::string table = dir_.File("big.dbf"), index = dir_.File("big.ndx");
+  std::vector<Row> rows;
+  constexpr int64_t kRows = 400000;
+  for (int64_t i = 0; i < kRows; ++i) {
+    std::string key(6, 'A');  // the keys of 0 .. kRows - 1 in letters, shuffled
+    int64_t n = i * 7919 % kRows;
+    for (int k = 5; k >= 0; --k, n /= 26) key[static_cast<size_t>(k)] += static_cast<char>(n % 26);
+    rows.push_back({key, "N", static_cast<int>(i)});
+  }
+  Table t;
+  auto fields = TheFields();
+  ASSERT_EQ(t.Create(table, fields), 0);
+  ASSERT_EQ(t.CreateIndex(index, "\x01"), 0);
+  // Every third key first, so that the second call's keys fall among them.
+  std::vector<Row> first, rest;
+  for (size_t i = 0; i < rows.size(); ++i) (i % 3 == 0 ? first : rest).push_back(rows[i]);
+  const std::string a = Flats(first), b = Flats(rest);
+  ASSERT_EQ(DB_append_records(&t, a.data(), kFlatSize, static_cast<int32_t>(first.size())), 0);
+  ASSERT_EQ(DB_append_records(&t, b.data(), kFlatSize, static_cast<int32_t>(rest.size())), 0);
+  EXPECT_EQ(t.Get(0), rest.back().key);
+  EXPECT_EQ(t.recno, static_cast<int32_t>(rows.size()) - 1);
+  const std::vector<uint8_t> appended = ReadBytes(index);
+  ASSERT_EQ(t.DB_reindex(), 0);
+  EXPECT_TRUE(ReadBytes(index) == appended);
+  ASSERT_EQ(t.DB_close(), 0);
+  EXPECT_EQ(tabletest::AuditTable(table, index).problem, "");
+}
+
 TEST_F(BulkAppend, RefusalsChangeNothing) {
   const std::string table = dir_.File("t.dbf"), index = dir_.File("t.ndx");
   Case c{"", "\x01", {{"ANA", "A", 1}, {"BETO", "B", 2}}, {}, false};

@@ -17,10 +17,19 @@ std::string Escape(std::string_view text, size_t limit, bool keep_line_feeds) {
   std::string out;
   out.reserve(text.size() < limit ? text.size() : limit);
   size_t at = 0;
+  const size_t stop = text.size() < limit ? text.size() : limit;
   while (at < text.size()) {
     if (at >= limit) {
       out += "...";
       break;
+    }
+    // A run of printable ASCII (most of most texts) goes as it stands.
+    size_t run = at;
+    while (run < stop && text[run] >= 0x20 && text[run] < 0x7F) ++run;
+    if (run > at) {
+      out.append(text.data() + at, run - at);
+      at = run;
+      continue;
     }
     const unsigned char c = static_cast<unsigned char>(text[at]);
     const size_t start = at;
