@@ -209,7 +209,12 @@ void RunFind(const TableCommand& c, const GlobalOptions& g) {
   if (c.key_only) {
     table.ForEachWithKeyPrefix(key_prefix, show);
   } else {
-    table.ForEach(show);
+    table.ForEachWanted(
+        [&](const RecordBlock& b, bool deleted) {
+          return (!deleted || c.deleted) &&
+                 !MatchedFields(FromBlock(b, Unreadable::kKeep), text).empty();
+        },
+        show);
   }
   if (c.json) found.Finish();
   out.Finish();

@@ -3,6 +3,9 @@
 // code page 1252 on disk, the upkeep commands, and progress only on a terminal.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -199,6 +202,54 @@ TEST(Table, ProgressOnlyOnATerminal) {
   Result tty = box.Exec({"script", "-qec", hosttest::Orbexa() + " table pack 2>&1 >/dev/null", "/dev/null"});
   EXPECT_EQ(tty.status, 0) << tty.err;
   EXPECT_NE(tty.out.find("packing"), std::string::npos) << tty.out;
+}
+
+// A plain find reads the table in its own order and then only the people found in key order,
+// or walks the whole table in key order when it finds more than the first pass keeps (16,384):
+// both give the people in key order, deleted ones only with --deleted.
+TEST(Table, FindGivesThePeopleFoundInKeyOrderFewOrMany) {
+  Sandbox box;
+  constexpr int kRows = 17000;
+  std::vector<int> order(kRows);
+  for (int i = 0; i < kRows; ++i) order[i] = i;
+  std::reverse(order.begin(), order.begin() + kRows / 2);  // records far from key order
+  std::rotate(order.begin(), order.begin() + kRows / 3, order.end());
+  std::string csv = "key,name,date,time,zone,longitude,latitude,notes\n";
+  std::vector<std::string> few, many;
+  for (int i : order) {
+    char key[16];
+    std::snprintf(key, sizeof key, "K%05d", i);
+    const bool is_few = i % 1700 == 3, is_many = i < 16500;
+    csv += std::string(key) + ",Someone,1990-01-01,12:00,0,0,0," + (is_few ? "rare " : "") +
+           (is_many ? "common" : "") + "\n";
+    if (is_few) few.push_back(key);
+    if (is_many) many.push_back(key);
+  }
+  std::sort(few.begin(), few.end());
+  std::sort(many.begin(), many.end());
+  WriteFile(box.Path("in.csv"), csv);
+  ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
+  ASSERT_EQ(box.Run({"table", "delete", few[4]}).status, 0);
+  auto keys = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"table", "find"});
+    args.push_back("--json");
+    Result r = box.Run(args);
+    std::vector<std::string> v;
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (r.status == 0)
+      for (const auto& p : nlohmann::json::parse(r.out)) v.push_back(p["key"]);
+    return v;
+  };
+  ASSERT_EQ(few.size(), 10u);
+  EXPECT_EQ(keys({"rare", "--deleted"}), few);
+  std::vector<std::string> kept = few;
+  kept.erase(kept.begin() + 4);
+  EXPECT_EQ(keys({"rare"}), kept);
+  std::vector<std::string> many_kept = many;
+  many_kept.erase(std::find(many_kept.begin(), many_kept.end(), few[4]));
+  EXPECT_EQ(keys({"common", "--deleted"}), many);
+  EXPECT_EQ(keys({"common"}), many_kept);
+  EXPECT_EQ(keys({"nowhere"}), std::vector<std::string>{});
 }
 
 // find --key takes the people whose key begins with the text from the index: the same people

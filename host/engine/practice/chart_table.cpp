@@ -447,6 +447,61 @@ void ChartTable::ForEachWithKeyPrefix(
   }
 }
 
+void ChartTable::ForEachWanted(const std::function<bool(const RecordBlock&, bool)>& wanted,
+                               const std::function<void(const RecordBlock&, bool)>& fn) {
+  if (!db_) return;
+  auto walk = [&] { ForEach(fn); };
+  // The first pass: the records in their own order, through an object of their own without
+  // the index; the folded keys of those wanted.
+  std::vector<std::string> keys;
+  size_t taken = 0;
+  {
+    TLedrix scan(HostModule());
+    std::vector<char> t = Chars(names_->table()), none = Chars("");
+    if (scan.DB_use(t.data(), none.data()) != 0) return walk();
+    for (int32_t pos = 0, n = scan.DB_reccount(); pos < n; ++pos) {
+      scan.DB_goto(pos);
+      RecordBlock b;
+      std::memset(&b, 0, sizeof b);
+      scan.DB_DBFtoC(reinterpret_cast<char*>(&b));
+      page_.ToCp1252(&b);
+      if (!wanted(b, scan.DB_deleted() != 0)) continue;
+      if (++taken > kMostWanted) {
+        scan.DB_close();
+        return walk();
+      }
+      keys.push_back(Folded(std::string(b.key, strnlen(b.key, sizeof b.key))));
+    }
+    scan.DB_close();
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  // The second: each key looked up in the index, and the entries of that key read; the
+  // positions of the records wanted among them.
+  std::vector<int32_t> positions;
+  const int32_t n = Count();
+  for (const std::string& key : keys) {
+    std::vector<char> k = Chars(key);
+    db_->DB_seek(k.data());
+    if (db_->DB_found() != 1) return walk();
+    for (int32_t pos = db_->DB_recno(); pos < n; ++pos) {
+      db_->DB_goto(pos);
+      const RecordBlock b = Current();
+      if (Folded(std::string(b.key, strnlen(b.key, sizeof b.key))) != key) break;
+      if (wanted(b, CurrentDeleted())) positions.push_back(pos);
+    }
+  }
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  // Keys the index keeps apart that fold alike, or a table changed in between: not the records
+  // of the first pass, so the walk decides.
+  if (positions.size() != taken) return walk();
+  for (int32_t pos : positions) {
+    db_->DB_goto(pos);
+    fn(Current(), CurrentDeleted());
+  }
+}
+
 RecordBlock ChartTable::Current() {
   RecordBlock b;
   std::memset(&b, 0, sizeof b);

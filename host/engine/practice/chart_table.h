@@ -102,6 +102,17 @@ public:
   // and the records found, whatever the size of the table.
   void ForEachWithKeyPrefix(const std::string& prefix,
                             const std::function<void(const RecordBlock&, bool deleted)>& fn);
+  // The records that `wanted` takes, in key order, for a search that takes few: they are found
+  // by one pass through the records in their own order (the file read from start to end, far
+  // cheaper than the jumps of a walk in key order), and only they are then read in key order,
+  // through the index, and given to `fn`. When more than kMostWanted are taken, or the table
+  // changed between the passes (the second does not find exactly the records of the first),
+  // it is ForEach(fn) instead: `fn` must skip the records `wanted` does not take itself (it is
+  // the walk's filter; `wanted` only spares it the others). `wanted` may be called more than
+  // once on a record. Memory: at most kMostWanted keys and positions.
+  static constexpr size_t kMostWanted = 16384;
+  void ForEachWanted(const std::function<bool(const RecordBlock&, bool deleted)>& wanted,
+                     const std::function<void(const RecordBlock&, bool deleted)>& fn);
 
   // The current record, its texts in code page 1252 whatever page the table is in.
   RecordBlock Current();
