@@ -20,6 +20,20 @@ namespace {
 
 std::string ExamplesCsv() { return ReadFile(std::string(ORBEXA_SOURCE_DIR) + "/examples/people.csv"); }
 
+// The keys `table find ARGS --json` gives, in its order; with `by_key`, only of the people it
+// found by their key.
+std::vector<std::string> FoundKeys(Sandbox& box, std::vector<std::string> args, bool by_key) {
+  args.insert(args.begin(), {"table", "find"});
+  args.push_back("--json");
+  Result r = box.Run(args);
+  std::vector<std::string> v;
+  EXPECT_EQ(r.status, 0) << r.err;
+  if (r.status == 0)
+    for (const auto& p : nlohmann::json::parse(r.out))
+      if (!by_key || p["matched"][0] == "key") v.push_back(p["key"]);
+  return v;
+}
+
 TEST(Table, ImportThenExportGivesTheSameRows) {
   Sandbox box;
   // The shipped example rows, and rows with quotes, commas and accents.
@@ -230,16 +244,7 @@ TEST(Table, FindGivesThePeopleFoundInKeyOrderFewOrMany) {
   WriteFile(box.Path("in.csv"), csv);
   ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
   ASSERT_EQ(box.Run({"table", "delete", few[4]}).status, 0);
-  auto keys = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"table", "find"});
-    args.push_back("--json");
-    Result r = box.Run(args);
-    std::vector<std::string> v;
-    EXPECT_EQ(r.status, 0) << r.err;
-    if (r.status == 0)
-      for (const auto& p : nlohmann::json::parse(r.out)) v.push_back(p["key"]);
-    return v;
-  };
+  auto keys = [&](std::vector<std::string> args) { return FoundKeys(box, args, false); };
   ASSERT_EQ(few.size(), 10u);
   EXPECT_EQ(keys({"rare", "--deleted"}), few);
   std::vector<std::string> kept = few;
@@ -263,17 +268,7 @@ TEST(Table, FindByKeyThroughTheIndex) {
   WriteFile(box.Path("in.csv"), csv);
   ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
   ASSERT_EQ(box.Run({"table", "delete", "ABC"}).status, 0);
-  auto keys = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), {"table", "find"});
-    args.push_back("--json");
-    Result r = box.Run(args);
-    std::vector<std::string> v;
-    EXPECT_EQ(r.status, 0) << r.err;
-    if (r.status == 0)
-      for (const auto& p : nlohmann::json::parse(r.out))
-        if (p["matched"][0] == "key") v.push_back(p["key"]);
-    return v;
-  };
+  auto keys = [&](std::vector<std::string> args) { return FoundKeys(box, args, true); };
   using V = std::vector<std::string>;
   const struct {
     std::vector<std::string> args;
