@@ -29,7 +29,8 @@ import urllib.error
 import urllib.request
 
 from selenium import webdriver
-from selenium.common.exceptions import NoAlertPresentException, StaleElementReferenceException
+from selenium.common.exceptions import (NoAlertPresentException, StaleElementReferenceException,
+                                        WebDriverException)
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
@@ -141,7 +142,14 @@ def wait(driver, cond, what):
 
 
 def text_of(driver, css):
-    return driver.find_element(By.CSS_SELECTOR, css).text
+    try:
+        return driver.find_element(By.CSS_SELECTOR, css).text
+    except WebDriverException as e:
+        # The page went on to the next one between finding the element and reading its text:
+        # Chromium says so in words of its own rather than as a stale element.
+        if "does not belong to the document" in str(e):
+            raise StaleElementReferenceException(str(e))
+        raise
 
 
 def keys_listed(driver):
