@@ -8,6 +8,7 @@
 
 #include "engine/model/birth_data.h"
 #include "engine/reports/chart_lines.h"
+#include "engine/reports/technique_reports.h"
 #include "engine/chart/zodiac.h"
 #include "web/form.h"
 #include "engine/text/markup_escape.h"
@@ -321,14 +322,10 @@ std::string MadeKindBody(const Forecast& f, const PageInfo& info) {
     case ForecastKind::kPeriod: return PeriodBody(f, info);
     case ForecastKind::kDirectionPeriod: return DirectionPeriodBody(f, info);
     case ForecastKind::kProgressPeriod: return ProgressPeriodBody(f, info);
-    case ForecastKind::kProfections: {
-      const RADIX& r = f.client->chart->radix;
-      const double asc = r.asc;  // the record is packed: a copy
-      return Lines({fmt::format("Age {} years and {} months; natal ascendant {} (traditional rulers, "
-                                "whole signs from the ascendant's)",
-                                f.profection->age, f.profection->month, ShowZodiac(asc))}) +
+    case ForecastKind::kProfections:
+      // The command's own opening lines.
+      return Lines(ProfectionsHeading(*f.profection, f.client->chart->radix, f.profection_date)) +
              Downloads(f, info) + ProfectionsTable(*f.profection, f.profection_date);
-    }
     case ForecastKind::kTransits: {
       const TransitCharts& t = *f.transits;
       return Lines(t.transits.lines) + Downloads(f, info) + WheelImage(f, info) +

@@ -82,10 +82,18 @@ nlohmann::json MidpointsJson(const MidpointList& list, double orb, const Person&
           {"midpoints", by360}, {"dial_90", by90}, {"contacts", contacts}};
 }
 
+std::vector<std::string> ProfectionsHeading(const Profection& p, const RADIX& natal,
+                                            const CivilDate& date) {
+  const double asc = natal.asc;  // the record is packed: a copy
+  return {fmt::format("Profections on {}: age {} years and {} months", ShowDate(date), p.age, p.month),
+          fmt::format("Natal ascendant {} (traditional rulers, whole signs from the ascendant's)",
+                      ShowZodiac(asc))};
+}
+
 std::string ProfectionsText(const Profection& p, const RADIX& natal, const CivilDate& date) {
-  std::string s = fmt::format("Profections on {}: age {} years and {} months\n", ShowDate(date), p.age, p.month);
-  const double asc = natal.asc;
-  s += fmt::format("Natal ascendant {} (traditional rulers, whole signs from the ascendant's)\n\n", ShowZodiac(asc));
+  std::string s;
+  for (const std::string& line : ProfectionsHeading(p, natal, date)) s += line + "\n";
+  s += "\n";
   s += StepText("Annual", p.annual, natal);
   s += StepText("Monthly", p.monthly, natal);
   return s;

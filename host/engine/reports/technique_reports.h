@@ -26,6 +26,10 @@ std::string MidpointsText(const MidpointList& list, double orb);
 nlohmann::json MidpointsJson(const MidpointList& list, double orb, const Person& person,
                              const Chart& natal);
 
+// The opening lines of the profections' listing, without their ends of line: the date and the
+// age, then the natal ascendant and the rules of the technique.
+std::vector<std::string> ProfectionsHeading(const Profection& p, const RADIX& natal,
+                                            const CivilDate& date);
 // The profections of `p` at `date` for the natal chart `natal` (the JSON with its settings and
 // warnings, as MidpointsJson).
 std::string ProfectionsText(const Profection& p, const RADIX& natal, const CivilDate& date);

@@ -333,7 +333,9 @@ TEST_F(ForecastPages, TheProfectionsPageTakesADate) {
     EXPECT_EQ(row, sign) << line;
     EXPECT_NE(birthday->body.find("ruler " + ruler), std::string::npos) << line;
   }
-  EXPECT_NE(birthday->body.find("Age 30 years and 0 months"), std::string::npos);
+  // The command's opening lines.
+  EXPECT_NE(birthday->body.find("Profections on 2025-03-21: age 30 years and 0 months"), std::string::npos);
+  EXPECT_NE(said.find("Profections on 2025-03-21: age 30 years and 0 months\n"), std::string::npos) << said;
   EXPECT_NE(birthday->body.find("id=\"sky-source\""), std::string::npos);
 }
 
