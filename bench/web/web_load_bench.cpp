@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "practice_world.h"
+#include "serve_process.h"
 
 namespace {
 
@@ -155,18 +156,7 @@ void BM_ChartPageBesideSearches(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartPageBesideSearches)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-int Connect(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_port = htons(static_cast<uint16_t>(port));
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
+using hosttest::Connect;
 
 // 200 chart pages in a row, each on a new connection as a browser's first request is: the
 // median and the slowest.

@@ -72,12 +72,9 @@ void RunPeriod(const DirectionsCommand& c, const Settings& settings, const Perso
     PrintExact(JsonDocument(DirectionPeriodJson(p, person, clock, settings)));
     return;
   }
-  std::string s = fmt::format("Exact directed aspects to the natal chart of {}, {} to {}, on the clock of {}\nMethod: {}\n{}\n\n",
-                              PersonTitle(person), ShowDate(d1), ShowDate(d2), clock.Name(),
-                              DirectionMethodText(method), SkySettingsLine(settings));
-  for (const std::string& w : p.warnings) s += w + "\n";
-  if (!p.warnings.empty()) s += "\n";
-  if (p.events.empty()) s += "(none)\n";
+  std::string s = PeriodListingOpening("Exact directed aspects", person, d1, d2, clock,
+                                       fmt::format("Method: {}\n", DirectionMethodText(method)),
+                                       settings, p.warnings, p.events.size());
   for (const DirectionEvent& e : p.events)
     s += fmt::format("{}  directed {:<10} {:<15} natal {:<10} arc {}\n",
                      ShowDate(PeriodDay(e.jd, clock)), BodyName(e.directed),

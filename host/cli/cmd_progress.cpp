@@ -50,12 +50,8 @@ void RunPeriod(const ProgressCommand& c, const Settings& settings, const Person&
     PrintExact(JsonDocument(ProgressedPeriodJson(p, person, clock, settings)));
     return;
   }
-  std::string s = fmt::format("Exact progressed aspects to the natal chart of {}, {} to {}, on the clock of {}\n{}\n\n",
-                              PersonTitle(person), ShowDate(d1), ShowDate(d2), clock.Name(),
-                              SkySettingsLine(settings));
-  for (const std::string& w : p.warnings) s += w + "\n";
-  if (!p.warnings.empty()) s += "\n";
-  if (p.events.empty()) s += "(none)\n";
+  std::string s = PeriodListingOpening("Exact progressed aspects", person, d1, d2, clock, "",
+                                       settings, p.warnings, p.events.size());
   for (const TransitEvent& e : p.events)
     s += fmt::format("{}  progressed {:<10} {:<15} natal {:<10} at {}\n",
                      ShowDate(PeriodDay(e.jd, clock)),

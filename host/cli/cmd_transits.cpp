@@ -118,12 +118,8 @@ void RunPeriod(const TransitsCommand& c, const Settings& settings, const Person&
     PrintExact(JsonDocument(TransitPeriodJson(period, person, clock, settings)));
     return;
   }
-  std::string s = fmt::format("Exact transits to the natal chart of {}, {} to {}, on the clock of {}\n{}\n\n",
-                              PersonTitle(person), ShowDate(d1), ShowDate(d2), clock.Name(),
-                              SkySettingsLine(settings));
-  for (const std::string& w : period.warnings) s += w + "\n";
-  if (!period.warnings.empty()) s += "\n";
-  if (events.empty()) s += "(none)\n";
+  std::string s = PeriodListingOpening("Exact transits", person, d1, d2, clock, "", settings,
+                                       period.warnings, events.size());
   for (const TransitEvent& e : events) {
     s += fmt::format("{}  {:<10} {:<15} natal {:<10} at {}\n", ShowMinute(EventClock(e, clock)),
                      std::string(BodyName(e.body)) + (e.speed < 0 ? " R" : ""),

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/reports/chart_lines.h"
 #include "engine/text/errors.h"
 
 namespace host {
@@ -27,6 +28,19 @@ PeriodFlagsRead ReadPeriodFlags(const std::string& from, const std::string& to) 
   p.fields.from_text = from;
   p.fields.to_text = to;
   return p;
+}
+
+std::string PeriodListingOpening(const char* what, const Person& person, const CivilDate& from,
+                                 const CivilDate& to, const Clock& clock, const std::string& more,
+                                 const Settings& settings, const std::vector<std::string>& warnings,
+                                 size_t events) {
+  std::string s = fmt::format("{} to the natal chart of {}, {} to {}, on the clock of {}\n{}{}\n\n", what,
+                              PersonTitle(person), ShowDate(from), ShowDate(to), clock.Name(), more,
+                              SkySettingsLine(settings));
+  for (const std::string& w : warnings) s += w + "\n";
+  if (!warnings.empty()) s += "\n";
+  if (events == 0) s += "(none)\n";
+  return s;
 }
 
 }  // namespace host

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The period of a listing command (transits, progress, directions): --from and --to.
+// The period of a listing command (transits, progress, directions): --from and --to, and the
+// opening of the listing of the period.
 #ifndef HOST_CLI_PERIOD_FLAGS_H
 #define HOST_CLI_PERIOD_FLAGS_H
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
 #include "engine/forecast/forecast_charts.h"
@@ -28,6 +30,14 @@ void CheckPeriodFlags(const std::optional<std::string>& from, const std::optiona
 // Given: --from and --to, both there (CheckPeriodFlags). Returned: the two days and the fields.
 // InputError naming the flag for a date that does not read.
 PeriodFlagsRead ReadPeriodFlags(const std::string& from, const std::string& to);
+
+// The opening of a period's listing, each line ended: "WHAT to the natal chart of PERSON, FROM
+// to TO, on the clock of ZONE", the lines `more` (each ended; may be empty), the sky settings
+// and a blank line; then the warnings and a blank line, if any; "(none)" when `events` is 0.
+std::string PeriodListingOpening(const char* what, const Person& person, const CivilDate& from,
+                                 const CivilDate& to, const Clock& clock, const std::string& more,
+                                 const Settings& settings, const std::vector<std::string>& warnings,
+                                 size_t events);
 
 }  // namespace host
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "examples_fixture.h"
 #include "run_program.h"
 #include "utc_seconds.h"
 
@@ -17,37 +18,14 @@ using nlohmann::json;
 
 namespace {
 
-class Forecast : public ::testing::Test {
+class Forecast : public hosttest::ExamplesTable {
 protected:
-  void SetUp() override {
-    hosttest::WriteFile(box.Path("in.csv"),
-                        hosttest::ReadFile(std::string(ORBEXA_SOURCE_DIR) + "/examples/people.csv"));
-    ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
-  }
-  json Json(const std::vector<std::string>& args) {
-    Result r = box.Run(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.status == 0 ? json::parse(r.out) : json();
-  }
-  static double Lon(const json& chart, const std::string& body) {
-    for (const json& b : chart["bodies"])
-      if (b["body"] == body) return b["longitude"].get<double>();
-    if (body == "ascendant") return chart["angles"]["ascendant"]["longitude"].get<double>();
-    if (body == "midheaven") return chart["angles"]["midheaven"]["longitude"].get<double>();
-    ADD_FAILURE() << "no " << body;
-    return NAN;
-  }
-  static double Separation(double a, double b) {
-    double d = std::fmod(std::fabs(a - b), 360.0);
-    return d > 180 ? 360 - d : d;
-  }
   // The same chart: every record value and every body as the program casts it on its own.
   static void ExpectSameChart(const json& a, const json& b) {
     EXPECT_EQ(a["record"], b["record"]);
     EXPECT_EQ(a["bodies"], b["bodies"]);
     EXPECT_EQ(a["cusps"], b["cusps"]);
   }
-  Sandbox box;
 };
 
 TEST_F(Forecast, TransitsAtAnInstantAreTheChartOfThatMomentAroundTheNatalOne) {

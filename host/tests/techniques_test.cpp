@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "examples_fixture.h"
 #include "run_program.h"
 
 using hosttest::Result;
@@ -18,44 +19,21 @@ using nlohmann::json;
 
 namespace {
 
-class Techniques : public ::testing::Test {
+class Techniques : public hosttest::ExamplesTable {
 protected:
-  void SetUp() override {
-    hosttest::WriteFile(box.Path("in.csv"),
-                        hosttest::ReadFile(std::string(ORBEXA_SOURCE_DIR) + "/examples/people.csv"));
-    ASSERT_EQ(box.Run({"table", "import", "in.csv"}).status, 0);
-  }
-  json Json(const std::vector<std::string>& args) {
-    Result r = box.Run(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return r.status == 0 ? json::parse(r.out) : json();
-  }
   void WriteSettings(const std::string& text) {
     std::filesystem::create_directories(box.Path("config/orbexa"));
     hosttest::WriteFile(box.Path("config/orbexa/settings.ini"), text);
-  }
-  static double Lon(const json& chart, const std::string& body) {
-    for (const json& b : chart["bodies"])
-      if (b["body"] == body) return b["longitude"].get<double>();
-    if (body == "ascendant") return chart["angles"]["ascendant"]["longitude"].get<double>();
-    if (body == "midheaven") return chart["angles"]["midheaven"]["longitude"].get<double>();
-    ADD_FAILURE() << "no " << body;
-    return NAN;
   }
   static double Decl(const json& chart, const std::string& body) {
     for (const json& b : chart["bodies"])
       if (b["body"] == body) return b["declination"].get<double>();
     return chart["angles"][body]["declination"].get<double>();
   }
-  static double Separation(double a, double b) {
-    double d = std::fmod(std::fabs(a - b), 360.0);
-    return d > 180 ? 360 - d : d;
-  }
   static double Mod360(double x) {
     double r = std::fmod(x, 360.0);
     return r < 0 ? r + 360.0 : r;
   }
-  Sandbox box;
 };
 
 TEST_F(Techniques, ChartListsDeclinationsOutOfBoundsAndParallels) {

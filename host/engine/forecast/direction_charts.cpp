@@ -18,12 +18,6 @@
 namespace host {
 namespace {
 
-nlohmann::json AngleKeys(const std::vector<TransitAngle>& angles) {
-  nlohmann::json keys = nlohmann::json::array();
-  for (const TransitAngle& a : angles) keys.push_back(Aspect(a.kind).key);
-  return keys;
-}
-
 // The sky a moving chart's period consults: the birth and the progressed days `first` ..
 // `last` (day numbers). With Swiss Ephemeris both ends must lie within its files (the fields
 // of `f` named, as typed); returned: the theory's era warnings over the birth and those days.

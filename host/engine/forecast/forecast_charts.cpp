@@ -366,6 +366,12 @@ TransitPeriod FindPeriodTransits(const Chart& natal, const Settings& s, const Cl
   return p;
 }
 
+nlohmann::json AngleKeys(const std::vector<TransitAngle>& angles) {
+  nlohmann::json keys = nlohmann::json::array();
+  for (const TransitAngle& a : angles) keys.push_back(Aspect(a.kind).key);
+  return keys;
+}
+
 nlohmann::json SkySettingsJson(const Settings& s) {
   nlohmann::json settings = {{"zodiac", s.sidereal ? "sidereal" : "tropical"},
                              {"node", s.mean_node ? "mean" : "true"},
@@ -411,8 +417,6 @@ nlohmann::json TransitPeriodJson(const TransitPeriod& p, const Person& person, c
                     {"speed", e.speed},
                     {"retrograde", e.speed < 0}});
   }
-  nlohmann::json aspects = nlohmann::json::array();
-  for (const TransitAngle& a : p.query.angles) aspects.push_back(Aspect(a.kind).key);
   return {{"kind", "transit period"},
           {"person", PersonJson(person)},
           {"from", ShowDate(p.from)},
@@ -420,7 +424,7 @@ nlohmann::json TransitPeriodJson(const TransitPeriod& p, const Person& person, c
           {"clock", p.clock_name},
           {"settings", SkySettingsJson(s)},
           {"warnings", p.warnings},
-          {"aspects", aspects},
+          {"aspects", AngleKeys(p.query.angles)},
           {"events", list}};
 }
 

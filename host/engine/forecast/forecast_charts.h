@@ -202,6 +202,8 @@ LocalClock EventClock(const TransitEvent& e, const Clock& clock);
 // listings), as a period's JSON "settings" holds them: zodiac, node, solar_terms, ephemeris,
 // and the ayanamsa of a sidereal zodiac.
 nlohmann::json SkySettingsJson(const Settings& s);
+// The aspects a period's search looked for, as its JSON "aspects" lists them: their keys.
+nlohmann::json AngleKeys(const std::vector<TransitAngle>& angles);
 // The same as the listings' settings line: "tropical zodiac, true node, solar terms on, the
 // library's theory" (Swiss Ephemeris: without the solar terms, which are the theory's).
 std::string SkySettingsLine(const Settings& s);

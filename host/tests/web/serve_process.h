@@ -39,6 +39,10 @@ private:
   std::string token_, address_, printed_;
 };
 
+// A TCP connection to 127.0.0.1:`port` (a blocking socket the caller closes); -1 when it
+// cannot be made.
+int Connect(int port);
+
 }  // namespace hosttest
 
 #endif
